@@ -1,0 +1,13 @@
+// The launch state: the complete default model.
+#pragma once
+
+#include "model/messages.h"
+#include "model/state.h"
+
+namespace brevan {
+
+// Gives every property its launch value and builds the default model for a
+// canvas of the given height (565 in the laid-out window).
+void SetDefaultValues(Model& m, Int canvasHeight, Messages* messages = nullptr);
+
+}  // namespace brevan
