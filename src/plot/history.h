@@ -1,0 +1,34 @@
+// The History log of the Info tab: entries for the start and end of a run
+// and for model changes, each followed by two lines of the model's current
+// parameters. The log is only appended to.
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include "model/state.h"
+
+class QTextEdit;
+
+namespace brevan {
+
+// The two parameter lines (without line ends): tip position, slip and
+// propagation so far and the propagation-to-slip ratio; ramp angle,
+// trishear angle and number of beds.
+QString HistoryParameterLine1(const GlobalModule& g);
+QString HistoryParameterLine2(const GlobalModule& g);
+
+// The run header: 32 spaces, "Start of Run | ", the short date, " at ", the
+// short time, 32 spaces.
+QString HistoryRunHeader(const QDateTime& when, const QLocale& locale = QLocale());
+
+// Appends one entry. "Start of Run" writes an empty line and the header in
+// bold, underlined red 0xFF0202; any other text is written as it stands. Both
+// are followed by the two parameter lines in the default style. `when` is the
+// instant the header shows; the model is not changed.
+void theResult(QTextEdit& log, const GlobalModule& g, const QString& text,
+               const QDateTime& when = QDateTime::currentDateTime(),
+               const QLocale& locale = QLocale());
+
+}  // namespace brevan

@@ -1,0 +1,281 @@
+#include "plot/tables.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPalette>
+#include <QResizeEvent>
+
+#include <cmath>
+#include <string>
+
+#include "model/fits.h"
+#include "model/measures.h"
+#include "model/numtext.h"
+#include "plot/coords.h"
+
+namespace brevan {
+
+namespace {
+
+constexpr const char* kFillingProperty = "brevanFilling";
+
+// Marks a table as being refilled, so that its change handlers leave the
+// model alone while rows come and go.
+class FillGuard {
+ public:
+  explicit FillGuard(QTableWidget& t) : t_(t) { t_.setProperty(kFillingProperty, true); }
+  ~FillGuard() { t_.setProperty(kFillingProperty, false); }
+
+ private:
+  QTableWidget& t_;
+};
+
+bool Filling(const QTableWidget& t) { return t.property(kFillingProperty).toBool(); }
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QTableWidgetItem* Cell(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+// The bed or marker number of a row, read back from column 0 (leading
+// spaces skipped, truncated toward zero); 0 when there is none.
+Int RowNumber(const QTableWidget& table, int row) {
+  const QTableWidgetItem* item = table.item(row, 0);
+  if (!item) return 0;
+  double v = Val(item->text().toStdString());
+  if (!std::isfinite(v) || std::fabs(v) > 1e15) return 0;
+  return static_cast<Int>(v);
+}
+
+bool RowSelected(const QTableWidget& table, int row) {
+  const QItemSelectionModel* sel = table.selectionModel();
+  return sel && sel->isSelected(table.model()->index(row, 0));
+}
+
+QString Degrees(double v) { return Q(Format(v, "-##.0")) + QStringLiteral("\u00B0"); }
+
+}  // namespace
+
+InfoTable::InfoTable(QWidget* parent) : QTableWidget(parent) {}
+
+void InfoTable::SetColumnPercents(std::vector<double> percents) {
+  percents_ = std::move(percents);
+  ApplyColumnPercents();
+}
+
+void InfoTable::ApplyColumnPercents() {
+  const double width = viewport()->width();
+  const int n = std::min(columnCount(), static_cast<int>(percents_.size()));
+  for (int c = 0; c < n; ++c)
+    setColumnWidth(c, static_cast<int>(std::lround(width * percents_[static_cast<size_t>(c)] / 100.0)));
+}
+
+void InfoTable::resizeEvent(QResizeEvent* event) {
+  QTableWidget::resizeEvent(event);
+  ApplyColumnPercents();
+}
+
+void SetupInfoTable(QTableWidget& table) {
+  table.setSelectionBehavior(QAbstractItemView::SelectRows);
+  table.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table.setSortingEnabled(false);
+  table.verticalHeader()->setVisible(false);
+  table.setShowGrid(true);
+  table.setWordWrap(false);
+  table.setAlternatingRowColors(true);
+  QPalette pal = table.palette();
+  pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
+  pal.setColor(QPalette::AlternateBase, QColor(0xF6, 0xF6, 0xF6));
+  table.setPalette(pal);
+}
+
+void SetupBedTable(QTableWidget& table) {
+  SetupInfoTable(table);
+  table.setColumnCount(7);
+  table.setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("# vert"),
+                                   QStringLiteral("1st vert"), QStringLiteral("Last vert"),
+                                   QStringLiteral("Length"), QStringLiteral("Area"),
+                                   QStringLiteral("Ave Dip")});
+  table.horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  table.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  if (auto* info = dynamic_cast<InfoTable*>(&table))
+    info->SetColumnPercents({10, 10, 20, 20, 14, 14, 12});
+}
+
+void SetupStrainTable(QTableWidget& table) {
+  SetupInfoTable(table);
+  table.setColumnCount(11);
+  table.setHorizontalHeaderLabels(
+      {QStringLiteral("No."), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Length"),
+       QStringLiteral("Stretch"), QStringLiteral("Orient"), QStringLiteral("Length"),
+       QStringLiteral("Stretch"), QStringLiteral("Orient"), QStringLiteral("LNFE 1"),
+       QStringLiteral("LNFE 2")});
+  table.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont font = table.font();
+  font.setPointSizeF(11.0);
+  table.setFont(font);
+  if (auto* info = dynamic_cast<InfoTable*>(&table))
+    info->SetColumnPercents({5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5, 9.5});
+}
+
+QString RowNumberText(Int n) {
+  QString s = Q(Str(n));
+  if (n < 10) return QStringLiteral("  ") + s;
+  if (n < 100) return QStringLiteral(" ") + s;
+  return s;
+}
+
+void FillBedsListBox(QTableWidget& table, const GlobalModule& g) {
+  FillGuard guard(table);
+  table.clearSelection();
+  table.setRowCount(0);
+  if (table.columnCount() < 7) table.setColumnCount(7);
+
+  const Int nBeds = std::min<Int>(std::min<Int>(g.nbeds, g.beds.ubound1()),
+                                  static_cast<Int>(g.bed.size()) - 1);
+  table.setRowCount(static_cast<int>(std::max<Int>(nBeds, 0)));
+  for (Int i = 1; i <= nBeds; ++i) {
+    const int row = static_cast<int>(i - 1);
+    const BedProperties& b = g.bed[i];
+    const Int n = std::clamp<Int>(b.nPts, 0, g.beds.ubound2());
+    const Vertex* pts = g.beds.row(i);
+
+    auto* number = new QTableWidgetItem(RowNumberText(i));
+    number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    number->setCheckState(b.shown ? Qt::Checked : Qt::Unchecked);
+    table.setItem(row, 0, number);
+    table.setItem(row, 1, Cell(Q(Str(b.nPts))));
+
+    auto vertexText = [&](const Vertex& v) {
+      double mx, my;
+      ScreenToModelReal(g, v.x, v.y, mx, my);
+      return Q(Format(mx, "-####0.0")) + QStringLiteral(", ") + Q(Format(my, "-####0.0"));
+    };
+    table.setItem(row, 2, Cell(vertexText(pts[1])));
+    table.setItem(row, 3, Cell(vertexText(pts[n])));
+
+    // Length along the bed; steps longer than 25 pixels are gaps.
+    double length = 0.0;
+    for (Int j = 2; j <= n; ++j) {
+      double ddx = pts[j].x - pts[j - 1].x, ddy = pts[j].y - pts[j - 1].y;
+      double step = std::sqrt(ddx * ddx + ddy * ddy);
+      if (step <= 25.0) length += step;
+    }
+    table.setItem(row, 4, Cell(Q(Format(length, "#####0.0"))));
+
+    if (i < 2) {
+      table.setItem(row, 5, Cell(QStringLiteral("--")));
+    } else {
+      double area = 0.0;
+      CalcBedArea(g, i, i - 1, area);
+      table.setItem(row, 5, Cell(Q(Format(area, "#####0.0"))));
+    }
+
+    // Average dip of the least-squares line, rising to the right positive.
+    std::vector<double> xs(static_cast<size_t>(n + 1)), ys(static_cast<size_t>(n + 1));
+    for (Int j = 1; j <= n; ++j) {
+      xs[static_cast<size_t>(j)] = pts[j].x;
+      ys[static_cast<size_t>(j)] = pts[j].y;
+    }
+    LineFit fit = FIT(xs.data(), ys.data(), n);
+    double dip = fit.slope != 0.0 ? std::atan(fit.slope) * -kDegPerRad : 0.0;
+    table.setItem(row, 6, Cell(Q(Format(dip, "-##0.0"))));
+  }
+  table.clearSelection();
+}
+
+void FillStrainListBox(QTableWidget& table, const GlobalModule& g) {
+  FillGuard guard(table);
+  table.clearSelection();
+  table.setRowCount(0);
+  if (table.columnCount() < 11) table.setColumnCount(11);
+
+  const Int n = std::min<Int>(g.n_ellipse, g.ellipse.ubound1());
+  table.setRowCount(static_cast<int>(std::max<Int>(n, 0)));
+  QItemSelectionModel* sel = table.selectionModel();
+  for (Int k = 1; k <= n; ++k) {
+    const int row = static_cast<int>(k - 1);
+    EllipseMeasures f = EllipseFit(g, k);
+    double mx, my;
+    ScreenToModelReal(g, f.xc, f.yc, mx, my);
+    table.setItem(row, 0, Cell(RowNumberText(k)));
+    table.setItem(row, 1, Cell(Q(Format(mx, "#####0.0"))));
+    table.setItem(row, 2, Cell(Q(Format(my, "#####0.0"))));
+    if (f.stretch1 == 0.0) {
+      for (int c = 3; c <= 10; ++c) table.setItem(row, c, Cell(QStringLiteral("--")));
+    } else {
+      table.setItem(row, 3, Cell(Q(Format(f.axis1, "#####0.0"))));
+      table.setItem(row, 4, Cell(Q(Format(f.stretch1, "##.0#"))));
+      table.setItem(row, 5, Cell(Degrees(f.orient1)));
+      table.setItem(row, 6, Cell(Q(Format(f.axis2, "#####0.0"))));
+      table.setItem(row, 7, Cell(Q(Format(f.stretch2, "##.0#"))));
+      table.setItem(row, 8, Cell(Degrees(f.orient2)));
+      if (std::fabs(f.axis1 - f.axis2) <= 0.01) {
+        table.setItem(row, 9, Cell(QStringLiteral("--")));
+        table.setItem(row, 10, Cell(QStringLiteral("--")));
+      } else {
+        table.setItem(row, 9, Cell(Degrees(f.lnfe1)));
+        table.setItem(row, 10, Cell(Degrees(f.lnfe2)));
+      }
+    }
+    if (k < static_cast<Int>(g.ellipSelected.size()) && g.ellipSelected[static_cast<size_t>(k)] &&
+        sel)
+      sel->select(table.model()->index(row, 0),
+                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+}
+
+void CopyBedChecks(const QTableWidget& table, GlobalModule& g) {
+  const Int nRecords = static_cast<Int>(g.bed.size()) - 1;
+  for (int r = 0; r < table.rowCount(); ++r) {
+    Int n = RowNumber(table, r);
+    if (n < 0 || n > nRecords) continue;
+    const QTableWidgetItem* item = table.item(r, 0);
+    g.bed[static_cast<size_t>(n)].shown = item && item->checkState() == Qt::Checked;
+  }
+}
+
+void CopyStrainSelection(const QTableWidget& table, GlobalModule& g) {
+  const Int nFlags = static_cast<Int>(g.ellipSelected.size()) - 1;
+  for (int r = 0; r < table.rowCount(); ++r) {
+    Int n = RowNumber(table, r);
+    if (n < 0 || n > nFlags) continue;
+    g.ellipSelected[static_cast<size_t>(n)] = RowSelected(table, r);
+  }
+}
+
+void DeselectAll(QTableWidget& strainTable, GlobalModule& g) {
+  QItemSelectionModel* sel = strainTable.selectionModel();
+  const Int nFlags = static_cast<Int>(g.ellipSelected.size()) - 1;
+  for (Int i = 1; i <= g.n_ellipse; ++i) {
+    if (sel && i - 1 < strainTable.rowCount())
+      sel->select(strainTable.model()->index(static_cast<int>(i - 1), 0),
+                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    if (i <= nFlags) g.ellipSelected[static_cast<size_t>(i)] = false;
+  }
+}
+
+void ConnectBedTableChange(QTableWidget& table, GlobalModule& g, std::function<void()> repaint) {
+  QTableWidget* t = &table;
+  QObject::connect(t, &QTableWidget::itemSelectionChanged, t, [t, &g, repaint] {
+    if (Filling(*t)) return;
+    CopyBedChecks(*t, g);
+    if (repaint) repaint();
+  });
+}
+
+void ConnectStrainTableChange(QTableWidget& table, GlobalModule& g, std::function<void()> repaint) {
+  QTableWidget* t = &table;
+  QObject::connect(t, &QTableWidget::itemSelectionChanged, t, [t, &g, repaint] {
+    if (Filling(*t)) return;
+    CopyStrainSelection(*t, g);
+    if (repaint) repaint();
+  });
+}
+
+}  // namespace brevan
