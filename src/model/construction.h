@@ -7,29 +7,53 @@
 
 namespace brevan {
 
-// Builds beds nbedsOld+1..nbeds; starts the growth surface and clips growth
-// beds when asked to (messages from the clipping go to `messages`).
+// Builds beds nbedsOld+1..nbeds; starts the growth surface when the first
+// growth bed is built and clips growth beds when ClipGrowth is on (messages
+// from the clipping go to `messages`). Bed arrays too small for a bed are
+// grown first.
 void Loadbeds(GlobalModule& g, Int xOffset, Messages* messages);
 void LoadOneBed(GlobalModule& g, Int n, Int xOffset);
 
-// Stores the active fault's 500-point trace as old fault nfaults (1..34).
-void Loadfaults(GlobalModule& g);
+// Stores the active fault's 500-point trace as old fault nfaults. Returns
+// false and stores nothing when nfaults is outside 1..34.
+bool Loadfaults(GlobalModule& g);
 
-// Fills trace[1..500] with the resampled active fault; never writes past 500.
-void DigFaultTrace(const GlobalModule& g, Array1<Vertex, kOldFaultPoints>& trace);
+// Fills trace[1..500] with the active fault resampled from xyf(1) to the tip
+// and returns how many points the resampling made (at most 500). Positions
+// after those repeat the tip, so every one of the 500 points lies on the
+// fault. The first and the tip segment are measured from their vertices (the
+// tip segment's ramplength may hold the unbounded value), the segments
+// between them by ramplength. When the spacing of one 499th of the length
+// would need more than 500 points (many short segments), the spacing is
+// widened until the trace fits; every vertex is always on it.
+Int DigFaultTrace(const GlobalModule& g, Array1<Vertex, kOldFaultPoints>& trace);
 
 // Clips bed nbeds against the growth surface and rebuilds the surface.
+// Crossings are not limited in number. Beds built towards smaller x are
+// clipped like beds built towards larger x, mirrored; a surface running the
+// other way than the bed is read from its other end.
 void DefineSurface(GlobalModule& g, Messages* messages);
 
 // Appends rows of strain markers (and path seeds) for the beds; stops at the
-// arrays' ends and says so once.
+// arrays' ends (3744 markers, 936 paths) and says so once per kind.
 void LoadCircles(GlobalModule& g, Messages* messages);
 
-// Appends one row of circles. Returns false when an array was full.
-bool CalcCirclePP(GlobalModule& g, Int nCircles, const double* angles, double rad, double stepLen,
-                  double rowDip, double xStart, double yStart);
+// What CalcCirclePP had to leave out because an array was full.
+struct CircleRowOverflow {
+  bool markers = false;  // a marker (and every marker after it) was not made
+  bool paths = false;    // a path seed was not made
+};
+
+// Appends one row of circles. Stops at the first marker that does not fit;
+// seeds that do not fit are skipped while markers go on.
+CircleRowOverflow CalcCirclePP(GlobalModule& g, Int nCircles, const double* angles, double rad,
+                               double stepLen, double rowDip, double xStart, double yStart);
 
 inline const char* const kBedBelowSurface =
     "Bed specified is completely below the surface so nothing was was clipped!";
+inline const char* const kTooManyMarkers =
+    "Too many strain markers: only the first 3744 were made.";
+inline const char* const kTooManyPaths =
+    "Too many particle paths: only the first 936 were made.";
 
 }  // namespace brevan

@@ -14,8 +14,10 @@ struct LineFit {
   double r = 0.0;
 };
 
-// Unweighted fit of ys = intercept + slope * xs through points 1..n
-// (index 0 is not read). Only mwt = 0 is offered.
+// Unweighted least-squares fit of ys = intercept + slope * xs through points
+// 1..n (index 0 is not read); chi2 is the sum of squared residuals, r the
+// correlation coefficient. Nothing is guarded: n <= 2, equal xs or equal ys
+// give infinite or NaN outputs. Only the unweighted fit is offered.
 LineFit FIT(const double* xs, const double* ys, Int n);
 
 struct EllipseMeasures {
@@ -26,7 +28,13 @@ struct EllipseMeasures {
   double xc = 0.0, yc = 0.0;
 };
 
-// Fits an ellipse to marker k; stretch1 = 0 means the fit was rejected.
+// Fits an ellipse to the outline of marker k (points 1..ptperEllps) and
+// returns a fresh set of measures: centre, full axis lengths (px), stretches
+// (half-axis / radius), orientations and LNFE directions in degrees counter-
+// clockwise from the model x axis. stretch1 = 0 means the fit was rejected
+// (the marker's area changed by more than 10 %, or no ellipse fits: an axis
+// whose conic coefficient is not positive is 0). A rejected fit leaves lnfe1,
+// lnfe2 at 0; equal stretches or both on one side of 1 give NaN LNFEs.
 EllipseMeasures EllipseFit(const GlobalModule& g, Int k);
 
 }  // namespace brevan
