@@ -1,0 +1,161 @@
+#include "dialogs/add_new_fault.h"
+
+#include <QResizeEvent>
+#include <cmath>
+
+#include "dialogs/dialog_util.h"
+#include "dialogs/fault_setup.h"
+
+namespace brevan {
+
+namespace {
+constexpr int kWidth = 297;
+constexpr int kHeight = 400;
+}  // namespace
+
+AddNewFault::AddNewFault(QWidget* parent, const DialogContext& ctx) : QDialog(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("AddNewFault"));
+  setWindowTitle(QStringLiteral("Start New Fault"));
+  resize(kWidth, kHeight);
+  setMinimumSize(kWidth, kHeight);
+  setSizeGripEnabled(true);
+
+  f_ = BuildFaultGroup(this);
+  PushButton3_ = PlaceControl<QPushButton>(this, QPoint(0, 0), "PushButton3", 197, 360, 80, 20,
+                                           QStringLiteral("Okay"));
+  PushButton4_ = PlaceControl<QPushButton>(this, QPoint(0, 0), "PushButton4", 20, 360, 80, 20,
+                                           QStringLiteral("Cancel"));
+  PushButton3_->setAutoDefault(false);
+  PushButton4_->setAutoDefault(false);
+  PushButton3_->setDefault(true);
+  coupling_ = new SenseCoupling(f_, this);
+
+  QWidget* order[] = {f_.TextField1, f_.TextField2, f_.TextField3,   f_.TextField4,
+                      f_.TextField5, f_.TextField6, f_.CheckBox1,    f_.CheckBox2,
+                      f_.RadioButton1, f_.RadioButton2, PushButton3_, PushButton4_};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  connect(PushButton3_, &QPushButton::clicked, this, &AddNewFault::PushButton3_Action);
+  connect(PushButton4_, &QPushButton::clicked, this, &AddNewFault::PushButton4_Action);
+}
+
+void AddNewFault::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PushButton3_->move(width() - (kWidth - 197), height() - (kHeight - 360));
+}
+
+void AddNewFault::Open() {
+  const GlobalModule& g = ctx_.model.G;
+  CallIf(ctx_.showCrossSectionPage);
+
+  f_.TextField1->setText(QStr(g.ramp[g.nr] * -kDegPerRad));
+  f_.TextField2->setText(QStr(kFullAngleDegPerRad * g.gamma));
+  f_.TextField3->setText(QStr(g.PS_ratio));
+  f_.TextField4->setText(QStr(g.Slip));  // stored pixels, no scale factor
+
+  if (g.Slip < 0.0) {
+    f_.RadioButton2->setChecked(true);
+    f_.RadioButton1->setChecked(false);
+  } else {
+    f_.RadioButton1->setChecked(true);
+    f_.RadioButton2->setChecked(false);
+  }
+
+  f_.CheckBox1->setChecked(g.RampUp);
+  // A fault drawn with the mouse needs the canvas's fault drawing.
+  const bool canDraw = static_cast<bool>(ctx_.startFaultDrawing);
+  f_.CheckBox2->setChecked(g.MBfault && canDraw);
+  f_.CheckBox2->setEnabled(canDraw);
+
+  f_.TextField1->setFocus();
+  f_.TextField1->selectAll();
+}
+
+void AddNewFault::PushButton3_Action() {
+  GlobalModule& g = ctx_.model.G;
+
+  // The old-fault store has room for 34 traces: refuse a 35th before
+  // anything changes.
+  if (g.nfaults >= kMaxOldFaults) {
+    TellUser(ctx_, this, QString::fromLatin1(kOldFaultsFull));
+    return;
+  }
+  // The fault being run is about to be replaced.
+  CallIf(ctx_.stopRun);
+
+  // 1. The active fault becomes an old fault (dropped while nfaults was -1).
+  g.nfaults = g.nfaults + 1;
+  if (g.nfaults >= 1) StoreOldFault(g);
+
+  // 2 to 9. Shape, trishear angle, ratio and slip as typed, signs included.
+  g.RampUp = f_.CheckBox1->isChecked();
+  g.displ = 0.0;
+  g.prop = 0.0;
+  if (g.RampUp) {
+    g.nr = 2;
+    g.ramp[1] = 0.0;
+  } else {
+    g.nr = 1;
+  }
+  g.ramp[g.nr] = -ValOf(f_.TextField1) / kDegPerRad;
+  g.neg = g.ramp[g.nr] > 0.0 ? -1 : 1;
+  g.gamma = ValOf(f_.TextField2) / kFullAngleDegPerRad;
+  g.PS_ratio = ValOf(f_.TextField3);
+  g.Slip = ValOf(f_.TextField4);
+  g.slipIncr[1] = g.Slip < 0.0 ? -std::abs(g.slipIncr[1]) : std::abs(g.slipIncr[1]);
+
+  // 10. The branch.
+  const bool drawing = f_.CheckBox2->isChecked();
+  if (!drawing) {
+    // 11. The typed fault, placed against the present beds.
+    const double tipX = ValOf(f_.TextField5) / g.scale + static_cast<double>(g.OriginX);
+    const double tipY = static_cast<double>(g.OriginY) - ValOf(f_.TextField6) / g.scale;
+    PlaceTypedFault(g, tipX, tipY);
+    FinishTypedFault(g);
+    g.firstSlip = g.Slip;
+  }
+
+  // 12. Close and repaint.
+  done(QDialog::Accepted);
+  CallIf(ctx_.repaint);
+
+  // 13. The drawn fault: the canvas takes over.
+  if (drawing) {
+    g.nr = g.RampUp ? 1 : 0;
+    if (ctx_.setPlotChecked) {
+      ctx_.setPlotChecked(QStringLiteral("PlotFault"), true);
+      ctx_.setPlotChecked(QStringLiteral("PlotTrishearZone"), true);
+    }
+    ctx_.DrawingMBfault = true;
+    CallIf(ctx_.startFaultDrawing);
+  }
+
+  // 14.
+  if (ctx_.theResult) ctx_.theResult(QStringLiteral("Add New Fault"));
+}
+
+void AddNewFault::PushButton4_Action() {
+  if (ctx_.model.G.nfaults == -1) {
+    TellUser(ctx_, this, QString::fromLatin1(kFaultRequired));
+    return;
+  }
+  QDialog::reject();
+}
+
+void AddNewFault::reject() { PushButton4_Action(); }
+
+AddNewFault* ShowStartNewFault(QWidget* parent, const DialogContext& ctx, bool asSheet) {
+  if (auto* open = RaiseOpenDialog<AddNewFault>(parent)) return open;
+  auto* dialog = new AddNewFault(parent, ctx);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->Open();
+  if (asSheet) {
+    dialog->open();
+  } else {
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+  }
+  return dialog;
+}
+
+}  // namespace brevan

@@ -1,0 +1,61 @@
+// Small helpers the dialogs share: number text on fields, placing controls
+// at window coordinates, and the messages and questions of a context.
+#pragma once
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include "dialogs/dialog_context.h"
+#include "model/state.h"
+
+namespace brevan {
+
+QString QStr(double value);
+QString QStr(Int value);
+double ValOf(const QString& text);
+inline double ValOf(const QLineEdit* field) { return ValOf(field->text()); }
+
+// Creates a control named `name` inside `parent`, placed at the window
+// coordinates (left, top) with the given size; `origin` is the parent's own
+// position in window coordinates.
+template <class W, class... Args>
+W* PlaceControl(QWidget* parent, QPoint origin, const char* name, int left, int top, int width,
+                int height, Args&&... args) {
+  W* w = new W(std::forward<Args>(args)..., parent);
+  w->setObjectName(QString::fromLatin1(name));
+  w->setGeometry(left - origin.x(), top - origin.y(), width, height);
+  return w;
+}
+
+// A group box with a bold caption; its children keep the normal font.
+QGroupBox* MakeGroupBox(QWidget* window, const char* name, const QString& caption, int left,
+                        int top, int width, int height);
+
+// A plain message with an OK button, through the context's sink when it has one.
+void TellUser(const DialogContext& ctx, QWidget* parent, const QString& text);
+// A Yes/No question with the question icon and no title.
+bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text);
+
+// The dialog of type D already open over `parent`, brought to the front; null
+// when there is none (a closed dialog is gone: the next one is made afresh).
+template <class D>
+D* RaiseOpenDialog(QWidget* parent) {
+  if (!parent) return nullptr;
+  for (D* open : parent->findChildren<D*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (open->isVisible()) {
+      open->raise();
+      open->activateWindow();
+      return open;
+    }
+  }
+  return nullptr;
+}
+
+inline void CallIf(const std::function<void()>& f) {
+  if (f) f();
+}
+
+}  // namespace brevan

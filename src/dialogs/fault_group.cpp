@@ -1,0 +1,102 @@
+#include "dialogs/fault_group.h"
+
+#include <QEvent>
+#include <cmath>
+
+#include "dialogs/dialog_util.h"
+
+namespace brevan {
+
+namespace {
+// The negative of a magnitude, without a minus sign on zero.
+double Negated(double magnitude) { return magnitude == 0.0 ? 0.0 : -magnitude; }
+}  // namespace
+
+FaultGroup BuildFaultGroup(QWidget* window) {
+  FaultGroup g;
+  g.GroupBox1 = MakeGroupBox(window, "GroupBox1", QStringLiteral("Fault && Trishear Zone"), 20, 14,
+                             257, 327);
+  QWidget* box = g.GroupBox1;
+  const QPoint at(20, 14);
+  g.Label1 = PlaceControl<QLabel>(box, at, "Label1", 33, 42, 100, 20, QStringLiteral("Ramp angle:"));
+  g.Label2 =
+      PlaceControl<QLabel>(box, at, "Label2", 33, 74, 100, 20, QStringLiteral("Trishear angle:"));
+  g.Label3 = PlaceControl<QLabel>(box, at, "Label3", 33, 107, 115, 20,
+                                  QStringLiteral("Propagation/Slip:"));
+  g.Label4 = PlaceControl<QLabel>(box, at, "Label4", 33, 138, 115, 20, QStringLiteral("Total slip:"));
+  g.Label5 = PlaceControl<QLabel>(box, at, "Label5", 33, 209, 162, 20,
+                                  QStringLiteral("Initial Coords of tip line:"));
+  g.TextField1 = PlaceControl<QLineEdit>(box, at, "TextField1", 174, 41, 80, 22);
+  g.TextField2 = PlaceControl<QLineEdit>(box, at, "TextField2", 174, 73, 80, 22);
+  g.TextField3 = PlaceControl<QLineEdit>(box, at, "TextField3", 174, 105, 80, 22);
+  g.TextField4 = PlaceControl<QLineEdit>(box, at, "TextField4", 174, 137, 80, 22);
+  g.TextField5 = PlaceControl<QLineEdit>(box, at, "TextField5", 81, 241, 65, 22);
+  g.TextField6 = PlaceControl<QLineEdit>(box, at, "TextField6", 189, 241, 65, 22);
+  g.Label6 = PlaceControl<QLabel>(box, at, "Label6", 53, 241, 29, 20, QStringLiteral("X ="));
+  g.Label7 = PlaceControl<QLabel>(box, at, "Label7", 160, 241, 29, 20, QStringLiteral("Y ="));
+  g.CheckBox1 = PlaceControl<QCheckBox>(box, at, "CheckBox1", 33, 273, 213, 20,
+                                        QStringLiteral("Ramp up from decollement"));
+  g.CheckBox2 = PlaceControl<QCheckBox>(box, at, "CheckBox2", 33, 305, 213, 20,
+                                        QStringLiteral("Initial multi-bend fault"));
+  g.RadioButton1 =
+      PlaceControl<QRadioButton>(box, at, "RadioButton1", 67, 169, 66, 20, QStringLiteral("thrust"));
+  g.RadioButton2 =
+      PlaceControl<QRadioButton>(box, at, "RadioButton2", 160, 169, 66, 20, QStringLiteral("normal"));
+  g.RadioButton1->setChecked(true);
+  return g;
+}
+
+SenseCoupling::SenseCoupling(const FaultGroup& group, QObject* parent)
+    : QObject(parent),
+      ratio_(group.TextField3),
+      slip_(group.TextField4),
+      thrust_(group.RadioButton1),
+      normal_(group.RadioButton2) {
+  ratio_->installEventFilter(this);
+  slip_->installEventFilter(this);
+  connect(thrust_, &QRadioButton::clicked, this, &SenseCoupling::RadioButton1_Action);
+  connect(normal_, &QRadioButton::clicked, this, &SenseCoupling::RadioButton2_Action);
+}
+
+bool SenseCoupling::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == ratio_) TextField3_LostFocus();
+    if (watched == slip_) TextField4_LostFocus();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void SenseCoupling::Couple(double ownValue, QLineEdit* other) {
+  const double magnitude = std::abs(ValOf(other));
+  if (ownValue < 0.0) {
+    normal_->setChecked(true);
+    thrust_->setChecked(false);
+    other->setText(QStr(Negated(magnitude)));
+  } else {
+    normal_->setChecked(false);
+    thrust_->setChecked(true);
+    other->setText(QStr(magnitude));
+  }
+}
+
+void SenseCoupling::TextField3_LostFocus() { Couple(ValOf(ratio_), slip_); }
+
+void SenseCoupling::TextField4_LostFocus() { Couple(ValOf(slip_), ratio_); }
+
+void SenseCoupling::RadioButton1_Action(bool selected) {
+  if (!selected) return;
+  const double ratio = std::abs(ValOf(ratio_));
+  const double slip = std::abs(ValOf(slip_));
+  ratio_->setText(QStr(ratio));
+  slip_->setText(QStr(slip));
+}
+
+void SenseCoupling::RadioButton2_Action(bool selected) {
+  if (!selected) return;
+  const double ratio = Negated(std::abs(ValOf(ratio_)));
+  const double slip = Negated(std::abs(ValOf(slip_)));
+  ratio_->setText(QStr(ratio));
+  slip_->setText(QStr(slip));
+}
+
+}  // namespace brevan
