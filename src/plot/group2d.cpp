@@ -28,21 +28,31 @@ QPen LinePen(Color c, double width, double opacity = 100.0) {
 
 bool Finite(double v) { return std::isfinite(v); }
 
-void DrawLine(QPainter& p, const LineShape& s) {
+// With antialiasing, a line of odd whole width is crisp only with its centre
+// on a pixel's centre: such lines are moved by half a pixel.
+double Align(double width, bool antialias) {
+  if (!antialias) return 0.0;
+  long w = std::lround(width);
+  return w % 2 == 1 ? 0.5 : 0.0;
+}
+
+void DrawLine(QPainter& p, const LineShape& s, bool antialias) {
   // A width of 0 draws nothing (a cosmetic pen would still draw a hairline).
   if (!(s.width > 0.0)) return;
   if (!Finite(s.x1) || !Finite(s.y1) || !Finite(s.x2) || !Finite(s.y2)) return;
+  const double a = Align(s.width, antialias);
   p.setPen(LinePen(s.color, s.width));
-  p.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+  p.drawLine(QPointF(s.x1 + a, s.y1 + a), QPointF(s.x2 + a, s.y2 + a));
 }
 
-void DrawPolyline(QPainter& p, const PolylineShape& s) {
+void DrawPolyline(QPainter& p, const PolylineShape& s, bool antialias) {
   if (!(s.width > 0.0) || s.points.size() < 2) return;
+  const double a = Align(s.width, antialias);
   QPolygonF poly;
   poly.reserve(static_cast<qsizetype>(s.points.size()));
   for (const Vertex& v : s.points) {
     if (!Finite(v.x) || !Finite(v.y)) return;
-    poly.append(QPointF(v.x, v.y));
+    poly.append(QPointF(v.x + a, v.y + a));
   }
   p.setPen(LinePen(s.color, s.width));
   p.setBrush(Qt::NoBrush);
@@ -71,18 +81,19 @@ void DrawOval(QPainter& p, const OvalShape& s) {
   p.restore();
 }
 
-void DrawRect(QPainter& p, const RectShape& s) {
+void DrawRect(QPainter& p, const RectShape& s, bool antialias) {
   if (s.filled) {
     p.fillRect(QRectF(s.x, s.y, s.w, s.h), ToQColor(s.color));
     return;
   }
   if (!(s.width > 0.0)) return;
+  const double a = Align(s.width, antialias);
   QPen pen(ToQColor(s.color));
   pen.setWidthF(s.width);
   pen.setJoinStyle(Qt::MiterJoin);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
-  p.drawRect(QRectF(s.x, s.y, s.w, s.h));
+  p.drawRect(QRectF(s.x + a, s.y + a, s.w, s.h));
 }
 
 void DrawText(QPainter& p, const TextShape& s) {
@@ -108,13 +119,14 @@ void DrawPicture(QPainter& p, const PictureShape& s) {
 }  // namespace
 
 void RenderShape(QPainter& p, const Shape& shape) {
+  const bool antialias = p.testRenderHint(QPainter::Antialiasing);
   std::visit(
-      [&p](const auto& s) {
+      [&p, antialias](const auto& s) {
         using T = std::decay_t<decltype(s)>;
-        if constexpr (std::is_same_v<T, LineShape>) DrawLine(p, s);
-        else if constexpr (std::is_same_v<T, PolylineShape>) DrawPolyline(p, s);
+        if constexpr (std::is_same_v<T, LineShape>) DrawLine(p, s, antialias);
+        else if constexpr (std::is_same_v<T, PolylineShape>) DrawPolyline(p, s, antialias);
         else if constexpr (std::is_same_v<T, OvalShape>) DrawOval(p, s);
-        else if constexpr (std::is_same_v<T, RectShape>) DrawRect(p, s);
+        else if constexpr (std::is_same_v<T, RectShape>) DrawRect(p, s, antialias);
         else if constexpr (std::is_same_v<T, TextShape>) DrawText(p, s);
         else if constexpr (std::is_same_v<T, PictureShape>) DrawPicture(p, s);
       },

@@ -131,7 +131,8 @@ struct TierMask {
 // `antialias` false is the fast renderer used while a run is going.
 void RenderGroup(QPainter& p, const Group2D& group, TierMask mask = {}, bool antialias = true);
 
-// Draws one shape with the painter's current state.
+// Draws one shape with the painter's current state (its antialiasing hint
+// decides whether lines of odd width are moved onto pixel centres).
 void RenderShape(QPainter& p, const Shape& shape);
 
 }  // namespace brevan
