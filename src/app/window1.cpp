@@ -1,0 +1,600 @@
+#include "app/window1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "app/anchor_layout.h"
+#include "app/canvas.h"
+#include "app/menu_bar.h"
+#include "app/prompter.h"
+#include "app/tab_panel.h"
+#include "model/fault.h"
+#include "model/numtext.h"
+#include "plot/group2d.h"
+#include "plot/history.h"
+#include "plot/painter.h"
+#include "plot/tables.h"
+
+namespace brevan {
+
+namespace {
+
+// The Plot menu's items and the view-state switch each one drives.
+struct PlotItem {
+  const char* name;
+  bool PlotSwitches::*flag;
+};
+constexpr PlotItem kPlotItems[] = {
+    {"PlotBeds", &PlotSwitches::PlotBeds},
+    {"PlotFault", &PlotSwitches::PlotFault},
+    {"PlotTrishearZone", &PlotSwitches::PlotTrishearZone},
+    {"PlotKinkAxes", &PlotSwitches::PlotKinkAxes},
+    {"PlotOldFaults", &PlotSwitches::PlotOldFaults},
+    {"PlotEllipses", &PlotSwitches::PlotEllipses},
+    {"PlotLNFEs", &PlotSwitches::PlotLNFEs},
+    {"PlotPrincipalAxes", &PlotSwitches::PlotPrincipalAxes},
+    {"PlotParticlePaths", &PlotSwitches::PlotParticlePaths},
+    {"PlotDigitizedBeds", &PlotSwitches::PlotDigitizedBeds},
+    {"PlotPicture", &PlotSwitches::PlotPicture},
+};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QFrame* VerticalSeparator(QWidget* parent, const char* name) {
+  auto* sep = new QFrame(parent);
+  sep->setObjectName(QLatin1String(name));
+  sep->setFrameShape(QFrame::VLine);
+  sep->setFrameShadow(QFrame::Sunken);
+  return sep;
+}
+
+QLabel* BoldLabel(const QString& text, QWidget* parent, const char* name) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  return label;
+}
+
+const QString kStartRecording = QStringLiteral("Start Animation Recording");
+const QString kStopRecording = QStringLiteral("Stop Animation Recording");
+
+}  // namespace
+
+void WindowMessages::Message(const std::string& text) {
+  window_.prompter().Message(&window_, QString::fromStdString(text));
+}
+
+QString RunStatusText(const GlobalModule& g) {
+  return QStringLiteral("Ramp = ") + Q(Format(g.ramp[g.nr] * -kDegPerRad, "-##.0")) +
+         QStringLiteral(";    Trishear angle = ") + Q(Format(2.0 * g.gamma * kDegPerRad, "###")) +
+         QStringLiteral(";    P/S = ") + Q(Format(g.PS_ratio, "##.0")) +
+         QStringLiteral(";    Slip = ") + Q(Format(g.displ * g.scale, "-####"));
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+Window1::Window1(Model& model, QWidget* parent) : QMainWindow(parent), model_(model) {
+  setObjectName(QStringLiteral("Window1"));
+  ownPrompter_ = std::make_unique<Prompter>();
+  prompter_ = ownPrompter_.get();
+
+  menuBar1_ = std::make_unique<MenuBar1>(menuBar(), this);
+  for (QMenu* menu : menuBar1_->Menus())
+    connect(menu, &QMenu::aboutToShow, this, &Window1::EnableMenuItems);
+  for (QAction* action : menuBar1_->Actions()) {
+    const MenuItemSpec* spec = menuBar1_->Spec(action->objectName());
+    if (!spec || spec->kind == ItemKind::Menu || spec->kind == ItemKind::Submenu ||
+        spec->kind == ItemKind::Separator)
+      continue;
+    const QString name = action->objectName();
+    if (spec->kind == ItemKind::Quit) {
+      connect(action, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    } else if (spec->kind == ItemKind::TextEdit) {
+      connect(action, &QAction::triggered, this, [this, name] { TextEditCommand(name); });
+    } else {
+      connect(action, &QAction::triggered, this, [this, action, name](bool checked) {
+        // A check item's mark is the command's to set: undo Qt's own toggle.
+        if (action->isCheckable()) action->setChecked(!checked);
+        Dispatch(name);
+      });
+    }
+  }
+  // The Plot menu's marks drive the painter's switches.
+  for (const PlotItem& item : kPlotItems) {
+    QAction* action = MenuItem(QLatin1String(item.name));
+    const auto flag = item.flag;
+    connect(action, &QAction::toggled, this, [this, flag](bool on) { view_.plot.*flag = on; });
+    action->setChecked(view_.plot.*flag);
+  }
+
+  setWindowTitle(QStringLiteral("Untitled"));
+  setMinimumSize(64, 64);
+  setMaximumSize(32000, 32000);
+  BuildControls();
+  resize(kWidth, kHeight + menuBar()->sizeHint().height());
+
+  Timer_Run.setInterval(50);
+  Timer_Run.setSingleShot(false);
+  connect(&Timer_Run, &QTimer::timeout, this, &Window1::Timer_Run_Action);
+  Timer_GridSearch.setInterval(500);
+  Timer_GridSearch.setSingleShot(false);
+  connect(&Timer_GridSearch, &QTimer::timeout, this, [this] {
+    if (gridSearchTick_) gridSearchTick_();
+  });
+
+  AddMenuHandlers();
+  // Shortcuts and the run's mouse test are watched application-wide.
+  qApp->installEventFilter(this);
+  EnableMenuItems();
+}
+
+Window1::~Window1() {
+  qApp->removeEventFilter(this);
+}
+
+void Window1::BuildControls() {
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("CentralArea"));
+  setCentralWidget(central);
+  auto* windowLayout = new AnchorLayout(central, QSize(kWidth, kHeight));
+
+  TabPanel1 = new TabPanel(central);
+  TabPanel1->setObjectName(QStringLiteral("TabPanel1"));
+  QWidget* section = TabPanel1->AddPage(QStringLiteral("Cross Section"));
+  QWidget* info = TabPanel1->AddPage(QStringLiteral("Info"));
+  section->setObjectName(QStringLiteral("CrossSectionPage"));
+  info->setObjectName(QStringLiteral("InfoPage"));
+  windowLayout->Add(TabPanel1, QRect(20, 8, 1160, 624), LockAll);
+
+  // The pages are 1158 x 588; their origin lies at (21, 43) of the window.
+  const QSize pageSize(1158, 588);
+  auto* sectionLayout = new AnchorLayout(section, pageSize);
+  auto* infoLayout = new AnchorLayout(info, pageSize);
+
+  Separator3 = VerticalSeparator(info, "Separator3");
+  Separator1 = VerticalSeparator(info, "Separator1");
+  Separator2 = VerticalSeparator(info, "Separator2");
+
+  TextField1 = new QLineEdit(section);
+  TextField1->setObjectName(QStringLiteral("TextField1"));
+  TextField1->setAttribute(Qt::WA_MacShowFocusRect, false);
+
+  Canvas1 = new Canvas(section);
+  Canvas1->handlers.Paint = [this](QPainter& p) { Canvas1_Paint(p); };
+  sectionLayout->Add(Canvas1, QRect(0, 0, 1158, 565), LockAll);
+
+  ScrollBarY = new QScrollBar(Qt::Vertical, section);
+  ScrollBarX = new QScrollBar(Qt::Horizontal, section);
+  for (QScrollBar* bar : {ScrollBarY, ScrollBarX}) {
+    bar->setRange(0, 100);
+    bar->setValue(50);
+    bar->setSingleStep(1);
+    bar->setPageStep(20);
+    bar->setTracking(true);
+    connect(bar, &QScrollBar::valueChanged, this, [this] { Invalidate(); });
+  }
+  ScrollBarY->setObjectName(QStringLiteral("ScrollBarY"));
+  ScrollBarX->setObjectName(QStringLiteral("ScrollBarX"));
+  sectionLayout->Add(ScrollBarY, QRect(1142, 0, 16, 549), LockTop | LockRight | LockBottom);
+  sectionLayout->Add(ScrollBarX, QRect(0, 549, 1142, 16), LockLeft | LockRight | LockBottom);
+
+  Rectangle1 = new QFrame(section);
+  Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+  Rectangle1->setStyleSheet(QStringLiteral("QFrame#Rectangle1 { background: #FBFBFB; border: 1px solid #FFFFFF; }"));
+  sectionLayout->Add(Rectangle1, QRect(1143, 549, 15, 16), LockRight | LockBottom);
+
+  ListboxBeds = new InfoTable(info);
+  ListboxBeds->setObjectName(QStringLiteral("ListboxBeds"));
+  SetupBedTable(*ListboxBeds);
+  ConnectBedTableChange(*ListboxBeds, model_.G, [this] { Invalidate(); });
+
+  TextField2 = new QLineEdit(section);
+  TextField2->setObjectName(QStringLiteral("TextField2"));
+  TextField3 = new QLineEdit(section);
+  TextField3->setObjectName(QStringLiteral("TextField3"));
+  TextField3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  TextField3->setAttribute(Qt::WA_MacShowFocusRect, false);
+  sectionLayout->Add(TextField2, QRect(0, 567, 165, 21), LockLeft | LockBottom);
+  sectionLayout->Add(TextField1, QRect(167, 567, 253, 21), LockLeft | LockBottom);
+  sectionLayout->Add(TextField3, QRect(423, 567, 735, 21), LockLeft | LockRight | LockBottom);
+
+  ListboxStrain = new InfoTable(info);
+  ListboxStrain->setObjectName(QStringLiteral("ListboxStrain"));
+  SetupStrainTable(*ListboxStrain);
+  ConnectStrainTableChange(*ListboxStrain, model_.G, [this] { Invalidate(); });
+
+  Label1 = new QLabel(QStringLiteral("Axis 1"), info);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setAlignment(Qt::AlignCenter);
+  Label2 = new QLabel(QStringLiteral("Axis 3"), info);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setAlignment(Qt::AlignCenter);
+  Label3 = BoldLabel(QStringLiteral("Bedding Info"), info, "Label3");
+  Label4 = BoldLabel(QStringLiteral("Strain Info"), info, "Label4");
+
+  // The right part of the Info page: 601 wide from page x 557.
+  const unsigned topRight = LockTop | LockRight;
+  infoLayout->Add(Label3, QRect(557, 4, 200, 18), topRight);
+  infoLayout->Add(ListboxBeds, QRect(557, 24, 601, 180), topRight);
+  infoLayout->Add(Label4, QRect(557, 224, 200, 18), topRight);
+  infoLayout->Add(Separator3, QRect(689, 248, 16, 20), topRight);
+  infoLayout->Add(Label1, QRect(705, 248, 149, 20), topRight);
+  infoLayout->Add(Separator1, QRect(854, 248, 16, 20), topRight);
+  infoLayout->Add(Label2, QRect(870, 248, 148, 20), topRight);
+  infoLayout->Add(Separator2, QRect(1018, 248, 16, 20), topRight);
+  infoLayout->Add(ListboxStrain, QRect(557, 270, 601, 316), LockTop | LockRight | LockBottom);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("History"), info);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setStyleSheet(QStringLiteral("QGroupBox#GroupBox1 { font-weight: bold; }"));
+  infoLayout->Add(GroupBox1, QRect(1, 2, 550, 584), LockAll);
+  auto* groupLayout = new AnchorLayout(GroupBox1, QSize(550, 584));
+
+  TextArea1 = new QTextEdit(GroupBox1);
+  TextArea1->setObjectName(QStringLiteral("TextArea1"));
+  TextArea1->setAcceptRichText(true);
+  TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  TextArea1->setFont(QApplication::font());
+  groupLayout->Add(TextArea1, QRect(10, 24, 530, 273), LockAll);
+
+  GridSearchListbox = new InfoTable(GroupBox1);
+  GridSearchListbox->setObjectName(QStringLiteral("GridSearchListbox"));
+  SetupInfoTable(*GridSearchListbox);
+  GridSearchListbox->setColumnCount(6);
+  GridSearchListbox->setHorizontalHeaderLabels({QStringLiteral("Run"), QStringLiteral("Param"),
+                                                QStringLiteral("Best"), QStringLiteral("Min"),
+                                                QStringLiteral("Max"), QStringLiteral("Step")});
+  GridSearchListbox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  GridSearchListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  GridSearchListbox->SetColumnPercents({10, 20, 17.5, 17.5, 17.5, 17.5});
+  Label5 = BoldLabel(QStringLiteral("Grid Search"), GroupBox1, "Label5");
+  groupLayout->Add(Label5, QRect(10, 302, 200, 18), LockLeft | LockBottom);
+  groupLayout->Add(GridSearchListbox, QRect(10, 322, 530, 259), LockLeft | LockRight | LockBottom);
+
+  Label6 = new QLabel(QStringLiteral("animation recording on"), central);
+  Label6->setObjectName(QStringLiteral("Label6"));
+  QFont f6 = Label6->font();
+  f6.setBold(true);
+  f6.setPointSize(10);
+  Label6->setFont(f6);
+  QPalette pal6 = Label6->palette();
+  pal6.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+  Label6->setPalette(pal6);
+  Label6->setVisible(false);
+  windowLayout->Add(Label6, QRect(20, 634, 200, 16), LockLeft | LockBottom);
+
+  view_.ScrollBarX = ScrollBarX;
+  view_.ScrollBarY = ScrollBarY;
+  view_.ListboxBeds = ListboxBeds;
+  view_.ListboxStrain = ListboxStrain;
+  TabPanel1->setValue(0);
+}
+
+// ---------------------------------------------------------------------------
+// Menus and dispatch
+
+QAction* Window1::MenuItem(const QString& name) const { return menuBar1_->Item(name); }
+
+QMenu* Window1::Menu(const QString& name) const { return menuBar1_->Menu(name); }
+
+bool Window1::Checked(const QString& name) const {
+  QAction* a = MenuItem(name);
+  return a && a->isChecked();
+}
+
+void Window1::SetChecked(const QString& name, bool checked) {
+  if (QAction* a = MenuItem(name)) a->setChecked(checked);
+}
+
+void Window1::SetMenuHandler(const QString& name, MenuHandler handler) {
+  if (handler) handlers_.insert(name, std::move(handler));
+  else handlers_.remove(name);
+  EnableMenuItems();
+}
+
+void Window1::SetAppMenuHandler(const QString& name, MenuHandler handler) {
+  if (handler) appHandlers_.insert(name, std::move(handler));
+  else appHandlers_.remove(name);
+  EnableMenuItems();
+}
+
+bool Window1::HasMenuHandler(const QString& name) const {
+  return handlers_.contains(name) || appHandlers_.contains(name);
+}
+
+bool Window1::Dispatch(const QString& name) {
+  // Copies: a command may replace handlers while it runs.
+  if (auto it = handlers_.constFind(name); it != handlers_.constEnd()) {
+    MenuHandler h = it.value();
+    if (h()) return true;
+  }
+  if (auto it = appHandlers_.constFind(name); it != appHandlers_.constEnd()) {
+    MenuHandler h = it.value();
+    if (h()) return true;
+  }
+  return false;
+}
+
+void Window1::EnableMenuItems() {
+  for (QAction* action : menuBar1_->Actions()) {
+    const MenuItemSpec* spec = menuBar1_->Spec(action->objectName());
+    if (!spec) continue;
+    switch (spec->kind) {
+      case ItemKind::Menu:
+      case ItemKind::Submenu:
+      case ItemKind::Separator:
+      case ItemKind::Quit:
+      case ItemKind::TextEdit:
+        action->setEnabled(true);
+        break;
+      case ItemKind::Command:
+      case ItemKind::Check:
+        action->setEnabled(HasMenuHandler(action->objectName()));
+        break;
+    }
+  }
+  const GlobalModule& g = model_.G;
+  auto also = [this](const char* name, bool on) {
+    if (QAction* a = MenuItem(QLatin1String(name))) a->setEnabled(a->isEnabled() && on);
+  };
+  const bool picture = view_.pix.loaded();
+  also("PlotPicture", picture);
+  also("DigitizePictureScalePosition", picture);
+  const bool adHoc = g.nDbeds != 0;
+  also("DigitizeDigitizeForward", adHoc);
+  also("DigitizeMoveDigitizedBeds", adHoc);
+  also("DigitizeClearAdHocBeds", adHoc);
+  also("PlotDigitizedBeds", adHoc);
+  also("PlotOldFaults", g.nfaults != 0);
+}
+
+void Window1::AddMenuHandlers() {
+  SetMenuHandler(QStringLiteral("FileStartAnimation"), [this] { return FileStartAnimation_Action(); });
+  SetMenuHandler(QStringLiteral("ModelRun"), [this] { return ModelRun_Action(); });
+  SetMenuHandler(QStringLiteral("ModelContinue"), [this] { return ModelContinue_Action(); });
+  SetMenuHandler(QStringLiteral("PlotBeds"), [this] { return PlotBeds_Action(); });
+  SetMenuHandler(QStringLiteral("PlotFault"), [this] { return PlotFault_Action(); });
+  SetMenuHandler(QStringLiteral("PlotTrishearZone"), [this] { return PlotTrishearZone_Action(); });
+  SetMenuHandler(QStringLiteral("PlotKinkAxes"), [this] { return PlotKinkAxes_Action(); });
+  SetMenuHandler(QStringLiteral("PlotOldFaults"), [this] { return PlotOldFaults_Action(); });
+  SetMenuHandler(QStringLiteral("PlotEllipses"), [this] { return PlotEllipses_Action(); });
+  SetMenuHandler(QStringLiteral("PlotLNFEs"), [this] { return PlotLNFEs_Action(); });
+  SetMenuHandler(QStringLiteral("PlotPrincipalAxes"), [this] { return PlotPrincipalAxes_Action(); });
+  SetMenuHandler(QStringLiteral("PlotParticlePaths"), [this] { return PlotParticlePaths_Action(); });
+  SetMenuHandler(QStringLiteral("PlotDigitizedBeds"), [this] { return PlotDigitizedBeds_Action(); });
+  SetMenuHandler(QStringLiteral("PlotPicture"), [this] { return PlotPicture_Action(); });
+  // The commands of the other subsystems (model dialogs, files, canvas
+  // interaction, grid search, transforms, export) are registered by them
+  // through SetMenuHandler when they are wired to this window.
+}
+
+void Window1::SetNewModelSheet(std::function<void()> show) {
+  showNewModel_ = std::move(show);
+  if (showNewModel_) SetMenuHandler(QStringLiteral("FileNew"), [this] { return FileNew_Action(); });
+  else SetMenuHandler(QStringLiteral("FileNew"), {});
+}
+
+void Window1::SetGridSearchTick(std::function<void()> tick) {
+  gridSearchTick_ = std::move(tick);
+  if (gridSearchTick_) Timer_GridSearch.start();
+  else Timer_GridSearch.stop();
+}
+
+void Window1::SetPrompter(Prompter* prompter) { prompter_ = prompter ? prompter : ownPrompter_.get(); }
+
+void Window1::TextEditCommand(const QString& name) {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+    if (name == QLatin1String("EditUndo")) line->undo();
+    else if (name == QLatin1String("EditCut")) line->cut();
+    else if (name == QLatin1String("EditCopy")) line->copy();
+    else if (name == QLatin1String("EditPaste")) line->paste();
+    else if (name == QLatin1String("EditClear")) line->del();
+    else if (name == QLatin1String("EditSelectAll")) line->selectAll();
+  } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+    if (name == QLatin1String("EditUndo")) text->undo();
+    else if (name == QLatin1String("EditCut")) text->cut();
+    else if (name == QLatin1String("EditCopy")) text->copy();
+    else if (name == QLatin1String("EditPaste")) text->paste();
+    else if (name == QLatin1String("EditClear")) text->textCursor().removeSelectedText();
+    else if (name == QLatin1String("EditSelectAll")) text->selectAll();
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+    if (name == QLatin1String("EditUndo")) plain->undo();
+    else if (name == QLatin1String("EditCut")) plain->cut();
+    else if (name == QLatin1String("EditCopy")) plain->copy();
+    else if (name == QLatin1String("EditPaste")) plain->paste();
+    else if (name == QLatin1String("EditClear")) plain->textCursor().removeSelectedText();
+    else if (name == QLatin1String("EditSelectAll")) plain->selectAll();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// View helpers
+
+void Window1::theResult(const QString& text) { brevan::theResult(*TextArea1, model_.G, text); }
+
+void Window1::FillBedsListBox() { brevan::FillBedsListBox(*ListboxBeds, model_.G); }
+
+void Window1::FillStrainListBox() { brevan::FillStrainListBox(*ListboxStrain, model_.G); }
+
+void Window1::Invalidate() { Canvas1->Invalidate(); }
+
+void Window1::ShowCrossSectionPage() { TabPanel1->setValue(0); }
+
+void Window1::Canvas1_Paint(QPainter& p) {
+  view_.runActive = Thread_Run.running();
+  PaintCrossSection(p, model_, view_, Canvas1->size(), model_.G.SvAnimation ? &screenPic : nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// File > New, Model > Run, Model > Continue and the run timer
+
+bool Window1::FileNew_Action() {
+  GlobalModule& g = model_.G;
+  useSame = false;
+  if (g.MBfault) {
+    const auto answer = prompter().Ask(
+        this, QStringLiteral("Do you want to use the same multibend fault trace as last time?"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+      InitMBfault(g, drawnFault, 0);
+      useSame = true;
+    }
+  }
+  if (showNewModel_) showNewModel_();
+  theResult(QStringLiteral("Start of Run"));
+  return true;
+}
+
+bool Window1::ModelRun_Action() {
+  StartRun();
+  return true;
+}
+
+bool Window1::ModelContinue_Action() {
+  ExtendTarget(model_.G);
+  StartRun();
+  return true;
+}
+
+void Window1::StartRun() {
+  // The timer first, then the engine, which clears StopNow unless the target
+  // is already reached. A run still going is not started a second time.
+  Timer_Run.start();
+  if (!Thread_Run.running()) {
+    mousePressed_ = false;
+    Thread_Run.Start(model_.G);
+  }
+  watchingMouse_ = true;
+  view_.runActive = Thread_Run.running();
+}
+
+void Window1::EndRun() {
+  Timer_Run.stop();
+  watchingMouse_ = false;
+  mousePressed_ = false;
+  view_.runActive = false;
+}
+
+void Window1::Timer_Run_Action() {
+  GlobalModule& g = model_.G;
+  if (mousePressed_) StopNow() = true;
+
+  // This tick's share of the run: up to i_display steps. With StopNow set
+  // the engine ends without another step.
+  if (Thread_Run.running()) Thread_Run.RunSlice(g, [this] { return mousePressed_; });
+
+  if (StopNow()) {
+    theResult(QStringLiteral("End of Run"));
+    FillBedsListBox();
+    if (g.n_ellipse >= 1 && g.calcStrain) FillStrainListBox();
+    Invalidate();
+    EndRun();
+  }
+
+  TextField3->setText(RunStatusText(g));
+  Invalidate();
+  if (g.SvAnimation) SaveAnimationFrame();
+}
+
+void Window1::SaveAnimationFrame() {
+  frameNo += 1;
+  // Without a folder there is nowhere to write: the frame is skipped.
+  if (fmov.isEmpty()) {
+    ++framesSkipped_;
+    return;
+  }
+  if (screenPic.isNull()) {
+    // No paint with recording on has happened yet: render the frame now.
+    Group2D group;
+    BuildCrossSection(model_, view_, group, Canvas1->width(), Canvas1->height());
+    screenPic = RenderFrame(group, Canvas1->size());
+  }
+  // A frame that cannot be written (read-only folder, full disk) is skipped;
+  // the run goes on.
+  if (!SaveFrameJpeg(screenPic, QDir(fmov).filePath(FrameFileName(frameNo)))) ++framesSkipped_;
+}
+
+// ---------------------------------------------------------------------------
+// File > Start Animation Recording and the Plot menu
+
+bool Window1::FileStartAnimation_Action() {
+  QAction* item = MenuItem(QStringLiteral("FileStartAnimation"));
+  GlobalModule& g = model_.G;
+  if (item->text() == kStartRecording) {
+    item->setText(kStopRecording);
+    g.SvAnimation = true;
+    frameNo = 0;
+    framesSkipped_ = 0;
+    fmov = prompter().ChooseFolder(this, QStringLiteral("Choose the folder for the animation frames"));
+  } else {
+    item->setText(kStartRecording);
+    g.SvAnimation = false;
+  }
+  Label6->setVisible(g.SvAnimation);
+  return true;
+}
+
+bool Window1::TogglePlotSwitch(const QString& name) {
+  SetChecked(name, !Checked(name));
+  Invalidate();
+  return true;
+}
+
+bool Window1::PlotBeds_Action() { return TogglePlotSwitch(QStringLiteral("PlotBeds")); }
+bool Window1::PlotFault_Action() { return TogglePlotSwitch(QStringLiteral("PlotFault")); }
+bool Window1::PlotTrishearZone_Action() { return TogglePlotSwitch(QStringLiteral("PlotTrishearZone")); }
+bool Window1::PlotKinkAxes_Action() { return TogglePlotSwitch(QStringLiteral("PlotKinkAxes")); }
+bool Window1::PlotOldFaults_Action() { return TogglePlotSwitch(QStringLiteral("PlotOldFaults")); }
+bool Window1::PlotEllipses_Action() { return TogglePlotSwitch(QStringLiteral("PlotEllipses")); }
+bool Window1::PlotLNFEs_Action() { return TogglePlotSwitch(QStringLiteral("PlotLNFEs")); }
+bool Window1::PlotPrincipalAxes_Action() { return TogglePlotSwitch(QStringLiteral("PlotPrincipalAxes")); }
+bool Window1::PlotParticlePaths_Action() { return TogglePlotSwitch(QStringLiteral("PlotParticlePaths")); }
+bool Window1::PlotDigitizedBeds_Action() { return TogglePlotSwitch(QStringLiteral("PlotDigitizedBeds")); }
+bool Window1::PlotPicture_Action() { return TogglePlotSwitch(QStringLiteral("PlotPicture")); }
+
+// ---------------------------------------------------------------------------
+// Events
+
+bool Window1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::TabletPress:
+    case QEvent::TouchBegin:
+      // A press anywhere in the application stops a run after its step.
+      if (watchingMouse_) mousePressed_ = true;
+      break;
+    case QEvent::ShortcutOverride:
+      // A shortcut is about to be matched: bring the enabled states up to date.
+      EnableMenuItems();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Window1::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) emit closed();
+}
+
+}  // namespace brevan

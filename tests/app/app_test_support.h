@@ -1,0 +1,77 @@
+// Support for the application tests: one QApplication for the test program,
+// a Prompter that answers in place of the user, and helpers that run the
+// event loop.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+#include "app/prompter.h"
+
+namespace brevan::apptest {
+
+inline QApplication& TheQApp() {
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+// Answers questions from a queue (No when it runs dry), records every text
+// shown, returns `folder` for the select-folder dialog and records documents
+// instead of opening them.
+class ScriptedPrompter : public Prompter {
+ public:
+  void Message(QWidget*, const QString& text) override { messages << text; }
+  QMessageBox::StandardButton Ask(QWidget*, const QString& text,
+                                  QMessageBox::StandardButtons) override {
+    questions << text;
+    if (answers.empty()) return QMessageBox::No;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  QString ChooseFolder(QWidget*, const QString&) override {
+    ++folderDialogs;
+    return folder;
+  }
+  QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
+  QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  bool OpenDocument(const QString& path) override {
+    opened << path;
+    return true;
+  }
+
+  QStringList messages;
+  QStringList questions;
+  std::deque<QMessageBox::StandardButton> answers;
+  QString folder;
+  int folderDialogs = 0;
+  QStringList opened;
+};
+
+// Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`.
+inline bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  return done();
+}
+
+inline void RunEventsFor(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace brevan::apptest
