@@ -1,0 +1,99 @@
+#include "files/adhoc_file.h"
+
+#include <istream>
+#include <utility>
+
+#include "files/fields.h"
+#include "files/line_cursor.h"
+#include "files/safe_write.h"
+#include "model/numtext.h"
+
+namespace brevan {
+
+namespace {
+
+Int AdHocRows(const GlobalModule& g) {
+  return std::min(g.defBeds.ubound1(), static_cast<Int>(g.dBed.size()) - 1);
+}
+
+}  // namespace
+
+bool WriteAdHocFile(std::ostream& out, const GlobalModule& g, std::string* problem) {
+  auto refuse = [&](const std::string& why) {
+    if (problem) *problem = why;
+    return false;
+  };
+  if (g.nDbeds < 0 || g.nDbeds > AdHocRows(g))
+    return refuse("the number of ad hoc beds is " + Str(g.nDbeds) + ", outside 0.." +
+                  Str(AdHocRows(g)));
+  for (Int i = 1; i <= g.nDbeds; ++i)
+    if (g.dBed[i].nPts < 0 || g.dBed[i].nPts > g.defBeds.ubound2())
+      return refuse("the point count of ad hoc bed " + Str(i) + " is " + Str(g.dBed[i].nPts) +
+                    ", outside 0.." + Str(g.defBeds.ubound2()));
+
+  std::string text = std::string(kAdHocTag) + '\n' + Str(g.nDbeds) + '\n';
+  for (Int i = 1; i <= g.nDbeds; ++i) {
+    text += Str(g.dBed[i].nPts);
+    text += '\n';
+    const Vertex* row = g.defBeds.row(i);
+    for (Int j = 1; j <= g.dBed[i].nPts; ++j) {
+      text += Str(row[j].x);
+      text += '\t';
+      text += Str(row[j].y);
+      text += '\n';
+    }
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) return refuse("writing failed");
+  return true;
+}
+
+bool ExportAdHocFile(const std::filesystem::path& path, const GlobalModule& g, Messages* messages) {
+  std::string problem;
+  bool ok = WriteFileReplacing(
+      path, [&](std::ostream& out, std::string* why) { return WriteAdHocFile(out, g, why); },
+      &problem);
+  if (!ok) Tell(messages, ExportProblemText(path, problem));
+  return ok;
+}
+
+bool ImportDigBedsLines(const std::vector<std::string>& lines, size_t start,
+                        const std::string& name, Model& m, PlotChecks& checks, Messages* messages) {
+  Model staging = m;
+  GlobalModule& g = staging.G;
+  try {
+    LineCursor in(lines, start, 2);
+    Int at = in.number();
+    const Int n = in.Count("the number of ad hoc beds");
+    CheckCount(n, 0, AdHocRows(g), at, "the number of ad hoc beds");
+    g.nDbeds = n;
+    for (Int i = 1; i <= n; ++i) {
+      at = in.number();
+      const Int pts = in.Count("the point count of an ad hoc bed");
+      CheckCount(pts, 0, g.defBeds.ubound2(), at, "the point count of an ad hoc bed");
+      g.dBed[i].nPts = pts;
+      g.dBed[i].color = staging.D.DefBedsColor;
+      Vertex* row = g.defBeds.row(i);
+      for (Int j = 1; j <= pts; ++j) row[j] = in.Point("a point of an ad hoc bed");
+    }
+  } catch (const FileProblem& p) {
+    Tell(messages, ImportProblemText(name, p));
+    return false;
+  }
+  g.dbeds = true;
+  m = std::move(staging);
+  checks.adHocBeds = true;
+  return true;
+}
+
+bool ImportDigBeds(std::istream& rest, const std::string& name, Model& m, PlotChecks& checks,
+                   Messages* messages) {
+  std::vector<std::string> lines;
+  if (!ReadAllLines(rest, lines)) {
+    Tell(messages, "Could not import \"" + name + "\": the file could not be read. Nothing was changed.");
+    return false;
+  }
+  return ImportDigBedsLines(lines, 0, name, m, checks, messages);
+}
+
+}  // namespace brevan

@@ -1,0 +1,29 @@
+// File > Import Text File: the first line of a text file chooses the model
+// reader (tags "Tessaroc.dat_2.7" and "Tessaroc.dat_4.0") or the ad hoc bed
+// reader ("TessarocDefBeds.dat"); the whole line is compared, letter case
+// ignored, nothing trimmed. Any other first line, an empty one included, is
+// ignored silently.
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <string>
+
+#include "files/file_kinds.h"
+#include "model/messages.h"
+#include "model/state.h"
+
+namespace brevan {
+
+// Reads a whole file from `in`. `name` names it in messages. `checks` holds
+// the current Plot check marks on entry and what they must become on return.
+// A problem gives one message and changes nothing (kind None, failed true).
+ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, PlotChecks& checks,
+                         Messages* messages);
+
+// The same on a chosen path; a file that cannot be opened or read gives a
+// message and changes nothing.
+ImportOutcome ImportTextFile(const std::filesystem::path& path, Model& m, PlotChecks& checks,
+                             Messages* messages);
+
+}  // namespace brevan

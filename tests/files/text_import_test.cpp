@@ -1,0 +1,173 @@
+// Import Text File: the choice of reader by the first line, files that are not
+// ours, and the path-level export and import with their failures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+#include "files/adhoc_file.h"
+#include "files/model_file.h"
+#include "files/text_import.h"
+#include "sample_models.h"
+
+namespace brevan {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ModelText;
+using testing::RichModel;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// A fresh folder per test, removed afterwards.
+class FileFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("brevan-files-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  size_t EntriesInFolder() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  fs::path dir_;
+};
+
+std::string RichModelText() {
+  Model m = RichModel();
+  return ModelText(m.G);
+}
+
+TEST(TextImport, FilesWithAnyOtherFirstLineAreIgnoredSilently) {
+  const std::string body = RichModelText().substr(std::string("Tessaroc.dat_4.0").size());
+  for (const std::string& text :
+       {std::string(), std::string("\n"), "\n" + body, "Tessaroc.dat_4.0 " + body, " Tessaroc.dat_4.0" + body,
+        "Tessaroc.dat_3.0" + body, std::string("TessarocSuspendedInversion1\n1\n"), std::string("\x89PNG\r\n\x1a\n", 8)}) {
+    Model m = RichModel(99);
+    const Model before = m;
+    PlotChecks checks{true, true, false};
+    CollectedMessages messages;
+    std::istringstream in(text);
+    ImportOutcome outcome = ImportText(in, "x.txt", m, checks, &messages);
+    EXPECT_EQ(outcome.kind, ImportedKind::None);
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_FALSE(outcome.Repaint());
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(m == before);
+    EXPECT_EQ(checks, (PlotChecks{true, true, false}));
+  }
+}
+
+TEST(TextImport, TheFirstLineChoosesTheReaderIgnoringLetterCase) {
+  const std::string body = RichModelText().substr(std::string("Tessaroc.dat_4.0").size());
+  for (const char* tag : {"Tessaroc.dat_4.0", "TESSAROC.DAT_4.0", "tessaroc.dat_4.0"}) {
+    Model m;
+    PlotChecks checks;
+    std::istringstream in(tag + body);
+    ImportOutcome outcome = ImportText(in, "x.txt", m, checks, nullptr);
+    EXPECT_EQ(outcome.kind, ImportedKind::Model) << tag;
+    EXPECT_TRUE(outcome.RefillTables());
+    EXPECT_TRUE(outcome.Repaint());
+  }
+  for (const char* tag : {"TessarocDefBeds.dat", "TESSAROCDEFBEDS.DAT"}) {
+    Model m;
+    PlotChecks checks;
+    std::istringstream in(std::string(tag) + "\n1\n1\n2\t3\n");
+    ImportOutcome outcome = ImportText(in, "x.txt", m, checks, nullptr);
+    EXPECT_EQ(outcome.kind, ImportedKind::AdHocBeds) << tag;
+    EXPECT_FALSE(outcome.RefillTables());
+    EXPECT_TRUE(outcome.Repaint());
+    EXPECT_TRUE(checks.adHocBeds);
+  }
+}
+
+TEST_F(FileFolder, ExportThenImportThroughFiles) {
+  Model m = RichModel();
+  const fs::path model = dir_ / "Brevan Model.txt";
+  const fs::path beds = dir_ / "Ad Hoc beds.txt";
+  CollectedMessages messages;
+  ASSERT_TRUE(ExportModelFile(model, m.G, PlotChecks{false, true, false}, &messages));
+  ASSERT_TRUE(ExportAdHocFile(beds, m.G, &messages));
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(EntriesInFolder(), 2u);  // no temporary file left behind
+  EXPECT_EQ(ReadFile(model), ModelText(m.G, PlotChecks{false, true, false}));
+
+  Model back = RichModel(99);
+  PlotChecks checks;
+  EXPECT_EQ(ImportTextFile(model, back, checks, &messages).kind, ImportedKind::Model);
+  EXPECT_EQ(ImportTextFile(beds, back, checks, &messages).kind, ImportedKind::AdHocBeds);
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(checks, (PlotChecks{false, true, true}));
+  EXPECT_EQ(ModelText(back.G, checks), ReadFile(model));
+  EXPECT_EQ(back.G.nDbeds, 2);
+  EXPECT_EQ(back.G.defBeds(1, 3), m.G.defBeds(1, 3));
+
+  // A second export replaces the file.
+  m.G.displ = 1.25;
+  ASSERT_TRUE(ExportModelFile(model, m.G, {}, &messages));
+  EXPECT_EQ(ReadFile(model), ModelText(m.G));
+  EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+TEST_F(FileFolder, AFailedExportGivesAMessageAndLeavesTheEarlierFileIntact) {
+  const fs::path target = dir_ / "Brevan Model.txt";
+  WriteFile(target, "earlier contents\n");
+  Model m = RichModel();
+  m.G.nfaults = 40;  // more old faults than the model can hold: nothing can be written
+  const double x0 = m.G.x0;
+  CollectedMessages messages;
+  EXPECT_FALSE(ExportModelFile(target, m.G, {}, &messages));
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.texts[0].rfind("Could not export \"Brevan Model.txt\": the number of old faults is 40", 0), 0u)
+      << messages.texts[0];
+  EXPECT_EQ(ReadFile(target), "earlier contents\n");
+  EXPECT_EQ(EntriesInFolder(), 1u);
+  EXPECT_EQ(m.G.x0, x0);
+
+  m.G.nDbeds = 21;
+  messages.texts.clear();
+  EXPECT_FALSE(ExportAdHocFile(target, m.G, &messages));
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(ReadFile(target), "earlier contents\n");
+  EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(FileFolder, AnExportThatCannotBeCreatedGivesAMessage) {
+  Model m = RichModel();
+  CollectedMessages messages;
+  EXPECT_FALSE(ExportModelFile(dir_ / "no such folder" / "m.txt", m.G, {}, &messages));
+  EXPECT_FALSE(ExportAdHocFile(dir_, m.G, &messages));  // a folder is no file
+  ASSERT_EQ(messages.texts.size(), 2u);
+  EXPECT_NE(messages.texts[0].find("could not be created"), std::string::npos) << messages.texts[0];
+  EXPECT_NE(messages.texts[1].find("it is a folder"), std::string::npos) << messages.texts[1];
+  EXPECT_EQ(EntriesInFolder(), 0u);
+}
+
+TEST_F(FileFolder, AFileThatCannotBeOpenedGivesAMessageAndChangesNothing) {
+  Model m = RichModel();
+  const Model before = m;
+  PlotChecks checks;
+  CollectedMessages messages;
+  EXPECT_TRUE(ImportTextFile(dir_ / "missing.txt", m, checks, &messages).failed);
+  EXPECT_TRUE(ImportTextFile(dir_, m, checks, &messages).failed);
+  ASSERT_EQ(messages.texts.size(), 2u);
+  EXPECT_EQ(messages.texts[0].rfind("Could not open \"missing.txt\"", 0), 0u) << messages.texts[0];
+  EXPECT_NE(messages.texts[1].find("it is a folder"), std::string::npos) << messages.texts[1];
+  EXPECT_TRUE(m == before);
+}
+
+}  // namespace
+}  // namespace brevan
