@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "model/forward_run.h"
 #include "plot/painter.h"
 #include "plot/tables.h"
 #include "test_models.h"
@@ -365,6 +366,37 @@ TEST(PainterRender, LaunchModelPixels) {
   v.runActive = false;
   m.G.strn.colorFill = true;
   Render(m, v).save(QStringLiteral("plot_launch_model_aa.png"));
+}
+
+TEST(PainterRender, DeformedModelWithStrainFigures) {
+  Model m = LaunchLikeModel();
+  ForwardRun run;
+  run.RunToEnd(m.G);
+  ASSERT_GT(m.G.displ, 0.0);
+  ViewState v;
+  v.plot.PlotEllipses = v.plot.PlotLNFEs = v.plot.PlotPrincipalAxes = true;
+  m.G.strn.colorFill = true;
+  Group2D g = Build(m, v);
+  int ovals = 0, filled = 0;
+  for (const GroupItem& item : g.items())
+    if (auto* o = std::get_if<OvalShape>(&item.shape)) {
+      ++ovals;
+      if (o->fillOpacity == 100.0 && o->fillColor != 0) ++filled;
+    }
+  EXPECT_GT(ovals, 0);
+  EXPECT_LE(ovals, m.G.n_ellipse);
+  EXPECT_GT(filled, 0);  // strained markers in the fold take ramp colours
+  EXPECT_GT(Lines(g, m.G.strn.lnfeColor).size(), 0u);
+  EXPECT_GT(Lines(g, m.G.strn.axesColor).size(), 0u);
+  QImage img = Render(m, v);
+  img.save(QStringLiteral("plot_deformed_model.png"));
+  bool reddish = false;
+  for (int y = 300; y < 565 && !reddish; ++y)
+    for (int x = 200; x < 700 && !reddish; ++x) {
+      QRgb c = img.pixel(x, y);
+      reddish = qRed(c) > 200 && qGreen(c) < 190 && qGreen(c) > 20 && qBlue(c) < 190;
+    }
+  EXPECT_TRUE(reddish);
 }
 
 TEST(PainterRender, AnimationFrameHoldsOnlyTheShapes) {

@@ -3,51 +3,18 @@
 
 #include <cmath>
 
+#include "model/defaults.h"
 #include "model/fault.h"
 #include "model/state.h"
 
 namespace brevan::test {
 
-// The launch model without its strain markers: five flat beds of 500 points
-// 2 pixels apart from x = 80 at elevations 0..120, a 30 degree ramp with its
+// The launch model: five flat beds of 500 points 2 pixels apart from x = 80
+// at elevations 0..120 with their strain markers, a 30 degree ramp with its
 // tip at (330, 515), trishear angle 60 degrees, the launch styles.
 inline Model LaunchLikeModel() {
   Model m;
-  GlobalModule& g = m.G;
-  g.OriginX = 30;
-  g.OriginY = 515;
-  g.scale = 1.0;
-  g.BedLength = 1000.0;
-  g.BedPtSpacing = 2.0;
-  g.LeftEdge = 50;
-  g.nbeds = g.nbedsStart = 5;
-  for (Int i = 1; i <= 5; ++i) {
-    BedProperties& b = g.bed[static_cast<size_t>(i)];
-    b.nPts = 500;
-    b.elevation = 30.0 * static_cast<double>(i - 1);
-    b.color = 0x000000;
-    b.weight = 1.0f;
-    b.shown = true;
-    for (Int j = 1; j <= 500; ++j)
-      g.beds(i, j) = {80.0 + 2.0 * static_cast<double>(j - 1), 515.0 - b.elevation};
-  }
-  m.D = {0x000000, 1.0f, 0xFF8000, 1.0f, 0x804000, 1.0f, 0x808080, 2.0f};
-  g.Fault = {2.0f, 0x000000, 0xB3B3B3, 1.0f, 0x00B300, 1.0f};
-  g.strn = {0xFF0000, 0x0000FF, 1.0f, 1.0f, 0x0080FF, 1.0f, 0xDD428C, 1.0f, false, 0xFCDE21};
-  g.radius = 7.0;
-  g.nr = 1;
-  g.neg = 1;
-  g.ramp[1] = -0.5235987755981373;
-  g.gamma = g.HWgamma = g.FWgamma = 0.5235987755981373;
-  g.PS_ratio = 1.5;
-  g.slipIncr[1] = 2.0;
-  g.Slip = g.firstSlip = 100.0;
-  g.xyf[2] = {330.0, 515.0};
-  SetFirstPt(g);
-  g.ramplength[1] = kUnboundedTyped;
-  SetTSBoundaries(g);
-  g.rampSlope[1] = std::tan(g.ramp[1]);
-  CalcIntercepts(g, true);
+  SetDefaultValues(m, 565);
   return m;
 }
 
