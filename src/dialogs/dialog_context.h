@@ -13,6 +13,9 @@
 namespace brevan {
 
 struct DialogContext {
+  DialogContext(Model& model_, bool& drawingMBfault, bool& useSame_)
+      : model(model_), DrawingMBfault(drawingMBfault), useSame(useSame_) {}
+
   Model& model;
   // Window1.DrawingMBfault: True while the canvas takes clicks as fault vertices.
   bool& DrawingMBfault;

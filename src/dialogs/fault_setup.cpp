@@ -37,14 +37,10 @@ void PlaceTypedFault(GlobalModule& g, double tipX, double tipY) {
   }
 }
 
-double TypedRampSlope(double ramp) {
-  return ramp == kVerticalRamp ? kVerticalSlope : std::tan(ramp);
-}
-
 void FinishTypedFault(GlobalModule& g) {
   SetFirstPt(g);
   SetTSBoundaries(g);
-  for (Int i = 1; i <= g.nr; ++i) g.rampSlope[i] = TypedRampSlope(g.ramp[i]);
+  for (Int i = 1; i <= g.nr; ++i) g.rampSlope[i] = RampSlopeOf(g.ramp[i]);
   CalcIntercepts(g, true);
 }
 

@@ -44,7 +44,4 @@ double FaultTraceLength(const GlobalModule& g);
 // A fault of no length is kept as its single point repeated 500 times.
 void StoreOldFault(GlobalModule& g);
 
-// The slope of a typed segment: the vertical literal gets the vertical slope.
-double TypedRampSlope(double ramp);
-
 }  // namespace brevan

@@ -145,7 +145,7 @@ void ModifyModel::PushButton1_Action() {
     g.ramp[nr] = -newAngle / kDegPerRad;
     g.ramplength[nr] = 0.0;
     g.rampDispl[nr] = g.displ;
-    g.rampSlope[nr] = TypedRampSlope(g.ramp[nr]);
+    g.rampSlope[nr] = RampSlopeOf(g.ramp[nr]);
     g.d[nr] = g.xyf[nr].y - g.rampSlope[nr] * g.xyf[nr].x;
     const double neg = static_cast<double>(g.neg);
     if (g.parallel) {
