@@ -67,15 +67,34 @@ void InfoTable::SetColumnPercents(std::vector<double> percents) {
 }
 
 void InfoTable::ApplyColumnPercents() {
+  // Column edges are rounded, not the widths, so the columns add up to the
+  // visible width exactly.
   const double width = viewport()->width();
   const int n = std::min(columnCount(), static_cast<int>(percents_.size()));
-  for (int c = 0; c < n; ++c)
-    setColumnWidth(c, static_cast<int>(std::lround(width * percents_[static_cast<size_t>(c)] / 100.0)));
+  double share = 0.0;
+  long edge = 0;
+  for (int c = 0; c < n; ++c) {
+    share += percents_[static_cast<size_t>(c)];
+    long next = std::lround(width * share / 100.0);
+    setColumnWidth(c, static_cast<int>(std::max(0L, next - edge)));
+    edge = next;
+  }
 }
 
 void InfoTable::resizeEvent(QResizeEvent* event) {
   QTableWidget::resizeEvent(event);
   ApplyColumnPercents();
+}
+
+void InfoTable::showEvent(QShowEvent* event) {
+  QTableWidget::showEvent(event);
+  ApplyColumnPercents();
+}
+
+bool InfoTable::viewportEvent(QEvent* event) {
+  bool handled = QTableWidget::viewportEvent(event);
+  if (event->type() == QEvent::Resize) ApplyColumnPercents();
+  return handled;
 }
 
 void SetupInfoTable(QTableWidget& table) {

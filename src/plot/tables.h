@@ -33,6 +33,9 @@ class InfoTable : public QTableWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // The visible width also changes when a scroll bar comes or goes.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   std::vector<double> percents_;

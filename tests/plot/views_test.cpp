@@ -311,6 +311,22 @@ TEST(BedTable, LaunchModelRows) {
   EXPECT_EQ(t.palette().color(QPalette::AlternateBase), QColor(0xF6F6F6));
   EXPECT_EQ(t.columnPercents(), (std::vector<double>{10, 10, 20, 20, 14, 14, 12}));
 
+  // What the user sees: striped rows, a selected row highlighted, columns in
+  // their share of the width.
+  t.resize(601, 180);
+  t.show();
+  t.selectRow(3);
+  QImage shot = t.grab().toImage();
+  shot.save(QStringLiteral("plot_bed_table.png"));
+  const int x = t.viewport()->mapTo(&t, QPoint(t.viewport()->width() - 6, 0)).x();
+  auto rowY = [&](int r) { return t.viewport()->mapTo(&t, QPoint(0, t.rowViewportPosition(r) + 3)).y(); };
+  EXPECT_EQ(QColor(shot.pixel(x, rowY(0))), QColor(0xFFFFFF));
+  EXPECT_EQ(QColor(shot.pixel(x, rowY(1))), QColor(0xF6F6F6));
+  EXPECT_EQ(QColor(shot.pixel(x, rowY(2))), QColor(0xFFFFFF));
+  EXPECT_NE(QColor(shot.pixel(x, rowY(3))), QColor(0xF6F6F6));  // highlight
+  EXPECT_NEAR(t.columnWidth(2), t.viewport()->width() * 0.2, 1.0);
+  t.clearSelection();
+
   // A refill writes the beds' flags back into the boxes.
   m.G.bed[2].shown = false;
   FillBedsListBox(t, m.G);
