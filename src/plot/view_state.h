@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 #include "model/state.h"
 
 class QScrollBar;
@@ -59,11 +61,12 @@ struct ViewState {
   int Xnow = 0, Ynow = 0;
   bool draggingMouse = false;
 
-  // The ad hoc bed being drawn (stored pixels, used from 1) and its gaps.
+  // The ad hoc bed being drawn (stored pixels, used from 1) and its gaps
+  // (gapIndex is declared 0..6 and grows when more gaps are recorded).
   Array1<Vertex, 100> tempVert{};
   int nTempVert = 0;
   int ngap = 0;
-  Array1<int, 6> gapIndex{};
+  std::vector<int> gapIndex = std::vector<int>(7, 0);
 
   // Canvas modes.
   bool DrawingBedWithMouse = false;
