@@ -62,7 +62,7 @@ W_About::W_About(const QPixmap& picture, const QString& shortVersion, QWidget* p
   Label2->setFont(f2);
   Label2->setText(QStringLiteral("v. ") + shortVersion + QStringLiteral("  (64-bit)"));
 
-  Label3 = new QLabel(QStringLiteral("Written by the Brevan developers\nfor structural geologists"), this);
+  Label3 = new QLabel(QStringLiteral("Written by the\nBrevan developers"), this);
   Label3->setObjectName(QStringLiteral("Label3"));
   Label3->setGeometry(74, 223, 162, 34);
   Label3->setAlignment(Qt::AlignCenter);
@@ -74,6 +74,7 @@ W_About::W_About(const QPixmap& picture, const QString& shortVersion, QWidget* p
   TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   TextArea1->setPlainText(CreditsText());
   TextArea1->setReadOnly(true);
+  TextArea1->setFocusPolicy(Qt::ClickFocus);
   TextArea1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 

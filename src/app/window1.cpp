@@ -18,6 +18,7 @@
 
 #include "app/anchor_layout.h"
 #include "app/canvas.h"
+#include "app/file_commands.h"
 #include "app/menu_bar.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
@@ -279,6 +280,13 @@ void Window1::BuildControls() {
   Label6->setVisible(false);
   windowLayout->Add(Label6, QRect(20, 634, 200, 16), LockLeft | LockBottom);
 
+  // List rows as compact as their text; the columns fill the width, so no
+  // horizontal scroll bar.
+  for (InfoTable* table : {ListboxBeds, ListboxStrain, GridSearchListbox}) {
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+
   view_.ScrollBarX = ScrollBarX;
   view_.ScrollBarY = ScrollBarY;
   view_.ListboxBeds = ListboxBeds;
@@ -379,6 +387,7 @@ void Window1::AddMenuHandlers() {
   SetMenuHandler(QStringLiteral("PlotParticlePaths"), [this] { return PlotParticlePaths_Action(); });
   SetMenuHandler(QStringLiteral("PlotDigitizedBeds"), [this] { return PlotDigitizedBeds_Action(); });
   SetMenuHandler(QStringLiteral("PlotPicture"), [this] { return PlotPicture_Action(); });
+  AddFileCommands(*this);
   // The commands of the other subsystems (model dialogs, files, canvas
   // interaction, grid search, transforms, export) are registered by them
   // through SetMenuHandler when they are wired to this window.

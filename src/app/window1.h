@@ -26,6 +26,7 @@
 #include "model/forward_run.h"
 #include "model/messages.h"
 #include "model/state.h"
+#include "plot/tables.h"
 #include "plot/view_state.h"
 
 class QAction;
@@ -40,7 +41,6 @@ class QTextEdit;
 namespace brevan {
 
 class Canvas;
-class InfoTable;
 class MenuBar1;
 class Prompter;
 class TabPanel;

@@ -1,0 +1,86 @@
+#include "app/file_commands.h"
+
+#include <QFile>
+#include <QString>
+
+#include <filesystem>
+
+#include "app/file_types.h"
+#include "app/prompter.h"
+#include "app/window1.h"
+#include "files/adhoc_file.h"
+#include "files/model_file.h"
+#include "files/text_import.h"
+
+namespace brevan {
+
+namespace {
+
+std::filesystem::path LocalPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+PlotChecks CurrentChecks(const Window1& w) {
+  return PlotChecks{w.Checked(QStringLiteral("PlotLNFEs")), w.Checked(QStringLiteral("PlotEllipses")),
+                    w.Checked(QStringLiteral("PlotDigitizedBeds"))};
+}
+
+}  // namespace
+
+void AddFileCommands(Window1& w) {
+  w.SetMenuHandler(QStringLiteral("FileImportTextFile"), [&w] { return FileImportTextFile_Action(w); });
+  w.SetMenuHandler(QStringLiteral("ExportForwardModel"), [&w] { return ExportForwardModel_Action(w); });
+  w.SetMenuHandler(QStringLiteral("ExportDigitizedBeds"), [&w] { return ExportDigitizedBeds_Action(w); });
+}
+
+bool FileImportTextFile_Action(Window1& w) {
+  const QString path =
+      w.prompter().OpenFile(&w, QStringLiteral("Import Text File"), FileTypes1::Text().Filter());
+  if (path.isEmpty()) return false;
+
+  // A file replaces the model the run is moving: end the run first, as a
+  // mouse press would.
+  if (w.RunTimerActive()) {
+    w.StopNow() = true;
+    w.Timer_Run_Action();
+  }
+
+  PlotChecks checks = CurrentChecks(w);
+  const ImportOutcome outcome = ImportTextFile(LocalPath(path), w.model(), checks, w.messages());
+  switch (outcome.kind) {
+    case ImportedKind::Model:
+      w.SetChecked(QStringLiteral("PlotLNFEs"), checks.lnfes);
+      w.SetChecked(QStringLiteral("PlotEllipses"), checks.ellipses);
+      w.FillBedsListBox();
+      w.FillStrainListBox();
+      break;
+    case ImportedKind::AdHocBeds:
+      w.SetChecked(QStringLiteral("PlotDigitizedBeds"), checks.adHocBeds);
+      break;
+    case ImportedKind::None:
+      break;
+  }
+  if (outcome.Repaint()) {
+    w.EnableMenuItems();
+    w.Invalidate();
+  }
+  return true;
+}
+
+bool ExportForwardModel_Action(Window1& w) {
+  const QString path = w.prompter().SaveFile(&w, QStringLiteral("Export Forward Model"),
+                                             QString::fromLatin1(kModelFileName), FileTypes1::Text().Filter());
+  if (path.isEmpty()) return false;
+  ExportModelFile(LocalPath(path), w.model().G, CurrentChecks(w), w.messages());
+  return true;
+}
+
+bool ExportDigitizedBeds_Action(Window1& w) {
+  const QString path = w.prompter().SaveFile(&w, QStringLiteral("Export Ad Hoc Beds"),
+                                             QString::fromLatin1(kAdHocFileName), FileTypes1::Text().Filter());
+  if (path.isEmpty()) return false;
+  ExportAdHocFile(LocalPath(path), w.model().G, w.messages());
+  return true;
+}
+
+}  // namespace brevan

@@ -1,0 +1,294 @@
+// The forward run on screen: Model > Run and Continue, the run timer's
+// slices, the mouse stop, animation frames, and quitting with the window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "app/app.h"
+#include "app/canvas.h"
+#include "app/window1.h"
+#include "app_test_support.h"
+#include "model/forward_run.h"
+#include "plot/history.h"
+
+namespace brevan {
+namespace {
+
+using apptest::RunEventsUntil;
+using apptest::ScriptedPrompter;
+using apptest::TheQApp;
+
+const QString kEndStatus =
+    QStringLiteral("Ramp = 30.0;    Trishear angle = 60;    P/S = 1.5;    Slip = 100");
+
+class RunningApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TheQApp();
+    app = std::make_unique<App>();
+    app->SetPrompter(&prompter);
+    app->Start();
+    w = &app->MainWindow();
+  }
+  void TearDown() override { app.reset(); }
+
+  GlobalModule& G() { return app->model().G; }
+
+  // Drives the run timer by hand until it switches itself off; returns the
+  // engine's step count after every tick.
+  std::vector<Int> TickToEnd(int limit = 1000) {
+    std::vector<Int> steps;
+    while (w->RunTimerActive() && limit-- > 0) {
+      w->Timer_Run_Action();
+      steps.push_back(w->Thread_Run.stepCount());
+    }
+    return steps;
+  }
+
+  int EndOfRunEntries() { return w->TextArea1->toPlainText().count(QStringLiteral("End of Run\n")); }
+
+  void Press(QWidget* target) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+  }
+
+  ScriptedPrompter prompter;
+  std::unique_ptr<App> app;
+  Window1* w = nullptr;
+};
+
+TEST_F(RunningApp, RunGoesToTheTotalSlipOneSlicePerTick) {
+  const QString firstDip = w->ListboxBeds->item(4, 6)->text();
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("ModelRun")));
+  EXPECT_TRUE(w->RunTimerActive());
+  EXPECT_FALSE(w->StopNow());
+
+  const std::vector<Int> steps = TickToEnd();
+  // 25 ticks of i_display = 2 steps each, then the tick that finds the target
+  // reached and ends the run without another step.
+  ASSERT_EQ(steps.size(), 26u);
+  for (size_t t = 0; t < 25; ++t) EXPECT_EQ(steps[t], static_cast<Int>(2 * (t + 1)));
+  EXPECT_EQ(steps.back(), 50);
+  EXPECT_DOUBLE_EQ(G().displ, 100.0);
+  EXPECT_TRUE(w->StopNow());
+  EXPECT_FALSE(w->RunTimerActive());
+  EXPECT_FALSE(w->Thread_Run.running());
+
+  EXPECT_EQ(w->TextField3->text(), kEndStatus);
+  // "End of Run" and the two parameter lines of the deformed model.
+  const QString log = w->TextArea1->toPlainText();
+  EXPECT_EQ(log, QStringLiteral("End of Run\n") + HistoryParameterLine1(G()) + QLatin1Char('\n') +
+                     HistoryParameterLine2(G()) + QLatin1Char('\n'));
+  EXPECT_TRUE(HistoryParameterLine1(G()).contains(QStringLiteral("Slip = 100")));
+
+  // Both tables refilled from the deformed model.
+  EXPECT_EQ(w->ListboxBeds->rowCount(), 5);
+  EXPECT_NE(w->ListboxBeds->item(4, 6)->text(), firstDip);
+  EXPECT_EQ(w->ListboxStrain->rowCount(), G().n_ellipse);
+}
+
+TEST_F(RunningApp, StatusLineFollowsEachSlice) {
+  w->Dispatch(QStringLiteral("ModelRun"));
+  w->Timer_Run_Action();
+  EXPECT_EQ(w->TextField3->text(),
+            QStringLiteral("Ramp = 30.0;    Trishear angle = 60;    P/S = 1.5;    Slip = 4"));
+  G().scale = 10.0;
+  w->Timer_Run_Action();
+  EXPECT_TRUE(w->TextField3->text().endsWith(QStringLiteral("Slip = 80")));
+}
+
+TEST_F(RunningApp, ContinueRunsOnToTwiceTheSlip) {
+  w->Dispatch(QStringLiteral("ModelRun"));
+  TickToEnd();
+  ASSERT_DOUBLE_EQ(G().displ, 100.0);
+
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("ModelContinue")));
+  EXPECT_DOUBLE_EQ(G().Slip, 200.0);
+  EXPECT_DOUBLE_EQ(G().firstSlip, 100.0);
+  const std::vector<Int> steps = TickToEnd();
+  EXPECT_EQ(steps.back(), 50);  // a fresh run of 50 steps
+  EXPECT_DOUBLE_EQ(G().displ, 200.0);
+  EXPECT_TRUE(w->TextField3->text().endsWith(QStringLiteral("Slip = 200")));
+  EXPECT_EQ(EndOfRunEntries(), 2);
+
+  w->Dispatch(QStringLiteral("ModelContinue"));
+  EXPECT_DOUBLE_EQ(G().Slip, 300.0);
+}
+
+TEST_F(RunningApp, RunWhenCompleteOnlyRecordsAnotherEnd) {
+  w->Dispatch(QStringLiteral("ModelRun"));
+  TickToEnd();
+  const Model finished = app->model();
+
+  w->Dispatch(QStringLiteral("ModelRun"));
+  const std::vector<Int> steps = TickToEnd();
+  EXPECT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps.back(), 0);
+  EXPECT_EQ(EndOfRunEntries(), 2);
+  EXPECT_TRUE(app->model() == finished);
+  EXPECT_EQ(w->TextField3->text(), kEndStatus);
+}
+
+TEST_F(RunningApp, MousePressAnywhereStopsTheRunAKeyDoesNot) {
+  w->Dispatch(QStringLiteral("ModelRun"));
+  for (int i = 0; i < 3; ++i) w->Timer_Run_Action();
+  ASSERT_EQ(w->Thread_Run.stepCount(), 6);
+
+  // A key press goes by.
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  QApplication::sendEvent(w->TextField1, &key);
+  w->Timer_Run_Action();
+  EXPECT_EQ(w->Thread_Run.stepCount(), 8);
+  EXPECT_TRUE(w->RunTimerActive());
+
+  // A press on a status field (not the canvas) ends the run at the next tick
+  // without another step.
+  Press(w->TextField3);
+  w->Timer_Run_Action();
+  EXPECT_EQ(w->Thread_Run.stepCount(), 8);
+  EXPECT_FALSE(w->RunTimerActive());
+  EXPECT_TRUE(w->StopNow());
+  EXPECT_DOUBLE_EQ(G().displ, 16.0);
+  EXPECT_EQ(EndOfRunEntries(), 1);
+  EXPECT_TRUE(w->TextField3->text().endsWith(QStringLiteral("Slip = 16")));
+
+  // Presses after the run are not remembered: Continue... here Run goes on
+  // from 16 to the unchanged target.
+  Press(w->Canvas1);
+  w->Dispatch(QStringLiteral("ModelRun"));
+  TickToEnd();
+  EXPECT_DOUBLE_EQ(G().displ, 100.0);
+  EXPECT_EQ(EndOfRunEntries(), 2);
+}
+
+TEST_F(RunningApp, RunsOnTheEventLoopAndPaintsEverySlice) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  prompter.folder = dir.path();
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("FileStartAnimation")));
+  EXPECT_EQ(prompter.folderDialogs, 1);
+  EXPECT_TRUE(w->Label6->isVisible());
+  EXPECT_EQ(w->MenuItem(QStringLiteral("FileStartAnimation"))->text(),
+            QStringLiteral("Stop Animation Recording"));
+
+  w->Dispatch(QStringLiteral("ModelRun"));
+  ASSERT_TRUE(RunEventsUntil([&] { return !w->RunTimerActive(); }, 20000));
+  EXPECT_DOUBLE_EQ(G().displ, 100.0);
+  EXPECT_EQ(w->TextField3->text(), kEndStatus);
+  EXPECT_EQ(EndOfRunEntries(), 1);
+
+  // One frame per tick, numbered from 1 without gaps, each a canvas-sized JPEG.
+  const Int frames = w->frameNo;
+  EXPECT_EQ(frames, 26);
+  EXPECT_EQ(w->framesSkipped(), 0);
+  const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+  EXPECT_EQ(files.size(), frames);
+  for (Int n = 1; n <= frames; ++n) {
+    QImage frame(QDir(dir.path()).filePath(QStringLiteral("Pic%1.jpg").arg(n)));
+    ASSERT_FALSE(frame.isNull()) << n;
+    EXPECT_EQ(frame.size(), QSize(1158, 565));
+  }
+  // The fold grows: the first and the last frame differ.
+  EXPECT_NE(QImage(QDir(dir.path()).filePath(QStringLiteral("Pic1.jpg"))),
+            QImage(QDir(dir.path()).filePath(QStringLiteral("Pic26.jpg"))));
+  EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(RunningApp, RecordingRestartsItsNumberingAndStopsWithoutWriting) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  prompter.folder = dir.path();
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  w->Dispatch(QStringLiteral("ModelRun"));
+  for (int i = 0; i < 3; ++i) w->Timer_Run_Action();
+  EXPECT_EQ(w->frameNo, 3);
+
+  // Stopping keeps the folder and the count and writes nothing more.
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  EXPECT_FALSE(G().SvAnimation);
+  EXPECT_FALSE(w->Label6->isVisible());
+  EXPECT_EQ(w->MenuItem(QStringLiteral("FileStartAnimation"))->text(),
+            QStringLiteral("Start Animation Recording"));
+  w->Timer_Run_Action();
+  EXPECT_EQ(w->frameNo, 3);
+  EXPECT_EQ(w->fmov, dir.path());
+
+  // Starting again numbers from 1, replacing the earlier Pic1.jpg.
+  const QString pic1 = QDir(dir.path()).filePath(QStringLiteral("Pic1.jpg"));
+  QFile::remove(pic1);
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  EXPECT_EQ(w->frameNo, 0);
+  w->Timer_Run_Action();
+  EXPECT_EQ(w->frameNo, 1);
+  EXPECT_TRUE(QFile::exists(pic1));
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 3);
+}
+
+TEST_F(RunningApp, FramesThatCannotBeWrittenAreSkippedQuietly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A "folder" that is a plain file: nothing can be written below it.
+  const QString blocker = QDir(dir.path()).filePath(QStringLiteral("not-a-folder"));
+  QFile f(blocker);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+
+  struct Case {
+    const char* what;
+    QString folder;
+  };
+  const Case cases[] = {{"cancelled folder dialog", QString()},
+                        {"unwritable folder", blocker + QStringLiteral("/frames")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter.folder = c.folder;
+    if (!G().SvAnimation) w->Dispatch(QStringLiteral("FileStartAnimation"));
+    else {
+      w->Dispatch(QStringLiteral("FileStartAnimation"));
+      w->Dispatch(QStringLiteral("FileStartAnimation"));
+    }
+    ASSERT_TRUE(G().SvAnimation);
+    EXPECT_EQ(w->fmov, c.folder);
+    w->Dispatch(QStringLiteral("ModelContinue"));
+    const std::vector<Int> steps = TickToEnd();
+    EXPECT_EQ(steps.back(), 50);
+    EXPECT_EQ(w->framesSkipped(), static_cast<int>(steps.size()));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+  }
+  EXPECT_DOUBLE_EQ(G().displ, 200.0);
+}
+
+TEST(Application, ClosingTheMainWindowQuits) {
+  TheQApp();
+  ScriptedPrompter prompter;
+  App app;
+  app.SetPrompter(&prompter);
+  app.Start();
+  bool closed = false;
+  QTimer::singleShot(0, [&] { closed = app.MainWindow().close(); });
+  // Should the window not quit the loop, this ends it with a failure code.
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+  const int rc = QCoreApplication::exec();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(rc, 0);
+}
+
+}  // namespace
+}  // namespace brevan
