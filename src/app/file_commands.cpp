@@ -28,9 +28,10 @@ PlotChecks CurrentChecks(const Window1& w) {
 }  // namespace
 
 void AddFileCommands(Window1& w) {
-  w.SetMenuHandler(QStringLiteral("FileImportTextFile"), [&w] { return FileImportTextFile_Action(w); });
-  w.SetMenuHandler(QStringLiteral("ExportForwardModel"), [&w] { return ExportForwardModel_Action(w); });
-  w.SetMenuHandler(QStringLiteral("ExportDigitizedBeds"), [&w] { return ExportDigitizedBeds_Action(w); });
+  Window1* window = &w;
+  w.SetMenuHandler(QStringLiteral("FileImportTextFile"), [window] { return FileImportTextFile_Action(*window); });
+  w.SetMenuHandler(QStringLiteral("ExportForwardModel"), [window] { return ExportForwardModel_Action(*window); });
+  w.SetMenuHandler(QStringLiteral("ExportDigitizedBeds"), [window] { return ExportDigitizedBeds_Action(*window); });
 }
 
 bool FileImportTextFile_Action(Window1& w) {
