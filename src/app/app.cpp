@@ -60,7 +60,8 @@ Window1& App::MainWindow() {
 
 void App::ApplicationAddMenuHandlers(Window1& w) {
   w.SetAppMenuHandler(QStringLiteral("WindowsAbout"), [this] { return WindowsAbout_Action(); });
-  // Windows > Inspector is registered by the Inspector when it is built.
+  if (inspector_)
+    w.SetAppMenuHandler(QStringLiteral("WindowsInspector"), [this] { return WindowsInspector_Action(); });
   w.SetAppMenuHandler(QStringLiteral("EditDeselectAll"), [this] { return EditDeselectAll_Action(); });
   w.SetAppMenuHandler(QStringLiteral("WindowsCrossSectionTab"),
                       [this] { return WindowsCrossSectionTab_Action(); });
@@ -136,6 +137,30 @@ bool App::WindowsAbout_Action() {
   about_->show();
   about_->raise();
   about_->activateWindow();
+  return true;
+}
+
+void App::SetInspector(std::function<QWidget*()> instance) {
+  inspector_ = std::move(instance);
+  if (window_.isNull()) return;
+  if (inspector_)
+    window_->SetAppMenuHandler(QStringLiteral("WindowsInspector"), [this] { return WindowsInspector_Action(); });
+  else
+    window_->SetAppMenuHandler(QStringLiteral("WindowsInspector"), {});
+}
+
+bool App::WindowsInspector_Action() {
+  Window1& w = MainWindow();
+  const QString name = QStringLiteral("WindowsInspector");
+  w.SetChecked(name, !w.Checked(name));
+  QWidget* inspector = inspector_ ? inspector_() : nullptr;
+  if (!inspector) return true;
+  if (w.Checked(name)) {
+    inspector->show();
+    inspector->raise();
+  } else {
+    inspector->hide();
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "app/about_window.h"
@@ -70,8 +71,14 @@ class App : public QObject {
   void SetPrompter(Prompter* prompter);
   Prompter& prompter();
 
+  // The Inspector plugs in here: `instance` returns its single window
+  // (created on first use). Registers Windows > Inspector, whose check mark
+  // then shows and hides that window.
+  void SetInspector(std::function<QWidget*()> instance);
+
   // The application's commands.
   bool WindowsAbout_Action();
+  bool WindowsInspector_Action();
   bool EditDeselectAll_Action();
   bool WindowsCrossSectionTab_Action();
   bool WindowsInfoTab_Action();
@@ -87,6 +94,7 @@ class App : public QObject {
   QPointer<W_About> about_;
   std::unique_ptr<Prompter> ownPrompter_;
   Prompter* prompter_ = nullptr;
+  std::function<QWidget*()> inspector_;
   QPixmap iconCache_;
   QPixmap cursorCache_;
   bool iconOpened_ = false;

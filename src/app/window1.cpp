@@ -551,6 +551,8 @@ bool Window1::FileStartAnimation_Action() {
     g.SvAnimation = true;
     frameNo = 0;
     framesSkipped_ = 0;
+    // A picture left from an earlier recording is not this recording's frame.
+    screenPic = QImage();
     fmov = prompter().ChooseFolder(this, QStringLiteral("Choose the folder for the animation frames"));
   } else {
     item->setText(kStartRecording);

@@ -334,6 +334,26 @@ TEST_F(LaunchedApp, AboutWindowIsSingleAndClosesOnAPress) {
   EXPECT_NE(app->AboutWindow(), nullptr);
 }
 
+TEST_F(LaunchedApp, InspectorItemShowsAndHidesThePluggedInWindow) {
+  EXPECT_FALSE(Enabled("WindowsInspector"));
+  QWidget inspector;
+  int created = 0;
+  app->SetInspector([&]() -> QWidget* {
+    ++created;
+    return &inspector;
+  });
+  EXPECT_TRUE(Enabled("WindowsInspector"));
+  EXPECT_FALSE(Item("WindowsInspector")->isChecked());
+
+  Item("WindowsInspector")->trigger();
+  EXPECT_TRUE(Item("WindowsInspector")->isChecked());
+  EXPECT_TRUE(inspector.isVisible());
+  Item("WindowsInspector")->trigger();
+  EXPECT_FALSE(Item("WindowsInspector")->isChecked());
+  EXPECT_FALSE(inspector.isVisible());
+  EXPECT_EQ(created, 2);
+}
+
 TEST_F(LaunchedApp, HelpOpensTheManualBesideTheProgramOrSaysWhereItBelongs) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
