@@ -11,22 +11,50 @@
 
 namespace brevan {
 
+namespace {
+
+// Reads the first line (its line end LF, CR LF or CR consumed). A line longer
+// than any tag is not read to its end: it cannot name a reader anyway.
+bool ReadTagLine(std::istream& in, std::string& line) {
+  constexpr size_t kLongest = 64;
+  line.clear();
+  std::istream::int_type c;
+  while ((c = in.get()) != std::istream::traits_type::eof()) {
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (in.peek() == '\n') in.get();
+      return true;
+    }
+    line += static_cast<char>(c);
+    if (line.size() > kLongest) return true;
+  }
+  return !in.bad();
+}
+
+}  // namespace
+
 ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, PlotChecks& checks,
                          Messages* messages) {
   ImportOutcome outcome;
-  std::vector<std::string> lines;
-  if (!ReadAllLines(in, lines)) {
+  auto unreadable = [&] {
     Tell(messages, "Could not import \"" + name + "\": the file could not be read. Nothing was changed.");
     outcome.failed = true;
     return outcome;
-  }
-  const std::string tag = lines.empty() ? std::string() : lines.front();
-  bool ok = true;
-  if (EqualsIgnoreCase(tag, kModelTag27) || EqualsIgnoreCase(tag, kModelTag40)) {
-    ok = ImportForwardModelLines(lines, 1, tag, name, m, checks, messages);
+  };
+  std::string tag;
+  if (!ReadTagLine(in, tag)) return unreadable();
+  const bool model = EqualsIgnoreCase(tag, kModelTag27) || EqualsIgnoreCase(tag, kModelTag40);
+  const bool adHoc = !model && EqualsIgnoreCase(tag, kAdHocTag);
+  if (!model && !adHoc) return outcome;  // not one of ours: ignored without a word
+
+  std::vector<std::string> lines;
+  if (!ReadAllLines(in, lines)) return unreadable();
+  bool ok;
+  if (model) {
+    ok = ImportForwardModelLines(lines, 0, tag, name, m, checks, messages);
     if (ok) outcome.kind = ImportedKind::Model;
-  } else if (EqualsIgnoreCase(tag, kAdHocTag)) {
-    ok = ImportDigBedsLines(lines, 1, name, m, checks, messages);
+  } else {
+    ok = ImportDigBedsLines(lines, 0, name, m, checks, messages);
     if (ok) outcome.kind = ImportedKind::AdHocBeds;
   }
   outcome.failed = !ok;

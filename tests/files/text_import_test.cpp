@@ -55,7 +55,8 @@ TEST(TextImport, FilesWithAnyOtherFirstLineAreIgnoredSilently) {
   const std::string body = RichModelText().substr(std::string("Tessaroc.dat_4.0").size());
   for (const std::string& text :
        {std::string(), std::string("\n"), "\n" + body, "Tessaroc.dat_4.0 " + body, " Tessaroc.dat_4.0" + body,
-        "Tessaroc.dat_3.0" + body, std::string("TessarocSuspendedInversion1\n1\n"), std::string("\x89PNG\r\n\x1a\n", 8)}) {
+        "Tessaroc.dat_3.0" + body, std::string("TessarocSuspendedInversion1\n1\n"), std::string("\x89PNG\r\n\x1a\n", 8),
+        std::string(1 << 20, 'x') + "\n" + body}) {
     Model m = RichModel(99);
     const Model before = m;
     PlotChecks checks{true, true, false};
