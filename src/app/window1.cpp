@@ -501,6 +501,12 @@ void Window1::EndRun() {
   view_.runActive = false;
 }
 
+void Window1::StopRun() {
+  if (!Timer_Run.isActive()) return;
+  StopNow() = true;
+  Timer_Run_Action();
+}
+
 void Window1::Timer_Run_Action() {
   GlobalModule& g = model_.G;
   if (mousePressed_) StopNow() = true;

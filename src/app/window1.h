@@ -183,6 +183,10 @@ class Window1 : public QMainWindow {
   // the table refills and the timer switched off.
   void Timer_Run_Action();
   bool RunTimerActive() const { return Timer_Run.isActive(); }
+  // Ends a run that is going on at once, as a mouse press would at the next
+  // tick: no further step, the "End of Run" entry, the table refills and the
+  // timer switched off. Does nothing when no run is going.
+  void StopRun();
   // Frames that could not be written in the current recording.
   int framesSkipped() const { return framesSkipped_; }
 

@@ -178,6 +178,19 @@ TEST_F(RunningApp, MousePressAnywhereStopsTheRunAKeyDoesNot) {
   EXPECT_EQ(EndOfRunEntries(), 2);
 }
 
+TEST_F(RunningApp, StopRunEndsTheRunAtOnce) {
+  w->StopRun();  // no run: nothing happens
+  EXPECT_EQ(EndOfRunEntries(), 0);
+
+  w->Dispatch(QStringLiteral("ModelRun"));
+  w->Timer_Run_Action();
+  w->StopRun();
+  EXPECT_FALSE(w->RunTimerActive());
+  EXPECT_EQ(w->Thread_Run.stepCount(), 2);
+  EXPECT_EQ(EndOfRunEntries(), 1);
+  EXPECT_TRUE(w->TextField3->text().endsWith(QStringLiteral("Slip = 4")));
+}
+
 TEST_F(RunningApp, RunsOnTheEventLoopAndPaintsEverySlice) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
