@@ -80,11 +80,10 @@ bool BedTableDelegate::eventFilter(QObject* object, QEvent* event) {
     if (character != 0) {
       const QModelIndex cell = table_->currentIndex();
       if (table_->CellKeyDown(cell.row(), cell.column(), character, shift)) return true;
-      if (character == kTab) {
-        // Nowhere to go: the edit ends and the table keeps the focus.
-        FinishEditing();
-        return true;
-      }
+      // Nowhere to go (Tab, Shift-Tab), or Return in the Add Beds table:
+      // the edit ends and the table keeps the focus.
+      FinishEditing();
+      return true;
     }
   }
   return QStyledItemDelegate::eventFilter(object, event);
@@ -97,6 +96,8 @@ BedTable::BedTable(Host host, QWidget* parent)
   setItemDelegate(delegate_);
   setHorizontalHeaderLabels({QStringLiteral("Bed #"), QStringLiteral("Top"), QStringLiteral("Dip")});
   verticalHeader()->hide();
+  verticalHeader()->setMinimumSectionSize(18);
+  verticalHeader()->setDefaultSectionSize(20);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setStretchLastSection(false);
   setShowGrid(false);  // the delegate draws the grid: dotted vertical, plain horizontal lines

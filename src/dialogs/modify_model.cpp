@@ -45,8 +45,9 @@ ModifyModel::ModifyModel(QWidget* parent, const DialogContext& ctx) : QDialog(pa
   auto* label5 = PlaceControl<QLabel>(GroupBox3_, at, "Label5", 205, 296, 63, 26,
                                       QStringLiteral("inclined shear angle"));
   label5->setWordWrap(true);
+  // Small text, so that the two lines fit the label.
   QFont small = label5->font();
-  small.setPointSize(11);
+  small.setPixelSize(10);
   label5->setFont(small);
   TextField7_ = PlaceControl<QLineEdit>(GroupBox3_, at, "TextField7", 196, 330, 80, 22);
 
