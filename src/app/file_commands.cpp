@@ -41,10 +41,7 @@ bool FileImportTextFile_Action(Window1& w) {
 
   // A file replaces the model the run is moving: end the run first, as a
   // mouse press would.
-  if (w.RunTimerActive()) {
-    w.StopNow() = true;
-    w.Timer_Run_Action();
-  }
+  w.StopRun();
 
   PlotChecks checks = CurrentChecks(w);
   const ImportOutcome outcome = ImportTextFile(LocalPath(path), w.model(), checks, w.messages());
