@@ -348,8 +348,11 @@ void Window1::EnableMenuItems() {
       case ItemKind::Submenu:
       case ItemKind::Separator:
       case ItemKind::Quit:
-      case ItemKind::TextEdit:
         action->setEnabled(true);
+        break;
+      case ItemKind::TextEdit:
+        // Served by the text field or text area that has the keyboard focus.
+        action->setEnabled(FocusedTextControl() != nullptr);
         break;
       case ItemKind::Command:
       case ItemKind::Check:
@@ -407,8 +410,16 @@ void Window1::SetGridSearchTick(std::function<void()> tick) {
 
 void Window1::SetPrompter(Prompter* prompter) { prompter_ = prompter ? prompter : ownPrompter_.get(); }
 
-void Window1::TextEditCommand(const QString& name) {
+QWidget* Window1::FocusedTextControl() {
   QWidget* focus = QApplication::focusWidget();
+  if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+      qobject_cast<QPlainTextEdit*>(focus))
+    return focus;
+  return nullptr;
+}
+
+void Window1::TextEditCommand(const QString& name) {
+  QWidget* focus = FocusedTextControl();
   if (auto* line = qobject_cast<QLineEdit*>(focus)) {
     if (name == QLatin1String("EditUndo")) line->undo();
     else if (name == QLatin1String("EditCut")) line->cut();
@@ -559,6 +570,8 @@ bool Window1::FileStartAnimation_Action() {
     framesSkipped_ = 0;
     // A picture left from an earlier recording is not this recording's frame.
     screenPic = QImage();
+    // No frame goes to the previous recording's folder while the dialog is open.
+    fmov.clear();
     fmov = prompter().ChooseFolder(this, QStringLiteral("Choose the folder for the animation frames"));
   } else {
     item->setText(kStartRecording);

@@ -208,6 +208,7 @@ class Window1 : public QMainWindow {
   void EndRun();
   void SaveAnimationFrame();
   void TextEditCommand(const QString& name);
+  static QWidget* FocusedTextControl();
 
   Model& model_;
   ViewState view_;

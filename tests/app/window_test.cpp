@@ -128,7 +128,7 @@ TEST_F(LaunchedApp, LaunchCheckMarksAndDisabledItems) {
   // The window's and the application's own commands are offered.
   for (const char* name : {"ModelRun", "ModelContinue", "FileStartAnimation", "PlotBeds", "PlotEllipses",
                            "PlotParticlePaths", "WindowsAbout", "WindowsCrossSectionTab", "WindowsInfoTab",
-                           "EditDeselectAll", "HelpBrevantorHelp", "FileQuit", "EditCopy"})
+                           "EditDeselectAll", "HelpBrevantorHelp", "FileQuit"})
     EXPECT_TRUE(Enabled(name)) << name;
 }
 
@@ -280,6 +280,26 @@ TEST_F(LaunchedApp, ItemsWithoutCommandsChangeNothing) {
   }
   EXPECT_TRUE(app->model() == before);
   EXPECT_TRUE(w->TextArea1->toPlainText().isEmpty());
+}
+
+TEST_F(LaunchedApp, EditItemsServeTheFocusedTextControl) {
+  QApplication::setActiveWindow(w);
+  w->TextField1->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), w->TextField1);
+  w->TextField1->setText(QStringLiteral("12.5 units"));
+  EXPECT_TRUE(Enabled("EditSelectAll"));
+  Item("EditSelectAll")->trigger();
+  EXPECT_EQ(w->TextField1->selectedText(), QStringLiteral("12.5 units"));
+  Item("EditCut")->trigger();
+  EXPECT_TRUE(w->TextField1->text().isEmpty());
+  Item("EditUndo")->trigger();
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("12.5 units"));
+
+  // With no text control focused the items are not offered.
+  w->TextField1->clearFocus();
+  w->setFocus();
+  EXPECT_FALSE(Enabled("EditCopy"));
+  EXPECT_FALSE(Enabled("EditPaste"));
 }
 
 TEST_F(LaunchedApp, TabItemsKeepExactlyOneChecked) {
