@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <memory>
 
@@ -211,6 +212,22 @@ TEST_F(LaunchedApp, PlotSwitchesToggleTheirMarkAndTheView) {
     EXPECT_EQ(Item(c.name)->isChecked(), before) << c.name;
     EXPECT_EQ(w->view().plot, others) << c.name;
   }
+}
+
+TEST_F(LaunchedApp, ScrollBarsShiftTheDrawingAtTheNextPaint) {
+  apptest::RunEventsUntil([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }, 2000);
+  w->Canvas1->repaint();
+  EXPECT_EQ(w->view().dx, 0);
+  EXPECT_EQ(w->view().dy, 0);
+  // rangeY = 6000 - 565 + 16 = 5451 and rangeX = 6000 - 1158 + 16 = 4858.
+  w->ScrollBarY->setValue(49);
+  w->ScrollBarX->setValue(100);
+  w->Canvas1->repaint();
+  EXPECT_EQ(w->view().dy, 54);
+  EXPECT_EQ(w->view().dx, -2429);
+  w->ScrollBarY->setValue(0);
+  w->Canvas1->repaint();
+  EXPECT_EQ(w->view().dy, 2725);
 }
 
 TEST_F(LaunchedApp, StateDrivenItemsFollowTheModel) {
