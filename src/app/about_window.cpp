@@ -50,7 +50,7 @@ W_About::W_About(const QPixmap& picture, const QString& shortVersion, QWidget* p
   Label1->setAlignment(Qt::AlignCenter);
   QFont f1 = Label1->font();
   f1.setBold(true);
-  f1.setPointSize(18);
+  f1.setPixelSize(18);
   Label1->setFont(f1);
 
   Label2 = new QLabel(this);
@@ -58,7 +58,7 @@ W_About::W_About(const QPixmap& picture, const QString& shortVersion, QWidget* p
   Label2->setGeometry(20, 197, 274, 20);
   Label2->setAlignment(Qt::AlignCenter);
   QFont f2 = Label2->font();
-  f2.setPointSize(10);
+  f2.setPixelSize(10);
   Label2->setFont(f2);
   Label2->setText(QStringLiteral("v. ") + shortVersion + QStringLiteral("  (64-bit)"));
 

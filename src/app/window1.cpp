@@ -218,6 +218,12 @@ void Window1::BuildControls() {
   ListboxStrain = new InfoTable(info);
   ListboxStrain->setObjectName(QStringLiteral("ListboxStrain"));
   SetupStrainTable(*ListboxStrain);
+  {
+    // Text sizes are laid out in points of a 72-dpi screen: 11 pixels here.
+    QFont f = ListboxStrain->font();
+    f.setPixelSize(11);
+    ListboxStrain->setFont(f);
+  }
   ConnectStrainTableChange(*ListboxStrain, model_.G, [this] { Invalidate(); });
 
   Label1 = new QLabel(QStringLiteral("Axis 1"), info);
@@ -272,13 +278,13 @@ void Window1::BuildControls() {
   Label6->setObjectName(QStringLiteral("Label6"));
   QFont f6 = Label6->font();
   f6.setBold(true);
-  f6.setPointSize(10);
+  f6.setPixelSize(10);
   Label6->setFont(f6);
   QPalette pal6 = Label6->palette();
   pal6.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
   Label6->setPalette(pal6);
   Label6->setVisible(false);
-  windowLayout->Add(Label6, QRect(20, 634, 200, 16), LockLeft | LockBottom);
+  windowLayout->Add(Label6, QRect(20, 636, 160, 14), LockLeft | LockBottom);
 
   // List rows as compact as their text; the columns fill the width, so no
   // horizontal scroll bar.
