@@ -19,6 +19,10 @@
 #include "app/anchor_layout.h"
 #include "app/canvas.h"
 #include "app/file_commands.h"
+#include "dialogs/add_beds.h"
+#include "dialogs/add_new_fault.h"
+#include "dialogs/modify_model.h"
+#include "dialogs/new_model.h"
 #include "app/menu_bar.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
@@ -397,6 +401,12 @@ void Window1::AddMenuHandlers() {
   SetMenuHandler(QStringLiteral("PlotDigitizedBeds"), [this] { return PlotDigitizedBeds_Action(); });
   SetMenuHandler(QStringLiteral("PlotPicture"), [this] { return PlotPicture_Action(); });
   AddFileCommands(*this);
+  // The model definition dialogs: sheets that do their own work.
+  SetNewModelSheet([this] { ShowNewModel(this, dialogContext()); });
+  SetMenuHandler(QStringLiteral("ModelModify"), [this] { ShowModifyModel(this, dialogContext()); return true; });
+  SetMenuHandler(QStringLiteral("ModelAddBeds"), [this] { ShowAddBeds(this, dialogContext()); return true; });
+  SetMenuHandler(QStringLiteral("ModelStartNewFault"),
+                 [this] { ShowStartNewFault(this, dialogContext()); return true; });
   // The commands of the other subsystems (model dialogs, files, canvas
   // interaction, grid search, transforms, export) are registered by them
   // through SetMenuHandler when they are wired to this window.
@@ -462,6 +472,22 @@ void Window1::FillStrainListBox() { brevan::FillStrainListBox(*ListboxStrain, mo
 void Window1::Invalidate() { Canvas1->Invalidate(); }
 
 void Window1::ShowCrossSectionPage() { TabPanel1->setValue(0); }
+
+DialogContext Window1::dialogContext() {
+  DialogContext c(model_, view_.DrawingMBfault, useSame);
+  c.messages = messages();
+  c.askYesNo = [this](const QString& question) {
+    return prompter().Ask(this, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  c.theResult = [this](const QString& text) { theResult(text); };
+  c.fillBedsListBox = [this] { FillBedsListBox(); };
+  c.repaint = [this] { Invalidate(); };
+  c.showCrossSectionPage = [this] { ShowCrossSectionPage(); };
+  c.setPlotChecked = [this](const QString& item, bool checked) { SetChecked(item, checked); };
+  c.stopRun = [this] { StopRun(); };
+  // startFaultDrawing stays empty until the canvas can draw a fault.
+  return c;
+}
 
 void Window1::Canvas1_Paint(QPainter& p) {
   view_.runActive = Thread_Run.running();

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/dialog_context.h"
 #include "model/forward_run.h"
 #include "model/messages.h"
 #include "model/state.h"
@@ -160,6 +161,8 @@ class Window1 : public QMainWindow {
   void FillStrainListBox();
   void Invalidate();  // asks the canvas for a repaint
   void ShowCrossSectionPage();
+  // The window's model, flags and services as the model dialogs use them.
+  DialogContext dialogContext();
 
   // ---- Commands of the window -------------------------------------------
   bool FileNew_Action();

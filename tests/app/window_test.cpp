@@ -430,8 +430,7 @@ TEST_F(LaunchedApp, DeselectAllClearsMarkersWithOrWithoutTableRows) {
 
 TEST_F(LaunchedApp, FileNewAsksOnlyAfterADrawnFault) {
   int sheets = 0;
-  EXPECT_FALSE(w->HasMenuHandler(QStringLiteral("FileNew")));
-  EXPECT_FALSE(Enabled("FileNew"));
+  EXPECT_TRUE(w->HasMenuHandler(QStringLiteral("FileNew")));  // the New Model sheet is wired
   w->SetNewModelSheet([&] { ++sheets; });
   EXPECT_TRUE(Enabled("FileNew"));
 
