@@ -12,7 +12,26 @@ void FillRunCaches(KinematicState& k) {
     k.RampCos[i] = std::cos(k.ramp[i]);
   }
   k.TanAlpha = std::tan(k.Alpha);
+  for (Int i = 1; i <= k.nr; ++i) {
+    k.TanRamp[i] = std::tan(k.ramp[i]);
+    k.TanRampOf[i] = k.ramp[i];
+  }
+  k.TanGamma = std::tan(k.gamma);
+  k.TanGammaOf = k.gamma;
+  k.TanHWgamma = std::tan(k.HWgamma);
+  k.TanHWgammaOf = k.HWgamma;
+  k.TanFWgamma = std::tan(k.FWgamma);
+  k.TanFWgammaOf = k.FWgamma;
 }
+
+namespace {
+
+// tan(angle), from the cache when it was computed from this very angle.
+inline double CachedTan(double angle, double cached, double cachedOf) {
+  return angle == cachedOf ? cached : std::tan(angle);
+}
+
+}  // namespace
 
 void TS_coordTrans(KinematicState& k) {
   const double theta = k.ramp[k.nr];
@@ -72,7 +91,7 @@ void TStrans(const KinematicState& k, double& x, double& y) {
   TipFrame f = ToTipFrame(k, x, y);
   // Every field divides by X: a point exactly at the tip stays where it is.
   if (f.X == 0.0) return;
-  const double tg = std::tan(k.gamma);
+  const double tg = CachedTan(k.gamma, k.TanGamma, k.TanGammaOf);
   const double v = k.slipIncr[k.nr];
   const double sg = f.Y > 0.0 ? 1.0 : (f.Y < 0.0 ? -1.0 : 0.0);
   double vX, vY;
@@ -98,8 +117,8 @@ void TStransAsymm(const KinematicState& k, double& x, double& y) {
   TipFrame f = ToTipFrame(k, x, y);
   if (f.X == 0.0) return;
   const double v = k.slipIncr[k.nr];
-  const double tH = std::tan(k.HWgamma);
-  const double tF = std::tan(k.FWgamma);
+  const double tH = CachedTan(k.HWgamma, k.TanHWgamma, k.TanHWgammaOf);
+  const double tF = CachedTan(k.FWgamma, k.TanFWgamma, k.TanFWgammaOf);
   const double kk = tH / tF;
   const double P = std::pow((f.Y + tF * f.X) / ((tH + tF) * f.X), 1.0 / kk);
   const double vX = v * P;
@@ -115,7 +134,7 @@ void HWtrans(const KinematicState& k, double& x, double& y, Int i) {
 
 void HWtransSS(const KinematicState& k, double& x, double& y, Int i) {
   const double neg = static_cast<double>(k.neg);
-  const double t = std::tan(k.ramp[i]);
+  const double t = CachedTan(k.ramp[i], k.TanRamp[i], k.TanRampOf[i]);
   const double u = k.slipIncr[1] * neg / (1.0 - t * neg * k.TanAlpha);
   x += u;
   y += t * u;

@@ -128,10 +128,30 @@ constexpr double kUnboundedTyped = 99999999999.9;
 constexpr double kUnboundedDrawn = 99999999999.99;
 constexpr double kUnboundedImported = 999999999999999.9;
 
+// Caches filled by the caller before the first move (FillRunCaches,
+// TS_coordTrans): sines and cosines of every segment's dip, the tangent of the
+// inclined-shear angle and the tip frame (rows and columns 1..2).
+struct RunCaches {
+  Array1<double, kMaxFaultVertices> RampSin{};
+  Array1<double, kMaxFaultVertices> RampCos{};
+  double TanAlpha = 0.0;
+  double a[3][3] = {};
+  // Tangents of the zone's angles and of every dip, each kept with the angle
+  // it was computed from: a changed angle is simply recomputed, so the
+  // results never depend on whether the cache is fresh.
+  double TanGamma = 0.0, TanGammaOf = 0.0;
+  double TanHWgamma = 0.0, TanHWgammaOf = 0.0;
+  double TanFWgamma = 0.0, TanFWgammaOf = 0.0;
+  Array1<double, kMaxFaultVertices> TanRamp{};
+  Array1<double, kMaxFaultVertices> TanRampOf{};
+
+  bool operator==(const RunCaches&) const = default;
+};
+
 // Everything the kinematics read and write: the active fault, the trishear
 // zone, the run values and the per-run caches. It is small (a few kB), so the
 // grid search can hand each candidate model its own copy.
-struct KinematicState {
+struct KinematicState : RunCaches {
   // The active fault: segments 1..nr, vertices 1..nr+1, the tip is xyf[nr+1].
   Int nr = 0;
   Array1<Vertex, kMaxFaultVertices> xyf{};
@@ -166,14 +186,6 @@ struct KinematicState {
   double prop = 0.0;
   bool parallel = false;
   double Alpha = 0.0;
-
-  // Caches filled by the caller before the first move: sines and cosines of
-  // every segment's dip, the tangent of the inclined-shear angle and the tip
-  // frame (rows and columns 1..2).
-  Array1<double, kMaxFaultVertices> RampSin{};
-  Array1<double, kMaxFaultVertices> RampCos{};
-  double TanAlpha = 0.0;
-  double a[3][3] = {};
 
   bool operator==(const KinematicState&) const = default;
 };

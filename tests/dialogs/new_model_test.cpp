@@ -125,10 +125,7 @@ TEST_F(NewModelTest, OkayAfterARunPutsTheLaunchModelBack) {
   GlobalModule& e = expected.G;
   e.x0 = h.m.G.x0;
   e.y0 = h.m.G.y0;
-  e.RampSin = h.m.G.RampSin;
-  e.RampCos = h.m.G.RampCos;
-  e.TanAlpha = h.m.G.TanAlpha;
-  std::copy(&h.m.G.a[0][0], &h.m.G.a[0][0] + 9, &e.a[0][0]);
+  static_cast<RunCaches&>(e) = h.m.G;
   EXPECT_TRUE(h.m == expected);
 }
 
