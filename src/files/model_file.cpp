@@ -196,9 +196,10 @@ void ReadTotals(LineCursor& in, GlobalModule& g) {
   g.nfaults = t.Integer(9);
   g.LeftEdge = t.Integer(10);
   const Int at = t.number();
+  // The display increment bounds no array: any whole number the Modify Model
+  // dialog stores (a negative one too) is read as written.
   CheckCount(g.nbeds, 0, kBedArrayLimit, at, "the number of beds");
   CheckCount(g.n_ellipse, 0, g.ellipse.ubound1(), at, "the number of strain markers");
-  CheckCount(g.i_display, 0, kAnyCount, at, "the display increment");
   CheckCount(g.nbedsOld, 0, kAnyCount, at, "the number of beds already built");
   CheckCount(g.nbedsStart, 0, kAnyCount, at, "the last pre-growth bed");
   CheckCount(g.nr, 0, kMaxSegments, at, "the number of fault segments");

@@ -223,6 +223,24 @@ TEST(ModelFileRoundTrip, ExportImportExportGivesTheSameBytes) {
   }
 }
 
+// Head values the dialogs can store (Model > Modify takes any whole number as
+// the display increment, a run yields every |n| steps) must read back: a
+// model the export writes is never refused by the import.
+TEST(ModelFileRoundTrip, AnyDisplayIncrementTheDialogsStoreReadsBack) {
+  for (Int increment : {Int{0}, Int{-2}, Int{-1}, Int{1000000}}) {
+    Model source = RichModel();
+    source.G.i_display = increment;
+    const std::string text = ModelText(source.G);
+    Model target = DifferentTarget();
+    PlotChecks checks;
+    CollectedMessages messages;
+    ASSERT_EQ(Import(text, target, checks, &messages).kind, ImportedKind::Model)
+        << increment << ": " << (messages.texts.empty() ? "" : messages.texts[0]);
+    EXPECT_EQ(target.G.i_display, increment);
+    EXPECT_EQ(ModelText(target.G), text);
+  }
+}
+
 TEST(ModelFileRoundTrip, ImportRestoresEveryHeldValueAndKeepsTheRest) {
   Model source = RichModel();
   const std::string text = ModelText(source.G);
