@@ -1,12 +1,25 @@
 #include "dialogs/modify_model.h"
 
 #include <cmath>
+#include <limits>
 
 #include "dialogs/dialog_util.h"
 #include "dialogs/fault_setup.h"
 #include "model/fault.h"
 
 namespace brevan {
+
+namespace {
+// A typed number truncated toward zero; beyond the range of Int it stays at
+// the nearest end of the range (a cast would be undefined there).
+Int TruncatedInt(double value) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  const double t = std::trunc(value);
+  if (t >= kLimit) return std::numeric_limits<Int>::max();
+  if (t < -kLimit) return std::numeric_limits<Int>::min();
+  return static_cast<Int>(t);
+}
+}  // namespace
 
 ModifyModel::ModifyModel(QWidget* parent, const DialogContext& ctx) : QDialog(parent), ctx_(ctx) {
   setObjectName(QStringLiteral("ModifyModel"));
@@ -114,7 +127,7 @@ void ModifyModel::PushButton1_Action() {
   const double typedSlip = ValOf(TextField3_);
   g.gamma = ValOf(TextField4_) / kFullAngleDegPerRad;
   g.Alpha = ValOf(TextField7_) / kDegPerRad;
-  g.i_display = static_cast<Int>(std::trunc(ValOf(TextField8_)));
+  g.i_display = TruncatedInt(ValOf(TextField8_));
   if (RadioButton1_->isChecked()) {
     g.NormVelField = true;
     g.CenterConc = 1.0;

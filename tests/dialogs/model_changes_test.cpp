@@ -2,6 +2,7 @@
 // Start New Fault, driven through their controls on a stand-in main window.
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 #include "dialog_harness.h"
 #include "dialogs/add_beds.h"
@@ -277,7 +278,10 @@ TEST_F(ModifyModelTest, FieldsApplyAsTyped) {
   };
   for (Case c : {Case{"RadioButton2", "3", "2.9", false, 1, 2},
                  Case{"RadioButton3", "3", "-1.5", true, 3, -1},
-                 Case{"RadioButton1", "7", "abc", true, 1, 0}}) {
+                 Case{"RadioButton1", "7", "abc", true, 1, 0},
+                 // Beyond the range of an Int the increment stays at its end.
+                 Case{"RadioButton1", "7", "1e30", true, 1, std::numeric_limits<Int>::max()},
+                 Case{"RadioButton1", "7", "-1e400", true, 1, std::numeric_limits<Int>::min()}}) {
     Open();
     Click(d, c.field);
     SetText(d, "TextField5", c.factor);
