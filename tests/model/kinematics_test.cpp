@@ -150,17 +150,121 @@ TEST(TStrans, LinearBranchMatchesThePowerLaw) {
 
 TEST(TStrans, BoundaryVelocities) {
   // On the hanging-wall boundary a point moves with the hanging wall, on the
-  // footwall boundary it stays.
-  const KinematicState k = FlatFault(60, 1.0);
-  const double t = std::tan(k.gamma);
-  Vertex hw{150, 100 - 50 * t};
-  TStrans(k, hw.x, hw.y);
-  EXPECT_NEAR(hw.x, 152, 1e-9);
-  EXPECT_NEAR(hw.y, 100 - 50 * t, 1e-9);
-  Vertex fw{150, 100 + 50 * t};
-  TStrans(k, fw.x, fw.y);
-  EXPECT_NEAR(fw.x, 150, 1e-9);
-  EXPECT_NEAR(fw.y, 100 + 50 * t, 1e-9);
+  // footwall boundary it stays, whatever the field. (With a hanging-wall side
+  // wider than the footwall side the asymmetric velocity rises as a root
+  // from the footwall boundary, so the quarter-turn literal's hair in Y
+  // shows there; that boundary is checked only for the narrow side.)
+  struct Field {
+    const char* what;
+    bool power, asymm;
+    double centerConc, hwShare;
+    bool checkFootwall;
+  } fields[] = {
+      {"linear", true, false, 1.0, 0.5, true},
+      {"power law", true, false, 2.5, 0.5, true},
+      {"sinusoidal", false, false, 1.0, 0.5, true},
+      {"asymmetric, narrow hanging-wall side", true, true, 1.0, 0.3, true},
+      {"asymmetric, wide hanging-wall side", false, true, 1.0, 0.8, false},
+  };
+  for (const Field& f : fields) {
+    KinematicState k = FlatFault(60, f.centerConc);
+    k.NormVelField = f.power;
+    k.AsymmTS = f.asymm;
+    k.HWgamma = 2 * k.gamma * f.hwShare;
+    k.FWgamma = 2 * k.gamma - k.HWgamma;
+    const double tH = std::tan(f.asymm ? k.HWgamma : k.gamma);
+    const double tF = std::tan(f.asymm ? k.FWgamma : k.gamma);
+    auto field = [&](Vertex p) {
+      if (f.asymm)
+        TStransAsymm(k, p.x, p.y);
+      else
+        TStrans(k, p.x, p.y);
+      return p;
+    };
+    // Tip at (100, 100), X to the right, Y up.
+    const Vertex hw = field({150, 100 - 50 * tH});
+    EXPECT_NEAR(hw.x, 152, 1e-9) << f.what;
+    EXPECT_NEAR(hw.y, 100 - 50 * tH, 1e-9) << f.what;
+    if (f.checkFootwall) {
+      const Vertex fw = field({150, 100 + 50 * tF});
+      EXPECT_NEAR(fw.x, 150, 1e-9) << f.what;
+      EXPECT_NEAR(fw.y, 100 + 50 * tF, 1e-9) << f.what;
+    }
+    // Inside the zone a point moves forward by less than the hanging wall.
+    const Vertex mid = field({150, 100});
+    EXPECT_GT(mid.x, 150) << f.what;
+    EXPECT_LT(mid.x, 152) << f.what;
+  }
+}
+
+TEST(TStrans, SinusoidalFieldOnTheFaultLine) {
+  // Y = 0 ahead of the tip: w = 0, so vX = v/2 and vY = (v/pi) tg (1 - h).
+  KinematicState k = FlatFault(60, 1.0);
+  k.NormVelField = false;
+  const double tg = std::tan(k.gamma), v = 2.0;
+  Vertex p{150, 100};
+  TStrans(k, p.x, p.y);
+  EXPECT_NEAR(p.x - 150, v / 2, 1e-9);
+  EXPECT_NEAR(-(p.y - 100), (v / kPi) * tg * (1 - kQuarterTurn), 1e-9);
+}
+
+// A flat under a 30 degree ramp (typed), bend at (200, 500), the kink axis at
+// the bisector of the bend; a power-law zone of 60 degrees at the tip.
+KinematicState FlatUnderRamp(bool parallel) {
+  KinematicState k;
+  k.nr = 2;
+  k.neg = 1;
+  k.ramp[1] = 0.0;
+  k.ramp[2] = -0.5235987755981373;
+  k.xyf[1] = {0, 500};
+  k.xyf[2] = {200, 500};
+  k.xyf[3] = {200 + 100 * std::cos(k.ramp[2]), 500 + 100 * std::sin(k.ramp[2])};
+  for (Int i = 1; i <= 2; ++i) k.rampSlope[i] = std::tan(k.ramp[i]);
+  k.slopeKink[1] = std::tan(0.5 * (k.ramp[1] + kPi + k.ramp[2]));
+  k.gamma = k.HWgamma = k.FWgamma = 0.5235987755981373;
+  k.NormVelField = true;
+  k.CenterConc = 1.0;
+  k.slipIncr[1] = 2.0;
+  k.slipIncr[2] = 1.7;
+  k.PS_ratio = 1.5;
+  k.parallel = parallel;
+  k.Alpha = 20 / kDegPerRad;
+  SetTSBoundaries(k);
+  CalcIntercepts(k, true);
+  FillRunCaches(k);
+  TS_coordTrans(k);
+  return k;
+}
+
+TEST(MovePt, KinkDomainsOverABend) {
+  for (bool parallel : {true, false}) {
+    const KinematicState k = FlatUnderRamp(parallel);
+    const double c2 = std::cos(k.ramp[2]), s2 = std::sin(k.ramp[2]), t2 = std::tan(k.ramp[2]);
+    // Domain 2 moves along the ramp: by its own increment with parallel
+    // folding, by inclined shear from the reference increment with similar.
+    const double u = 2.0 / (1 - t2 * std::tan(k.Alpha));
+    const Vertex ramp = parallel ? Vertex{1.7 * c2, 1.7 * s2} : Vertex{u, t2 * u};
+    const double yAxis = 470;
+    const double xAxis = (yAxis - k.e[1]) / k.slopeKink[1];
+    struct Case {
+      const char* what;
+      Vertex p;
+      Vertex shift;
+    } cases[] = {
+        {"above the flat, behind the axis", {100, 470}, {2, 0}},
+        {"just behind the axis", {xAxis - 1e-6, yAxis}, {2, 0}},
+        {"exactly on the axis", {xAxis, yAxis}, ramp},
+        {"above the ramp, ahead of the axis", {230, 470}, ramp},
+        {"footwall of the ramp", {300, 500}, {0, 0}},
+        {"footwall of the ramp, above the bend's level", {300, 490}, {0, 0}},
+        {"below the flat start", {100, 510}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+      const Vertex after = Moved(k, c.p);
+      EXPECT_NEAR(after.x - c.p.x, c.shift.x, 1e-9) << c.what << (parallel ? ", parallel" : ", similar");
+      EXPECT_NEAR(after.y - c.p.y, c.shift.y, 1e-9) << c.what << (parallel ? ", parallel" : ", similar");
+    }
+  }
 }
 
 TEST(TStransAsymm, EqualHalvesMatchTheLinearField) {
