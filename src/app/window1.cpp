@@ -572,7 +572,11 @@ void Window1::Timer_Run_Action() {
 }
 
 void Window1::SaveAnimationFrame() {
-  frameNo += 1;
+  // frameNo is the number of the last frame written, so a recording's files
+  // run Pic1.jpg, Pic2.jpg, ... without holes even when ticks went by with
+  // nowhere to write (the folder dialog still open during a run, or a
+  // cancelled one).
+  const Int next = frameNo + 1;
   // Without a folder there is nowhere to write: the frame is skipped.
   if (fmov.isEmpty()) {
     ++framesSkipped_;
@@ -586,7 +590,10 @@ void Window1::SaveAnimationFrame() {
   }
   // A frame that cannot be written (read-only folder, full disk) is skipped;
   // the run goes on.
-  if (!SaveFrameJpeg(screenPic, QDir(fmov).filePath(FrameFileName(frameNo)))) ++framesSkipped_;
+  if (SaveFrameJpeg(screenPic, QDir(fmov).filePath(FrameFileName(next))))
+    frameNo = next;
+  else
+    ++framesSkipped_;
 }
 
 // ---------------------------------------------------------------------------

@@ -112,7 +112,7 @@ class Window1 : public QMainWindow {
   bool& StopNow() { return Thread_Run.StopNow; }
   bool useSame = false;          // File > New keeps the last drawn fault trace
   DrawnFaultCopy drawnFault;     // tempFvert, nrOld and the init arrays
-  Int frameNo = 0;               // animation frame counter
+  Int frameNo = 0;               // number of the last animation frame written
   QString fmov;                  // folder of the animation frames; empty: none
   QImage screenPic;              // the frame picture of the latest paint
   QCursor xcurs;                 // the canvas cursor

@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -283,9 +284,48 @@ TEST_F(RunningApp, FramesThatCannotBeWrittenAreSkippedQuietly) {
     const std::vector<Int> steps = TickToEnd();
     EXPECT_EQ(steps.back(), 50);
     EXPECT_EQ(w->framesSkipped(), static_cast<int>(steps.size()));
+    EXPECT_EQ(w->frameNo, 0);  // nothing written, nothing counted
     EXPECT_TRUE(prompter.messages.isEmpty());
   }
   EXPECT_DOUBLE_EQ(G().displ, 200.0);
+}
+
+// The folder dialog of a recording started during a run is modal: the run's
+// ticks go on while it is open, with nowhere to write. The recording still
+// begins at Pic1.jpg.
+class FolderChosenDuringTicks : public ScriptedPrompter {
+ public:
+  QString ChooseFolder(QWidget* parent, const QString& caption) override {
+    if (whileOpen) whileOpen();
+    return ScriptedPrompter::ChooseFolder(parent, caption);
+  }
+  std::function<void()> whileOpen;
+};
+
+TEST(RecordingDuringARun, FirstFrameWrittenIsPic1) {
+  TheQApp();
+  FolderChosenDuringTicks prompter;
+  App app;
+  app.SetPrompter(&prompter);
+  app.Start();
+  Window1& w = app.MainWindow();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  prompter.folder = dir.path();
+  prompter.whileOpen = [&] {
+    for (int i = 0; i < 4; ++i) w.Timer_Run_Action();
+  };
+
+  w.Dispatch(QStringLiteral("ModelRun"));
+  w.Timer_Run_Action();
+  w.Dispatch(QStringLiteral("FileStartAnimation"));
+  EXPECT_EQ(w.Thread_Run.stepCount(), 10);  // the ticks did run meanwhile
+  EXPECT_EQ(w.frameNo, 0);
+  w.Timer_Run_Action();
+  w.Timer_Run_Action();
+  EXPECT_EQ(w.frameNo, 2);
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files),
+            (QStringList{QStringLiteral("Pic1.jpg"), QStringLiteral("Pic2.jpg")}));
 }
 
 TEST(Application, ClosingTheMainWindowQuits) {
