@@ -1,18 +1,17 @@
-// One QApplication for the whole plot test program (offscreen platform).
+// One QApplication for a whole Qt test program, on the offscreen platform
+// unless the environment names another.
 #include <QApplication>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "plot_tests";
+    static char name[] = "brevan_tests";
     static char* argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
   }
@@ -25,6 +24,6 @@ class QtEnvironment : public ::testing::Environment {
   QApplication* app_ = nullptr;
 };
 
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace
