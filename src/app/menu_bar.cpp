@@ -17,8 +17,8 @@ constexpr ItemKind T = ItemKind::TextEdit;
 constexpr ItemKind Q = ItemKind::Quit;
 }  // namespace
 
-const std::vector<MenuItemSpec>& MenuBarTable() {
-  static const std::vector<MenuItemSpec> table = {
+const std::vector<MenuItemEntry>& MenuBarTable() {
+  static const std::vector<MenuItemEntry> table = {
       {"", "FileMenu", "&File", "", M, true},
       {"FileMenu", "FileNew", "New", "Ctrl+N", C, true},
       {"FileMenu", "FileOpen", "Open", "", S, true},
@@ -104,28 +104,28 @@ const std::vector<MenuItemSpec>& MenuBarTable() {
 }
 
 MenuBar1::MenuBar1(QMenuBar* bar, QWidget* owner) {
-  for (const MenuItemSpec& spec : MenuBarTable()) {
-    const QString name = QString::fromLatin1(spec.name);
+  for (const MenuItemEntry& entry : MenuBarTable()) {
+    const QString name = QString::fromLatin1(entry.name);
     QAction* action = nullptr;
-    if (spec.kind == ItemKind::Menu || spec.kind == ItemKind::Submenu) {
-      QMenu* menu = new QMenu(QString::fromUtf8(spec.caption), owner);
+    if (entry.kind == ItemKind::Menu || entry.kind == ItemKind::Submenu) {
+      QMenu* menu = new QMenu(QString::fromUtf8(entry.caption), owner);
       menu->setObjectName(name);
-      if (spec.kind == ItemKind::Menu) {
+      if (entry.kind == ItemKind::Menu) {
         bar->addMenu(menu);
       } else {
-        Menu(QString::fromLatin1(spec.parent))->addMenu(menu);
+        Menu(QString::fromLatin1(entry.parent))->addMenu(menu);
       }
       menus_.push_back(menu);
       action = menu->menuAction();
     } else {
-      QMenu* parent = Menu(QString::fromLatin1(spec.parent));
-      if (spec.kind == ItemKind::Separator) {
+      QMenu* parent = Menu(QString::fromLatin1(entry.parent));
+      if (entry.kind == ItemKind::Separator) {
         action = parent->addSeparator();
       } else {
-        action = new QAction(QString::fromUtf8(spec.caption), owner);
-        if (spec.kind == ItemKind::Check) action->setCheckable(true);
-        if (*spec.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
-        if (spec.kind == ItemKind::Quit) action->setMenuRole(QAction::QuitRole);
+        action = new QAction(QString::fromUtf8(entry.caption), owner);
+        if (entry.kind == ItemKind::Check) action->setCheckable(true);
+        if (*entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        if (entry.kind == ItemKind::Quit) action->setMenuRole(QAction::QuitRole);
         else action->setMenuRole(QAction::NoRole);
         parent->addAction(action);
       }
@@ -147,9 +147,9 @@ QMenu* MenuBar1::Menu(const QString& name) const {
   return nullptr;
 }
 
-const MenuItemSpec* MenuBar1::Spec(const QString& name) const {
-  for (const MenuItemSpec& spec : MenuBarTable())
-    if (name == QLatin1String(spec.name)) return &spec;
+const MenuItemEntry* MenuBar1::Entry(const QString& name) const {
+  for (const MenuItemEntry& entry : MenuBarTable())
+    if (name == QLatin1String(entry.name)) return &entry;
   return nullptr;
 }
 

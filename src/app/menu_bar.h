@@ -24,7 +24,7 @@ enum class ItemKind {
   Quit,       // the application's quit item
 };
 
-struct MenuItemSpec {
+struct MenuItemEntry {
   const char* parent;    // name of the menu or submenu it belongs to ("" for a menu)
   const char* name;      // item name, the dispatch key
   const char* caption;   // "&" marks a mnemonic, "&&" shows one "&"
@@ -34,7 +34,7 @@ struct MenuItemSpec {
 };
 
 // The whole bar, menus first-to-last, each menu's items top-to-bottom.
-const std::vector<MenuItemSpec>& MenuBarTable();
+const std::vector<MenuItemEntry>& MenuBarTable();
 
 // The built bar: the QMenuBar, and name lookups for menus and items.
 class MenuBar1 {
@@ -45,7 +45,7 @@ class MenuBar1 {
 
   QAction* Item(const QString& name) const;   // nullptr for an unknown name
   QMenu* Menu(const QString& name) const;     // menus and submenus
-  const MenuItemSpec* Spec(const QString& name) const;
+  const MenuItemEntry* Entry(const QString& name) const;
 
   // Every item's action (menus and submenus by their menu action), in table order.
   const std::vector<QAction*>& Actions() const { return actions_; }

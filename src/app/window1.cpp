@@ -103,14 +103,14 @@ Window1::Window1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mo
   for (QMenu* menu : menuBar1_->Menus())
     connect(menu, &QMenu::aboutToShow, this, &Window1::EnableMenuItems);
   for (QAction* action : menuBar1_->Actions()) {
-    const MenuItemSpec* spec = menuBar1_->Spec(action->objectName());
-    if (!spec || spec->kind == ItemKind::Menu || spec->kind == ItemKind::Submenu ||
-        spec->kind == ItemKind::Separator)
+    const MenuItemEntry* entry = menuBar1_->Entry(action->objectName());
+    if (!entry || entry->kind == ItemKind::Menu || entry->kind == ItemKind::Submenu ||
+        entry->kind == ItemKind::Separator)
       continue;
     const QString name = action->objectName();
-    if (spec->kind == ItemKind::Quit) {
+    if (entry->kind == ItemKind::Quit) {
       connect(action, &QAction::triggered, this, [] { QCoreApplication::quit(); });
-    } else if (spec->kind == ItemKind::TextEdit) {
+    } else if (entry->kind == ItemKind::TextEdit) {
       connect(action, &QAction::triggered, this, [this, name] { TextEditCommand(name); });
     } else {
       connect(action, &QAction::triggered, this, [this, action, name](bool checked) {
@@ -351,9 +351,9 @@ bool Window1::Dispatch(const QString& name) {
 
 void Window1::EnableMenuItems() {
   for (QAction* action : menuBar1_->Actions()) {
-    const MenuItemSpec* spec = menuBar1_->Spec(action->objectName());
-    if (!spec) continue;
-    switch (spec->kind) {
+    const MenuItemEntry* entry = menuBar1_->Entry(action->objectName());
+    if (!entry) continue;
+    switch (entry->kind) {
       case ItemKind::Menu:
       case ItemKind::Submenu:
       case ItemKind::Separator:

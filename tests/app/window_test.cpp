@@ -109,9 +109,9 @@ TEST_F(LaunchedApp, CursorAndPictures) {
 TEST_F(LaunchedApp, LaunchCheckMarksAndDisabledItems) {
   const QSet<QString> checked = {"PlotBeds", "PlotFault", "PlotOldFaults", "PlotTrishearZone",
                                  "PlotKinkAxes", "WindowsCrossSectionTab"};
-  for (const MenuItemSpec& spec : MenuBarTable()) {
-    if (spec.kind != ItemKind::Check) continue;
-    EXPECT_EQ(Item(spec.name)->isChecked(), checked.contains(QLatin1String(spec.name))) << spec.name;
+  for (const MenuItemEntry& entry : MenuBarTable()) {
+    if (entry.kind != ItemKind::Check) continue;
+    EXPECT_EQ(Item(entry.name)->isChecked(), checked.contains(QLatin1String(entry.name))) << entry.name;
   }
   // The painter's switches follow the marks.
   EXPECT_TRUE(w->view().plot.PlotBeds);
@@ -145,14 +145,14 @@ TEST_F(LaunchedApp, MenuBarFollowsTheTable) {
   EXPECT_EQ(MenuBarTable().size(), 8u + 65u);
   QSet<QString> names;
   QSet<QString> shortcuts;
-  for (const MenuItemSpec& spec : MenuBarTable()) {
-    QAction* a = Item(spec.name);
-    ASSERT_NE(a, nullptr) << spec.name;
-    EXPECT_FALSE(names.contains(a->objectName())) << spec.name;
+  for (const MenuItemEntry& entry : MenuBarTable()) {
+    QAction* a = Item(entry.name);
+    ASSERT_NE(a, nullptr) << entry.name;
+    EXPECT_FALSE(names.contains(a->objectName())) << entry.name;
     names.insert(a->objectName());
     if (!a->shortcut().isEmpty()) {
       const QString key = a->shortcut().toString();
-      EXPECT_FALSE(shortcuts.contains(key)) << spec.name;
+      EXPECT_FALSE(shortcuts.contains(key)) << entry.name;
       shortcuts.insert(key);
     }
   }
