@@ -407,9 +407,9 @@ void Window1::AddMenuHandlers() {
   SetMenuHandler(QStringLiteral("ModelAddBeds"), [this] { ShowAddBeds(this, dialogContext()); return true; });
   SetMenuHandler(QStringLiteral("ModelStartNewFault"),
                  [this] { ShowStartNewFault(this, dialogContext()); return true; });
-  // The commands of the other subsystems (model dialogs, files, canvas
-  // interaction, grid search, transforms, export) are registered by them
-  // through SetMenuHandler when they are wired to this window.
+  // The commands of the subsystems still to come (canvas interaction, grid
+  // search, transforms, export) are registered through SetMenuHandler when
+  // they are wired to this window.
 }
 
 void Window1::SetNewModelSheet(std::function<void()> show) {
@@ -436,28 +436,20 @@ QWidget* Window1::FocusedTextControl() {
 
 void Window1::TextEditCommand(const QString& name) {
   QWidget* focus = FocusedTextControl();
-  if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-    if (name == QLatin1String("EditUndo")) line->undo();
-    else if (name == QLatin1String("EditCut")) line->cut();
-    else if (name == QLatin1String("EditCopy")) line->copy();
-    else if (name == QLatin1String("EditPaste")) line->paste();
-    else if (name == QLatin1String("EditClear")) line->del();
-    else if (name == QLatin1String("EditSelectAll")) line->selectAll();
-  } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
-    if (name == QLatin1String("EditUndo")) text->undo();
-    else if (name == QLatin1String("EditCut")) text->cut();
-    else if (name == QLatin1String("EditCopy")) text->copy();
-    else if (name == QLatin1String("EditPaste")) text->paste();
-    else if (name == QLatin1String("EditClear")) text->textCursor().removeSelectedText();
-    else if (name == QLatin1String("EditSelectAll")) text->selectAll();
-  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-    if (name == QLatin1String("EditUndo")) plain->undo();
-    else if (name == QLatin1String("EditCut")) plain->cut();
-    else if (name == QLatin1String("EditCopy")) plain->copy();
-    else if (name == QLatin1String("EditPaste")) plain->paste();
-    else if (name == QLatin1String("EditClear")) plain->textCursor().removeSelectedText();
-    else if (name == QLatin1String("EditSelectAll")) plain->selectAll();
+  if (!focus) return;
+  if (name == QLatin1String("EditClear")) {
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) line->del();
+    else if (auto* text = qobject_cast<QTextEdit*>(focus)) text->textCursor().removeSelectedText();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) plain->textCursor().removeSelectedText();
+    return;
   }
+  // The other items are slots of the same name on every text control.
+  static const QHash<QString, const char*> kSlots = {{QStringLiteral("EditUndo"), "undo"},
+                                                     {QStringLiteral("EditCut"), "cut"},
+                                                     {QStringLiteral("EditCopy"), "copy"},
+                                                     {QStringLiteral("EditPaste"), "paste"},
+                                                     {QStringLiteral("EditSelectAll"), "selectAll"}};
+  if (const char* slot = kSlots.value(name, nullptr)) QMetaObject::invokeMethod(focus, slot);
 }
 
 // ---------------------------------------------------------------------------

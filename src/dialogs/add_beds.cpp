@@ -113,12 +113,7 @@ void AddBedsW::PushButton4_Action() { QDialog::reject(); }
 void AddBedsW::reject() { PushButton4_Action(); }
 
 AddBedsW* ShowAddBeds(QWidget* parent, const DialogContext& ctx) {
-  if (auto* open = RaiseOpenDialog<AddBedsW>(parent)) return open;
-  auto* dialog = new AddBedsW(parent, ctx);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->Open();
-  dialog->open();
-  return dialog;
+  return OpenSheet<AddBedsW>(parent, ctx);
 }
 
 }  // namespace brevan

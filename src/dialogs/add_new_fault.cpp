@@ -53,13 +53,7 @@ void AddNewFault::Open() {
   f_.TextField3->setText(QStr(g.PS_ratio));
   f_.TextField4->setText(QStr(g.Slip));  // stored pixels, no scale factor
 
-  if (g.Slip < 0.0) {
-    f_.RadioButton2->setChecked(true);
-    f_.RadioButton1->setChecked(false);
-  } else {
-    f_.RadioButton1->setChecked(true);
-    f_.RadioButton2->setChecked(false);
-  }
+  ShowSense(f_, g.Slip < 0.0);
 
   f_.CheckBox1->setChecked(g.RampUp);
   // A fault drawn with the mouse needs the canvas's fault drawing.

@@ -54,6 +54,18 @@ D* RaiseOpenDialog(QWidget* parent) {
   return nullptr;
 }
 
+// Opens a fresh dialog of type D as a window-modal sheet over `parent`, filled
+// by its Open(); an open one is brought to the front instead.
+template <class D>
+D* OpenSheet(QWidget* parent, const DialogContext& ctx) {
+  if (auto* open = RaiseOpenDialog<D>(parent)) return open;
+  auto* dialog = new D(parent, ctx);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->Open();
+  dialog->open();
+  return dialog;
+}
+
 inline void CallIf(const std::function<void()>& f) {
   if (f) f();
 }

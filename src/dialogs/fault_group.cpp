@@ -99,4 +99,12 @@ void SenseCoupling::RadioButton2_Action(bool selected) {
   slip_->setText(QStr(slip));
 }
 
+void ShowSense(const FaultGroup& group, bool normal) {
+  // The button to select first: a checked exclusive button cannot be unchecked.
+  QRadioButton* on = normal ? group.RadioButton2 : group.RadioButton1;
+  QRadioButton* off = normal ? group.RadioButton1 : group.RadioButton2;
+  on->setChecked(true);
+  off->setChecked(false);
+}
+
 }  // namespace brevan

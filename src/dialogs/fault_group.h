@@ -36,6 +36,9 @@ struct FaultGroup {
 // Creates the group and its controls in `window`, in their creation order.
 FaultGroup BuildFaultGroup(QWidget* window);
 
+// Selects "normal" (True) or "thrust" (False).
+void ShowSense(const FaultGroup& group, bool normal);
+
 // Keeps the radio buttons and the signs of the two signed fields in step:
 // leaving the ratio or the slip field, or clicking a sense.
 class SenseCoupling : public QObject {

@@ -197,12 +197,7 @@ void ModifyModel::PushButton2_Action() { QDialog::reject(); }
 void ModifyModel::reject() { PushButton2_Action(); }
 
 ModifyModel* ShowModifyModel(QWidget* parent, const DialogContext& ctx) {
-  if (auto* open = RaiseOpenDialog<ModifyModel>(parent)) return open;
-  auto* dialog = new ModifyModel(parent, ctx);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->Open();
-  dialog->open();
-  return dialog;
+  return OpenSheet<ModifyModel>(parent, ctx);
 }
 
 }  // namespace brevan

@@ -58,13 +58,7 @@ void NewModel::Open() {
   f_.TextField3->setText(QStr(g.PS_ratio));
   f_.TextField4->setText(QStr(g.Slip * g.scale));
 
-  if (g.Slip < 0.0 && !retrodeformed) {
-    f_.RadioButton2->setChecked(true);
-    f_.RadioButton1->setChecked(false);
-  } else {
-    f_.RadioButton1->setChecked(true);
-    f_.RadioButton2->setChecked(false);
-  }
+  ShowSense(f_, g.Slip < 0.0 && !retrodeformed);
 
   f_.CheckBox1->setChecked(g.RampUp);
 
@@ -227,12 +221,7 @@ void NewModel::PushButton2_Action() { QDialog::reject(); }
 void NewModel::reject() { PushButton2_Action(); }
 
 NewModel* ShowNewModel(QWidget* parent, const DialogContext& ctx) {
-  if (auto* open = RaiseOpenDialog<NewModel>(parent)) return open;
-  auto* dialog = new NewModel(parent, ctx);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->Open();
-  dialog->open();
-  return dialog;
+  return OpenSheet<NewModel>(parent, ctx);
 }
 
 }  // namespace brevan
