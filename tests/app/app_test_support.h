@@ -10,8 +10,13 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
+#include <gtest/gtest.h>
+
+#include "app/app.h"
 #include "app/prompter.h"
+#include "app/window1.h"
 
 namespace brevan::apptest {
 
@@ -73,5 +78,25 @@ inline void RunEventsFor(int ms) {
   clock.start();
   while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+// The application started as a user starts it, with a prompter that answers
+// in place of the user.
+class LaunchedAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TheQApp();
+    app = std::make_unique<App>();
+    app->SetPrompter(&prompter);
+    app->Start();
+    w = &app->MainWindow();
+  }
+  void TearDown() override { app.reset(); }
+
+  GlobalModule& G() { return app->model().G; }
+
+  ScriptedPrompter prompter;
+  std::unique_ptr<App> app;
+  Window1* w = nullptr;
+};
 
 }  // namespace brevan::apptest

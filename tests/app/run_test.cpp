@@ -35,19 +35,8 @@ using apptest::TheQApp;
 const QString kEndStatus =
     QStringLiteral("Ramp = 30.0;    Trishear angle = 60;    P/S = 1.5;    Slip = 100");
 
-class RunningApp : public ::testing::Test {
+class RunningApp : public apptest::LaunchedAppTest {
  protected:
-  void SetUp() override {
-    TheQApp();
-    app = std::make_unique<App>();
-    app->SetPrompter(&prompter);
-    app->Start();
-    w = &app->MainWindow();
-  }
-  void TearDown() override { app.reset(); }
-
-  GlobalModule& G() { return app->model().G; }
-
   // Drives the run timer by hand until it switches itself off; returns the
   // engine's step count after every tick.
   std::vector<Int> TickToEnd(int limit = 1000) {
@@ -69,10 +58,6 @@ class RunningApp : public ::testing::Test {
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
   }
-
-  ScriptedPrompter prompter;
-  std::unique_ptr<App> app;
-  Window1* w = nullptr;
 };
 
 TEST_F(RunningApp, RunGoesToTheTotalSlipOneSlicePerTick) {

@@ -37,27 +37,13 @@ namespace {
 using apptest::ScriptedPrompter;
 using apptest::TheQApp;
 
-class LaunchedApp : public ::testing::Test {
+class LaunchedApp : public apptest::LaunchedAppTest {
  protected:
-  void SetUp() override {
-    TheQApp();
-    app = std::make_unique<App>();
-    app->SetPrompter(&prompter);
-    app->Start();
-    w = &app->MainWindow();
-  }
-  void TearDown() override { app.reset(); }
-
-  GlobalModule& G() { return app->model().G; }
   QAction* Item(const char* name) { return w->MenuItem(QLatin1String(name)); }
   bool Enabled(const char* name) {
     w->EnableMenuItems();
     return Item(name)->isEnabled();
   }
-
-  ScriptedPrompter prompter;
-  std::unique_ptr<App> app;
-  Window1* w = nullptr;
 };
 
 TEST_F(LaunchedApp, WindowIsLaidOutWithTheDefaultModel) {

@@ -23,17 +23,6 @@
 namespace brevan {
 namespace {
 
-QApplication& TheQApp() {
-  static int argc = 1;
-  static char name[] = "file_commands_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 // Answers the file dialogs with a prepared path and records what was asked.
 class FilePrompter : public Prompter {
  public:
@@ -65,7 +54,6 @@ QByteArray ReadAll(const QString& path) {
 class FileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    TheQApp();
     SetDefaultValues(model, 565);
     w = std::make_unique<Window1>(model);
     w->SetPrompter(&prompter);
