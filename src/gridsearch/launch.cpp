@@ -1,0 +1,170 @@
+#include "gridsearch/launch.h"
+
+#include <cmath>
+
+#include "model/fault.h"
+#include "model/numtext.h"
+
+namespace brevan {
+
+namespace {
+
+// A count of values from min to max by step: (max - min) / step + 1,
+// truncated toward zero; -1 when it is no number or too large to search.
+Int CountOf(double min, double max, double step) {
+  const double n = (max - min) / step + 1.0;
+  if (!std::isfinite(n) || n > 1.0e9) return -1;
+  return static_cast<Int>(n);
+}
+
+bool Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+void AdHocBedsToModel(Model& m) {
+  GlobalModule& g = m.G;
+  const Int forward = g.nbeds;
+  const Int n = std::clamp<Int>(g.nDbeds, 0, std::min<Int>(kMaxAdHocBeds, g.defBeds.ubound1()));
+  Int maxPts = 0;
+  for (Int i = 1; i <= n; ++i) maxPts = std::max(maxPts, g.dBed[static_cast<size_t>(i)].nPts);
+  maxPts = std::min(maxPts, g.defBeds.ubound2());
+  g.EnsureBedCapacity(n, maxPts);
+  g.nbeds = n;
+  for (Int i = 1; i <= n; ++i) {
+    BedProperties& b = g.bed[static_cast<size_t>(i)];
+    const Int np = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, g.defBeds.ubound2());
+    b.nPts = np;
+    for (Int j = 1; j <= np; ++j) g.beds(i, j) = g.defBeds(i, j);
+    if (i > forward) {
+      // A bed the forward model did not have: drawn like a pre-growth bed.
+      b.color = m.D.preGrowthColor;
+      b.weight = m.D.preGrowthWeight;
+      b.shown = true;
+    }
+  }
+}
+
+DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& gs, Model& m) {
+  using F = GridSearchDialogInput;
+  GlobalModule& g = m.G;
+  auto v = [&](F::Field f) { return Val(in.text[static_cast<size_t>(f)]); };
+  const double scaleAbs = std::fabs(g.scale);
+
+  // The typed values, the options and the key bed.
+  gs.rampMin = v(F::RampMin);
+  gs.rampMax = v(F::RampMax);
+  gs.rampStep = v(F::RampStep);
+  gs.PSmin = v(F::PSMin);
+  gs.PSmax = v(F::PSMax);
+  gs.PSstep = v(F::PSStep);
+  gs.TSAmin = v(F::TSAMin);
+  gs.TSAmax = v(F::TSAMax);
+  gs.TSAstep = v(F::TSAStep);
+  gs.DisplMin = v(F::DisplMin) / scaleAbs;
+  gs.DisplMax = v(F::DisplMax) / scaleAbs;
+  gs.DisplStep = v(F::DisplStep) / scaleAbs;
+  gs.XminGS = v(F::XMin) / scaleAbs;
+  gs.XmaxGS = v(F::XMax) / scaleAbs;
+  gs.YminGS = v(F::YMin) / scaleAbs;
+  gs.YmaxGS = v(F::YMax) / scaleAbs;
+  gs.XYstep = v(F::XYStep) / scaleAbs;
+
+  g.AsymmTS = false;
+  gs.Automate.ignoreModelLimit = false;
+  gs.Automate.searchCConc = false;
+  gs.Automate.toMaxDispl = in.toMaxDispl;
+  gs.Automate.allBedsBest = false;
+  gs.Automate.saveColumnStats = in.columnStats;
+  gs.Automate.mouseRegion = false;
+  gs.Automate.saveSlice2D = false;
+  gs.Automate.rectRegion = false;
+
+  gs.kb = in.keyBedRow + 1;
+  gs.Automate.keyBedIndex = gs.kb;
+  g.nr = 1;
+  if (gs.kb <= 0 || gs.kb > g.nDbeds) return {false, kNoKeyBed};
+
+  // What the search cannot run with, refused before anything else changes.
+  const double typedTSAmin = gs.TSAmin, typedTSAmax = gs.TSAmax;
+  if (g.scale == 0.0) return {false, "The model's scale is 0: set a scale before a grid search."};
+  if (!Finite({gs.rampMin, gs.rampMax, gs.rampStep, gs.PSmin, gs.PSmax, gs.PSstep, gs.TSAmin,
+               gs.TSAmax, gs.TSAstep, gs.DisplMin, gs.DisplMax, gs.DisplStep, gs.XminGS,
+               gs.XmaxGS, gs.YminGS, gs.YmaxGS, gs.XYstep}))
+    return {false, "Every value must be a finite number."};
+  struct Row {
+    const char* name;
+    double min, max, step;
+  };
+  const Row rows[] = {{"Ramp angle", gs.rampMin, gs.rampMax, gs.rampStep},
+                      {"P/S ratio", gs.PSmin, gs.PSmax, gs.PSstep},
+                      {"Trishear angle", gs.TSAmin / kFullAngleDegPerRad,
+                       gs.TSAmax / kFullAngleDegPerRad, gs.TSAstep / kFullAngleDegPerRad},
+                      {"X (hz)", gs.XminGS, gs.XmaxGS, gs.XYstep},
+                      {"Y (vt)", gs.YminGS, gs.YmaxGS, gs.XYstep}};
+  double models = 1.0;
+  for (const Row& r : rows) {
+    if (r.step <= 0.0) return {false, std::string(r.name) + ": the step must be greater than 0."};
+    const Int n = CountOf(r.min, r.max, r.step);
+    if (n < 0) return {false, std::string(r.name) + ": too many values to search."};
+    if (n < 1)
+      return {false, std::string(r.name) + ": the largest value must not be below the smallest."};
+    const bool tipRow = r.name[0] == 'X' || r.name[0] == 'Y';
+    if (!(tipRow && gs.XYstep == 1.0)) models *= static_cast<double>(n);  // step 1: one tip
+  }
+  if (models > 1.0e15) return {false, "Too many models to search: take larger steps."};
+  if (gs.DisplStep == 0.0) return {false, "Displacement: the step must not be 0."};
+  if (CountOf(typedTSAmin / kFullAngleDegPerRad, typedTSAmax / kFullAngleDegPerRad,
+              gs.TSAstep / kFullAngleDegPerRad) > kChiColumns)
+    return {false, "Trishear angle: at most 50 values can be searched; take a larger step."};
+  if (!(typedTSAmin > 0.0 && typedTSAmax < 180.0))
+    return {false, "Trishear angle: every angle must lie between 0 and 180 degrees."};
+  if (g.slipIncr[1] == 0.0)
+    return {false, "The model's slip increment is 0: set it with Model > Modify Model first."};
+
+  // A fresh search.
+  gs.bestK = 1000.0;
+  gs.theRange = 50.0;
+  gs.suspInv = false;
+  gs.nModel = 0;
+  gs.resumeInversion = false;
+
+  AdHocBedsToModel(m);
+  InitModel(g);
+
+  gs.DisplStep = std::fabs(gs.DisplStep);
+  // The step caps the size of the increment, whatever its sign.
+  if (std::fabs(g.slipIncr[1]) > gs.DisplStep)
+    g.slipIncr[1] = g.slipIncr[1] > 0.0 ? gs.DisplStep : -gs.DisplStep;
+  gs.kmin = static_cast<Int>(std::fabs(gs.DisplMin / g.slipIncr[1]));
+  g.slipIncr[1] = in.reverse ? -std::fabs(g.slipIncr[1]) : std::fabs(g.slipIncr[1]);
+
+  gs.TSAstep /= kFullAngleDegPerRad;
+  gs.TSAmax /= kFullAngleDegPerRad;
+  gs.TSAmin /= kFullAngleDegPerRad;
+
+  gs.XminGS = static_cast<double>(g.OriginX) + gs.XminGS;
+  gs.XmaxGS = static_cast<double>(g.OriginX) + gs.XmaxGS;
+  const double oldYmin = gs.YminGS, oldYmax = gs.YmaxGS;
+  gs.YminGS = static_cast<double>(g.OriginY) - oldYmax;
+  gs.YmaxGS = static_cast<double>(g.OriginY) - oldYmin;
+  if (gs.XYstep == 1.0) {
+    gs.XmaxGS = gs.XminGS;
+    gs.YmaxGS = gs.YminGS;
+  }
+
+  g.neg = gs.rampMin < 0.0 ? -1 : 1;
+
+  gs.nRamp = static_cast<Int>((gs.rampMax - gs.rampMin) / gs.rampStep + 1.0);
+  gs.nTSA = static_cast<Int>((gs.TSAmax - gs.TSAmin) / gs.TSAstep + 1.0);
+  gs.nPS = static_cast<Int>((gs.PSmax - gs.PSmin) / gs.PSstep + 1.0);
+  gs.nX = static_cast<Int>((gs.XmaxGS - gs.XminGS) / gs.XYstep + 1.0);
+  gs.nY = static_cast<Int>((gs.YmaxGS - gs.YminGS) / gs.XYstep + 1.0);
+  gs.totalModels = gs.nPS * gs.nTSA * gs.nRamp * gs.nX * gs.nY;
+  return {true, {}};
+}
+
+}  // namespace brevan

@@ -1,0 +1,53 @@
+// Setting up a search: the grid-search dialog's OK as a function of what was
+// typed and chosen, and the resume of a suspended search once its file has
+// been read. Both write the search state and the model as a launch needs
+// them; starting the search is the caller's (after a forward run has stopped).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "gridsearch/grid_search.h"
+#include "model/state.h"
+
+namespace brevan {
+
+// The dialog's fields, in the order of the dialog's rows.
+struct GridSearchDialogInput {
+  enum Field {
+    RampMin, RampMax, RampStep,
+    PSMin, PSMax, PSStep,
+    TSAMin, TSAMax, TSAStep,
+    DisplMin, DisplMax, DisplStep,
+    XMin, XMax, YMin, YMax, XYStep,
+    FieldCount
+  };
+  std::array<std::string, FieldCount> text;
+  bool toMaxDispl = false;        // "always search to max displ."
+  bool columnStats = false;       // "Column text of 3D matrix (key bed only)"
+  bool reverse = true;            // "Reverse" (else "Normal")
+  Int keyBedRow = -1;             // chosen pop-up row from 0; -1: none
+};
+
+struct DialogOutcome {
+  bool launch = false;   // the search is set up: start it
+  std::string message;   // otherwise what to tell the user
+};
+
+// The dialog's OK. The typed values, the options, `kb`, the single-segment
+// fault and the symmetric field are taken first; then a missing key bed or
+// input the search cannot run with is refused with one message (the dialog
+// stays open, nothing else changes). Otherwise the ad hoc beds replace the
+// model's beds, the fault is reset, the slip increment gets its size and
+// sense, and the search state is prepared for a fresh search.
+DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& gs, Model& m);
+
+// The ad hoc beds in place of the model's beds (point counts and points); a
+// bed beyond the forward beds gets the pre-growth colour and weight.
+void AdHocBedsToModel(Model& m);
+
+inline const char* const kNoKeyBed = "You must select a Key Bed from the popup menu!";
+inline const char* const kSearchRunning =
+    "A grid search is running. Suspend it, or wait until it ends, before starting another.";
+
+}  // namespace brevan

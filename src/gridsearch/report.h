@@ -1,0 +1,27 @@
+// What the end of a search reports: the History text and the nine rows of
+// the results table.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "gridsearch/grid_search.h"
+#include "model/state.h"
+
+namespace brevan {
+
+// True when the search state holds a best model (its chi-squared is below
+// the starting value).
+inline bool HasBest(const Grid_Search& s) { return s.globalBestchi2 < kNoChi2; }
+
+// The report appended to the History for run number n: four pieces, each led
+// by a line break, the first by two. Without a best every best value is "--";
+// with no models at all the seconds per model are "--".
+std::string ReportText(const Grid_Search& s, Int n);
+
+// The eight result rows and the empty ninth row (Run, Param, Best, Min, Max,
+// Step); tip positions in model coordinates of `g`.
+std::vector<std::array<std::string, 6>> ResultRows(const Grid_Search& s, Int n, const GlobalModule& g);
+
+}  // namespace brevan

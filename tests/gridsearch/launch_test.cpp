@@ -1,0 +1,170 @@
+// The grid-search dialog's OK: conversions of the typed values, the slip
+// increment's size and sense, the key bed, and the input it refuses.
+#include "search_fixtures.h"
+
+namespace brevan::test {
+namespace {
+
+using F = GridSearchDialogInput;
+
+struct Dialog {
+  std::unique_ptr<Model> m = LaunchModel();
+  Grid_Search gs;
+  Dialog() { AddFlatAdHocBed(*m); }
+  DialogOutcome Ok(std::vector<std::pair<F::Field, const char*>> changes, Int keyRow = 0,
+                   bool reverse = true) {
+    GridSearchDialogInput in = AcceptanceInput(false);
+    for (auto& [field, text] : changes) in.text[field] = text;
+    in.keyBedRow = keyRow;
+    in.reverse = reverse;
+    return GridSearchDialogOK(in, gs, *m);
+  }
+};
+
+TEST(GridSearchDialog, TrishearCountsAreTruncatedFromRadians) {
+  Dialog a;
+  ASSERT_TRUE(a.Ok({{F::TSAMin, "40"}, {F::TSAMax, "100"}, {F::TSAStep, "10"}}).launch);
+  EXPECT_EQ(a.gs.nTSA, 7);
+  Dialog b;
+  ASSERT_TRUE(b.Ok({{F::TSAMin, "5"}, {F::TSAMax, "30"}, {F::TSAStep, "5"}}).launch);
+  EXPECT_EQ(b.gs.nTSA, 5);
+}
+
+TEST(GridSearchDialog, TipBoxBecomesPixels) {
+  Dialog a;
+  ASSERT_TRUE(a.Ok({{F::XMin, "100"}, {F::XMax, "200"}, {F::YMin, "-50"}, {F::YMax, "50"}, {F::XYStep, "10"}}).launch);
+  EXPECT_EQ(a.gs.XminGS, 130.0);
+  EXPECT_EQ(a.gs.XmaxGS, 230.0);
+  EXPECT_EQ(a.gs.YminGS, 465.0);
+  EXPECT_EQ(a.gs.YmaxGS, 565.0);
+  EXPECT_EQ(a.gs.nX, 11);
+  EXPECT_EQ(a.gs.nY, 11);
+  Dialog b;
+  ASSERT_TRUE(b.Ok({{F::XMin, "100"}, {F::XMax, "200"}, {F::YMin, "-50"}, {F::YMax, "50"}, {F::XYStep, "1"}}).launch);
+  EXPECT_EQ(b.gs.XminGS, 130.0);
+  EXPECT_EQ(b.gs.XmaxGS, 130.0);
+  EXPECT_EQ(b.gs.YminGS, 465.0);
+  EXPECT_EQ(b.gs.YmaxGS, 465.0);
+  EXPECT_EQ(b.gs.nX, 1);
+  EXPECT_EQ(b.gs.nY, 1);
+}
+
+TEST(GridSearchDialog, SlipIncrementSizeAndSense) {
+  struct Case {
+    double increment;
+    const char* step;
+    bool reverse;
+    double expected;
+    Int kmin;
+  };
+  // Displacement from 20 to 100.
+  const Case cases[] = {
+      {2.0, "4", true, -2.0, 10},   // the step does not shorten a smaller increment
+      {2.0, "1", true, -1.0, 20},   // the step caps the increment
+      {-2.0, "2", false, 2.0, 10},  // Normal makes it positive
+      {-5.0, "2", true, -2.0, 10},  // a negative increment is capped by its size too
+      {2.0, "-1", true, -1.0, 20},  // the step's sign is dropped
+  };
+  for (const Case& c : cases) {
+    Dialog s;
+    s.m->G.slipIncr[1] = c.increment;
+    const DialogOutcome out = s.Ok({{F::DisplMin, "20"}, {F::DisplMax, "100"}, {F::DisplStep, c.step}}, 0, c.reverse);
+    ASSERT_TRUE(out.launch) << out.message;
+    EXPECT_EQ(s.m->G.slipIncr[1], c.expected) << c.increment << " step " << c.step;
+    EXPECT_EQ(s.gs.kmin, c.kmin) << c.increment << " step " << c.step;
+  }
+}
+
+TEST(GridSearchDialog, SenseFollowsTheSmallestRampAngle) {
+  Dialog a;
+  ASSERT_TRUE(a.Ok({{F::RampMin, "-40"}, {F::RampMax, "-20"}, {F::RampStep, "10"}}).launch);
+  EXPECT_EQ(a.m->G.neg, -1);
+  EXPECT_EQ(a.gs.nRamp, 3);
+  Dialog b;
+  b.m->G.neg = -1;
+  ASSERT_TRUE(b.Ok({{F::RampMin, "0"}, {F::RampMax, "20"}, {F::RampStep, "10"}}).launch);
+  EXPECT_EQ(b.m->G.neg, 1);
+}
+
+TEST(GridSearchDialog, KeyBedFromThePopUpRow) {
+  Dialog s;
+  s.m->G.nDbeds = 3;
+  s.m->G.dBed[2].nPts = 4;
+  s.m->G.dBed[3].nPts = 5;
+  ASSERT_TRUE(s.Ok({}, 2).launch);
+  EXPECT_EQ(s.gs.kb, 3);
+  EXPECT_EQ(s.gs.Automate.keyBedIndex, 3);
+  EXPECT_EQ(s.m->G.nbeds, 3);
+  EXPECT_EQ(s.m->G.bed[3].nPts, 5);
+}
+
+TEST(GridSearchDialog, AddedBedsAreDrawnLikePreGrowthBeds) {
+  Dialog s;
+  GlobalModule& g = s.m->G;
+  g.nbeds = 1;
+  g.bed[2] = BedProperties{};
+  g.nDbeds = 2;
+  g.dBed[2].nPts = 3;
+  const BedProperties first = g.bed[1];
+  ASSERT_TRUE(s.Ok({}).launch);
+  EXPECT_EQ(g.bed[1].color, first.color);  // a forward bed keeps its style
+  EXPECT_EQ(g.bed[2].color, s.m->D.preGrowthColor);
+  EXPECT_EQ(g.bed[2].weight, s.m->D.preGrowthWeight);
+  EXPECT_TRUE(g.bed[2].shown);
+}
+
+TEST(GridSearchDialog, NoKeyBedIsRefusedAfterTheFaultIsReset) {
+  Dialog s;
+  s.m->G.nr = 3;
+  s.m->G.AsymmTS = true;
+  const Int bedsBefore = s.m->G.nbeds;
+  const DialogOutcome out = s.Ok({}, -1);
+  EXPECT_FALSE(out.launch);
+  EXPECT_EQ(out.message, kNoKeyBed);
+  EXPECT_EQ(s.m->G.nr, 1);
+  EXPECT_FALSE(s.m->G.AsymmTS);
+  EXPECT_EQ(s.gs.kb, 0);
+  EXPECT_EQ(s.m->G.nbeds, bedsBefore);
+}
+
+TEST(GridSearchDialog, InputTheSearchCannotRunWithIsRefused) {
+  struct Case {
+    std::vector<std::pair<F::Field, const char*>> changes;
+    const char* row;  // the row the message names
+  };
+  const std::vector<Case> cases = {
+      {{{F::RampStep, "0"}}, "Ramp angle"},
+      {{{F::RampMax, "20"}}, "Ramp angle"},  // below the smallest: no value
+      {{{F::PSStep, "-1"}}, "P/S ratio"},
+      {{{F::PSStep, ""}}, "P/S ratio"},
+      {{{F::TSAStep, "0"}}, "Trishear angle"},
+      {{{F::TSAMin, "1"}, {F::TSAMax, "51"}, {F::TSAStep, "1"}}, "Trishear angle"},  // 51 values
+      {{{F::TSAMin, "0"}}, "Trishear angle"},
+      {{{F::TSAMax, "180"}}, "Trishear angle"},
+      {{{F::DisplStep, "0"}}, "Displacement"},
+      {{{F::XYStep, "0"}}, "X (hz)"},
+      {{{F::XMax, "460"}, {F::XYStep, "2"}}, "X (hz)"},
+  };
+  for (const Case& c : cases) {
+    Dialog s;
+    const Model before = *s.m;
+    const DialogOutcome out = s.Ok(c.changes);
+    EXPECT_FALSE(out.launch) << c.row;
+    EXPECT_NE(out.message.find(c.row), std::string::npos) << out.message;
+    EXPECT_TRUE(s.m->G.beds == before.G.beds);
+    EXPECT_EQ(s.m->G.nbeds, before.G.nbeds);
+    EXPECT_EQ(s.m->G.slipIncr[1], before.G.slipIncr[1]);
+  }
+  Dialog zero;
+  zero.m->G.slipIncr[1] = 0.0;
+  const DialogOutcome out = zero.Ok({});
+  EXPECT_FALSE(out.launch);
+  EXPECT_NE(out.message.find("slip increment"), std::string::npos);
+  // Fifty values are fine.
+  Dialog fifty;
+  EXPECT_TRUE(fifty.Ok({{F::TSAMin, "1"}, {F::TSAMax, "50"}, {F::TSAStep, "1"}}).launch);
+  EXPECT_EQ(fifty.gs.nTSA, 50);
+}
+
+}  // namespace
+}  // namespace brevan::test

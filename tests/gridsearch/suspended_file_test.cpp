@@ -1,0 +1,148 @@
+// Reading a suspended search: fields by position, empty fields counted,
+// integers truncated, and the files it refuses with the line at fault.
+#include "search_fixtures.h"
+
+namespace brevan::test {
+namespace {
+
+// A box-variant file of a search stopped at its second model.
+std::vector<std::string> BoxFile() {
+  return {"TessarocSuspendedInversion2",
+          "30\t30\t1\t1\t1",
+          "500\t500\t500\t500\t1\t1\t1\t1\t1",
+          "1\t2\t1\t2\t1",
+          "0.3\t0.5\t2\t3\t0.1",
+          "0\t20\t2",
+          "0", "498", "501", "1", "-2", "-2", "1", "0.3", "-0.5", "500", "500",
+          "2\t6",
+          "1\t10\t0",
+          "-2"};
+}
+
+bool Read(const std::vector<std::string>& lines, SuspendedSearch& out, SuspendedFileProblem& p,
+          Int nDbeds = 1) {
+  return ReadSuspendedFile(lines, nDbeds, Grid_Search{}, out, p);
+}
+
+TEST(SuspendedFile, FieldsAreCutAtEveryTab) {
+  EXPECT_EQ(SplitAtTabs("1.5\t\t7"), (std::vector<std::string_view>{"1.5", "", "7"}));
+  EXPECT_EQ(SplitAtTabs("\t1\t"), (std::vector<std::string_view>{"", "1", ""}));
+  EXPECT_EQ(SplitAtTabs(""), (std::vector<std::string_view>{""}));
+  // An empty field is a field: the count moves to the next position.
+  std::vector<std::string> lines = BoxFile();
+  lines[3] = "1.5\t\t3\t4\t0.5";
+  SuspendedSearch s;
+  SuspendedFileProblem p;
+  ASSERT_TRUE(Read(lines, s, p)) << p.what;
+  EXPECT_EQ(s.gs.PSmin, 1.5);
+  EXPECT_EQ(s.gs.PSmax, 0.0);
+  EXPECT_EQ(s.gs.iPS_1, 3);
+  EXPECT_EQ(s.gs.nPS, 4);
+  EXPECT_EQ(s.gs.PSstep, 0.5);
+  // "1.5", two TABs and "7": the count (field 4) is empty, so 0.
+  lines[3] = "1.5\t\t7";
+  EXPECT_FALSE(Read(lines, s, p));
+  EXPECT_EQ(p.line, 4);
+  EXPECT_EQ(p.what, "the number of P/S ratios must be at least 1");
+}
+
+TEST(SuspendedFile, ReadsTheBoxVariantByPosition) {
+  std::vector<std::string> lines = BoxFile();
+  lines[2] = "500\t520\t500\t540\t2\t5\t3\t5\t10";
+  lines[17] = "2.9\t6";
+  lines[18] = "1\t-2.9\t0";
+  lines[5] = "0\t20";  // the step is not read
+  SuspendedSearch s;
+  SuspendedFileProblem p;
+  ASSERT_TRUE(Read(lines, s, p)) << p.what;
+  EXPECT_FALSE(s.lineVariant);
+  EXPECT_EQ(s.gs.nX, 3);
+  EXPECT_EQ(s.gs.nY, 5);
+  EXPECT_EQ(s.gs.iXloop_1, 2);
+  EXPECT_EQ(s.gs.iYloop_1, 5);
+  EXPECT_EQ(s.gs.XYstep, 10.0);
+  EXPECT_EQ(s.gs.iTSA_1, 2);
+  EXPECT_EQ(s.gs.nModel, 2);
+  EXPECT_EQ(s.gs.kMax, -2);
+  EXPECT_EQ(s.gs.DisplMax, 20.0);
+  EXPECT_EQ(s.gs.globalbestramp, -0.5);
+  EXPECT_EQ(s.slipIncr1, -2.0);
+}
+
+TEST(SuspendedFile, ResumeSetsTheSearchUpAsTheDialogWould) {
+  auto m = LaunchModel();
+  AddFlatAdHocBed(*m);
+  Grid_Search gs;
+  gs.DisplStep = 0.0;
+  gs.Automate.saveSlice2D = true;
+  std::vector<std::string> lines = BoxFile();
+  lines[1] = "-30\t-20\t1\t2\t10";
+  lines[18] = "1\t10\t3";
+  SuspendedSearch s;
+  SuspendedFileProblem p;
+  ASSERT_TRUE(ReadSuspendedFile(lines, 1, gs, s, p)) << p.what;
+  ApplyResume(s, gs, *m);
+  EXPECT_TRUE(gs.resumeInversion);
+  EXPECT_TRUE(gs.Automate.rectRegion);
+  EXPECT_FALSE(gs.Automate.saveSlice2D);  // more than one ramp angle
+  EXPECT_EQ(gs.bestK, 1000.0);
+  EXPECT_EQ(gs.theRange, 50.0);
+  EXPECT_EQ(gs.iii, 0);  // from kmin 3
+  EXPECT_EQ(gs.DisplStep, 0.0);
+  EXPECT_EQ(m->G.neg, -1);
+  EXPECT_EQ(m->G.nr, 1);
+  EXPECT_EQ(m->G.slipIncr[1], -2.0);
+  EXPECT_EQ(m->G.nbeds, 1);
+  EXPECT_EQ(m->G.bed[1].nPts, 501);
+}
+
+TEST(SuspendedFile, BadFilesAreRefusedWithTheirLine) {
+  struct Case {
+    size_t line;  // 0-based index of the line replaced
+    const char* text;
+    Int reported;
+  };
+  const Case cases[] = {
+      {0, "TessarocModel", 1},
+      {1, "30\t30\t1\t0\t1", 2},                           // no ramp angle
+      {1, "30\t30\t3\t1\t1", 2},                           // start past count + 1
+      {2, "500\t500\t500\t500\t0\t1\t1\t1\t1", 3},         // start index 0
+      {2, "500\t500\t500\t500\t1\t1\t1\t0\t1", 3},         // no y position
+      {3, "1\t2\t1\t0\t1", 4},                             // no ratio
+      {4, "0.3\t0.5\t1\t51\t0.1", 5},                      // over 50 angles
+      {4, "0.3\t0.5\t5\t3\t0.1", 5},                       // start past count + 1
+      {5, "0\t1e999", 6},                                  // not finite
+      {9, "1.5", 10},                                      // a best increment must be whole
+      {9, "0", 10},
+      {18, "2\t10\t0", 19},                                // one ad hoc bed only
+      {18, "0\t10\t0", 19},
+      {19, "0", 20},                                       // no slip increment
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = BoxFile();
+    lines[c.line] = c.text;
+    SuspendedSearch s;
+    SuspendedFileProblem p;
+    EXPECT_FALSE(Read(lines, s, p)) << c.text;
+    EXPECT_EQ(p.line, c.reported) << c.text << ": " << p.what;
+    const std::string message = ResumeProblemText("x.txt", p);
+    if (c.reported == 1)
+      EXPECT_EQ(message, kNotSuspendedFile);
+    else
+      EXPECT_NE(message.find("\"x.txt\": line " + Str(c.reported)), std::string::npos) << message;
+  }
+  // A best increment of 0 is fine while there is no best.
+  std::vector<std::string> lines = BoxFile();
+  lines[6] = "1000000000000";
+  lines[9] = "0";
+  SuspendedSearch s;
+  SuspendedFileProblem p;
+  EXPECT_TRUE(Read(lines, s, p)) << p.what;
+  // Missing lines read as empty: the counts are then 0.
+  lines.resize(3);
+  EXPECT_FALSE(Read(lines, s, p));
+  EXPECT_EQ(p.line, 4);
+}
+
+}  // namespace
+}  // namespace brevan::test
