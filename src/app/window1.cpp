@@ -19,6 +19,7 @@
 #include "app/anchor_layout.h"
 #include "app/canvas.h"
 #include "app/file_commands.h"
+#include "app/wire_export.h"
 #include "dialogs/add_beds.h"
 #include "dialogs/add_new_fault.h"
 #include "dialogs/modify_model.h"
@@ -401,6 +402,7 @@ void Window1::AddMenuHandlers() {
   SetMenuHandler(QStringLiteral("PlotDigitizedBeds"), [this] { return PlotDigitizedBeds_Action(); });
   SetMenuHandler(QStringLiteral("PlotPicture"), [this] { return PlotPicture_Action(); });
   AddFileCommands(*this);
+  InstallPlotExport(*this);
   // The model definition dialogs: sheets that do their own work.
   SetNewModelSheet([this] { ShowNewModel(this, dialogContext()); });
   SetMenuHandler(QStringLiteral("ModelModify"), [this] { ShowModifyModel(this, dialogContext()); return true; });

@@ -46,17 +46,21 @@ void DrawLine(QPainter& p, const LineShape& s, bool antialias) {
 }
 
 void DrawPolyline(QPainter& p, const PolylineShape& s, bool antialias) {
-  if (!(s.width > 0.0) || s.points.size() < 2) return;
-  const double a = Align(s.width, antialias);
+  const bool edged = s.width > 0.0;
+  if ((!edged && !s.filled) || s.points.size() < 2) return;
+  const double a = edged ? Align(s.width, antialias) : 0.0;
   QPolygonF poly;
   poly.reserve(static_cast<qsizetype>(s.points.size()));
   for (const Vertex& v : s.points) {
     if (!Finite(v.x) || !Finite(v.y)) return;
     poly.append(QPointF(v.x + a, v.y + a));
   }
-  p.setPen(LinePen(s.color, s.width));
-  p.setBrush(Qt::NoBrush);
-  if (s.closed)
+  if (edged)
+    p.setPen(LinePen(s.color, s.width));
+  else
+    p.setPen(Qt::NoPen);
+  p.setBrush(s.filled ? QBrush(ToQColor(s.color)) : QBrush(Qt::NoBrush));
+  if (s.closed || s.filled)
     p.drawPolygon(poly);
   else
     p.drawPolyline(poly);

@@ -37,11 +37,13 @@ struct LineShape {
 
 // Joined segments through the points in order; `closed` adds the segment from
 // the last point back to the first (the outline of a selected marker).
+// `filled` fills the closed polygon with `color` and edges it `width` wide.
 struct PolylineShape {
   std::vector<Vertex> points;
   Color color = 0;
   double width = 1.0;
   bool closed = false;
+  bool filled = false;
 };
 
 // An oval centred on (cx, cy), `width` along its own x axis, turned by
@@ -56,6 +58,12 @@ struct OvalShape {
   double borderOpacity = 100.0;
   Color fillColor = 0;
   double fillOpacity = 0.0;
+  // A circle (width = height, no turn) rather than a turned ellipse; the SVG
+  // export writes the two as different elements.
+  bool circle = false;
+  // The turn in degrees as the figure computed it (rotation is degrees /
+  // 57.2957795131); the SVG export writes this number.
+  double degrees = 0.0;
 };
 
 // A rectangle with its top-left corner at (x, y): filled with `color`, or its

@@ -10,6 +10,8 @@
 #include "model/numtext.h"
 #include "plot/coords.h"
 #include "plot/scale.h"
+#include "plot/scale_pdf.h"
+#include "plot/strain_export.h"
 #include "plot/strain_figures.h"
 #include "plot/tables.h"
 
@@ -23,10 +25,11 @@ constexpr Color kMagenta = 0xFF00FF;
 constexpr Color kRed = 0xFF0000;
 
 // Appends the polylines of points 1..n of one row of a point array, split
-// where a step is a gap. `gap` says whether the step from a to b is one.
+// where a step is a gap. `gap` says whether the step from a to b is one;
+// with `testLast` false the last step is always joined.
 template <class Gap>
 void AppendRuns(const Vertex* row, Int n, int dx, int dy, Color color, double width,
-                Group2D& out, Gap gap) {
+                Group2D& out, Gap gap, bool testLast = true) {
   PolylineShape run;
   run.color = color;
   run.width = width;
@@ -35,7 +38,7 @@ void AppendRuns(const Vertex* row, Int n, int dx, int dy, Color color, double wi
     run.points.clear();
   };
   for (Int j = 1; j <= n; ++j) {
-    if (j > 1 && gap(row[j - 1], row[j])) flush();
+    if (j > 1 && (testLast || j < n) && gap(row[j - 1], row[j])) flush();
     run.points.push_back({row[j].x + dx, row[j].y + dy});
   }
   flush();
@@ -55,12 +58,16 @@ Int Clamp(Int n, Int hi) { return std::min(n, hi); }
 
 }  // namespace
 
-void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth, int canvasHeight) {
+void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth, int canvasHeight,
+                 BuildOptions options) {
   GlobalModule& g = m.G;
   const DefaultsModule& d = m.D;
   const PlotSwitches& plot = view.plot;
   const int dx = view.dx, dy = view.dy;
   PenState pen;  // black, 1 pixel
+  const bool pdf = options.rules == PlotRules::Pdf;
+  const bool svg = options.rules == PlotRules::Svg;
+  PdfPen pdfPen;  // the PDF starts with width 0
 
   // Background.
   out.Append(RectShape{0.0, 0.0, static_cast<double>(canvasWidth),
@@ -80,10 +87,20 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
     out.Append(pic, Tier::Canvas);
   }
 
-  BuildScale(g, view, canvasWidth, canvasHeight, out, pen);
+  if (pdf)
+    DrawScalePDF(g, view, canvasWidth, canvasHeight, out);
+  else if (!svg)
+    BuildScale(g, view, canvasWidth, canvasHeight, out, pen);
 
-  if (plot.PlotEllipses || plot.PlotLNFEs || plot.PlotPrincipalAxes)
-    DrawEllipse(g, view, out, pen);
+  if (pdf) {
+    if (plot.PlotEllipses) DrawEllipsePDF(g, dx, dy, out, pdfPen);
+    if (plot.PlotLNFEs) DrawLNFEpdf(g, dx, dy, out, pdfPen);
+  } else if (plot.PlotEllipses || plot.PlotLNFEs || plot.PlotPrincipalAxes) {
+    if (svg)
+      DrawSVGStrain(g, plot, out);
+    else
+      DrawEllipse(g, view, out, pen);
+  }
 
   // Particle paths, drawn whole (no gap rule).
   if (plot.PlotParticlePaths && g.nPP >= 1 && g.plotPP) {
@@ -95,6 +112,7 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
     }
     pen.color = kBlack;
   }
+  if (pdf && plot.PlotPrincipalAxes) DrawPrincipalAxesPDF(g, dx, dy, out, pdfPen);
 
   // Ad hoc beds.
   if (plot.PlotDigitizedBeds) {
@@ -108,7 +126,7 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
         out.Append(TextShape{first.x - 10.0 + dx, first.y + dy, number, pen.color}, Tier::Canvas);
         out.Append(TextShape{last.x + 5.0 + dx, last.y + dy, number, pen.color}, Tier::Canvas);
       }
-      AppendRuns(g.defBeds.row(i), n, dx, dy, g.dBed[i].color, d.DefBedsWeight, out, BedGap);
+      AppendRuns(g.defBeds.row(i), n, dx, dy, g.dBed[i].color, d.DefBedsWeight, out, BedGap, !svg);
     }
   }
 
@@ -119,7 +137,7 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
       const BedProperties& b = g.bed[i];
       if (!b.shown) continue;
       Int n = Clamp(b.nPts, g.beds.ubound2());
-      AppendRuns(g.beds.row(i), n, dx, dy, b.color, b.weight, out, BedGap);
+      AppendRuns(g.beds.row(i), n, dx, dy, b.color, b.weight, out, BedGap, !svg);
     }
   }
 
@@ -128,7 +146,7 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
     Int nFaults = Clamp(g.nfaults, g.oldFaults.ubound1());
     for (Int i = 1; i <= nFaults; ++i)
       AppendRuns(g.oldFaults.row(i), Clamp(kOldFaultPoints, g.oldFaults.ubound2()), dx, dy,
-                 d.OFcolor, d.OFweight, out, OldFaultGap);
+                 d.OFcolor, d.OFweight, out, OldFaultGap, !svg);
   }
 
   const Int nr = std::clamp<Int>(g.nr, 0, kMaxFaultVertices - 1);

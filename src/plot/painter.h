@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "model/state.h"
+#include "plot/build_options.h"
 #include "plot/group2d.h"
 #include "plot/view_state.h"
 
@@ -38,8 +39,11 @@ void BuildCrossSection(Model& m, ViewState& view, Group2D& out, int canvasWidth 
                        int canvasHeight = kCanvasHeight);
 
 // The picture alone: reads the model as it stands (no scroll bars, no tables)
-// apart from ScrWidth and ScrHeight, which the scale writes.
-void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth, int canvasHeight);
+// apart from ScrWidth and ScrHeight, which the scale writes. `options` choose
+// the rules of a plot file instead of the canvas's (the SVG list has no scale
+// and leaves ScrWidth and ScrHeight alone).
+void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth, int canvasHeight,
+                 BuildOptions options = {});
 
 // What the canvas's paint event calls: builds the picture and draws it. While
 // the forward run is going (view.runActive) lines are drawn without
