@@ -458,6 +458,7 @@ TEST_F(PdfFileOut, RenderedOnePixelPerPoint) {
   EXPECT_EQ(px(1600, 100), QColor(Qt::white));
   EXPECT_EQ(px(600, 1000), QColor(Qt::white));
   EXPECT_EQ(px(1100, 100), QColor(Qt::white));
+  if (qEnvironmentVariableIsSet("BREVAN_SAVE_RENDERS")) img.save(QStringLiteral("/tmp/brevan_pdf_render.png"));
 }
 
 }  // namespace

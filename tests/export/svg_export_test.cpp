@@ -1,6 +1,9 @@
 // The SVG plot file: whole documents of small model states, byte for byte.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTableWidget>
 
 #include <cmath>
@@ -234,6 +237,46 @@ TEST(SvgExport, ElementsWithoutAFiniteEndAreLeftOut) {
   const std::string svg = SvgOf(m, view);
   EXPECT_EQ(svg.find("<line"), std::string::npos);
   EXPECT_NE(svg.find("stroke-width:0\"\npoints=\"50,150 100,100 150,100\""), std::string::npos);
+}
+
+TEST(SvgExport, RenderedByQtSvg) {
+  Model m = LaunchModel();
+  const GlobalModule& g = m.G;
+  ViewState view;
+  view.plot.PlotEllipses = true;
+  const std::string svg = SvgOf(m, view);
+  QSvgRenderer renderer(QByteArray::fromStdString(svg));
+  ASSERT_TRUE(renderer.isValid());
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  getMaxMin(g, PlotMarks{true, true, true, false}, xmin, ymin, xmax, ymax);
+  xmin = std::min(xmin, 0.0);
+  ymin = std::min(ymin, 0.0);
+  const QSize size(static_cast<int>(xmax + 100 - xmin), static_cast<int>(ymax + 100 - ymin));
+  EXPECT_EQ(renderer.defaultSize(), size);
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    renderer.render(&p);
+  }
+  // A stored point (x, y) lands at (x - xmin, y - ymin).
+  auto px = [&](double x, double y) {
+    return img.pixelColor(static_cast<int>(std::floor(x - xmin)), static_cast<int>(std::floor(y - ymin)));
+  };
+  // A bed of width 1 along a whole y lies half on each of two pixel rows.
+  const Vertex mid = g.beds(2, 400);
+  EXPECT_LT(std::max(px(mid.x, mid.y).lightness(), px(mid.x, mid.y - 1).lightness()), 150);
+  const Vertex tip = g.xyf[g.nr + 1];
+  const QColor zone = px((tip.x - g.b / g.hwbSlope) / 2, tip.y / 2);
+  EXPECT_GT(zone.lightness(), 120);
+  EXPECT_LT(zone.lightness(), 250);
+  // A strain marker's circle, red.
+  const EllipseMeasures f = EllipseFit(g, 1);
+  const QColor rim = px(f.xc + g.radius, f.yc);
+  EXPECT_GT(rim.red(), rim.green() + 60);
+  // No scale and no background.
+  EXPECT_EQ(px(g.OriginX + 100 + 1, g.OriginY + 6), QColor(Qt::white));
+  if (qEnvironmentVariableIsSet("BREVAN_SAVE_RENDERS")) img.save(QStringLiteral("/tmp/brevan_svg_render.png"));
 }
 
 }  // namespace
