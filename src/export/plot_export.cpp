@@ -149,8 +149,8 @@ void BuildPdfList(Model& m, const ViewState& view, int canvasWidth, int canvasHe
 
 void BuildSvgList(Model& m, const ViewState& view, Group2D& out) {
   CopyChecks(view, m.G);
-  BuildShapes(m, FileView(view, false), out, m.G.ScrWidth > 0 ? static_cast<int>(m.G.ScrWidth) : 1,
-              m.G.ScrHeight > 0 ? static_cast<int>(m.G.ScrHeight) : 1, {PlotRules::Svg});
+  // The SVG takes no canvas-sized item, so the size given is of no account.
+  BuildShapes(m, FileView(view, false), out, kCanvasWidth, kCanvasHeight, {PlotRules::Svg});
 }
 
 bool MakePlotPdf(Model& m, const ViewState& view, int canvasWidth, int canvasHeight,

@@ -270,6 +270,18 @@ TEST_F(PdfStrain, ABrokenMarkerOfWidthZeroKeepsTheRowCounting) {
   EXPECT_EQ(CircleXs(0x0000FF), (std::vector<double>{50, 120, 190}));
 }
 
+TEST_F(PdfStrain, ARowLengthBeyondTheIntegersNeverEndsARow) {
+  m.G.n_ellipse = 20;
+  for (Int k = 1; k <= 20; ++k) Marker(k, 10.0 * k, 300);
+  for (double bedLength : {1e300, std::nan(""), -1e300}) {
+    m.G.BedLength = bedLength;
+    EXPECT_EQ(CircleXs(0x0000FF), (std::vector<double>{50, 100, 150, 200})) << bedLength;
+  }
+  Group2D svg;
+  BuildSvgList(m, view, svg);
+  EXPECT_EQ(Shapes<OvalShape>(svg, Tier::Group).size(), 20u);
+}
+
 TEST_F(PdfStrain, IntactMarkersAsFilledOutlinePolygonsOrCircles) {
   GlobalModule& g = m.G;
   g.n_ellipse = 2;
