@@ -1,7 +1,6 @@
 #include "export/plot_export.h"
 
-#include <QByteArray>
-
+#include <cmath>
 #include <type_traits>
 #include <variant>
 #include <vector>

@@ -441,6 +441,13 @@ TEST(PdfWriter, ErrorsFailTheDocument) {
   std::string bytes, problem;
   EXPECT_FALSE(tooWide.data(&bytes, &problem));
   EXPECT_FALSE(problem.empty());
+  // An error libharu reports through its handler fails the document.
+  pdfFile noFont(100, 100);
+  noFont.textFont("No Such Font");
+  noFont.drawLine(0, 0, 10, 10);
+  problem.clear();
+  EXPECT_FALSE(noFont.data(&bytes, &problem));
+  EXPECT_NE(problem.find("error"), std::string::npos) << problem;
   pdfFile doc(100, 100);
   doc.penWidth(-3);  // clamped: the document stays good
   doc.drawLine(0, 0, std::nan(""), 5);
