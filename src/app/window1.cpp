@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,9 @@ void Window1::BuildControls() {
   TextField3->setObjectName(QStringLiteral("TextField3"));
   TextField3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   TextField3->setAttribute(Qt::WA_MacShowFocusRect, false);
+  // The read-outs are written by the system: they take the focus only when
+  // clicked (to select and copy), never at launch or when a dialog closes.
+  for (QLineEdit* readOut : {TextField1, TextField2, TextField3}) readOut->setFocusPolicy(Qt::ClickFocus);
   sectionLayout->Add(TextField2, QRect(0, 567, 165, 21), LockLeft | LockBottom);
   sectionLayout->Add(TextField1, QRect(167, 567, 253, 21), LockLeft | LockBottom);
   sectionLayout->Add(TextField3, QRect(423, 567, 735, 21), LockLeft | LockRight | LockBottom);
@@ -645,14 +649,35 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
       // A press anywhere in the application stops a run after its step.
       if (watchingMouse_) mousePressed_ = true;
       break;
-    case QEvent::ShortcutOverride:
+    case QEvent::ShortcutOverride: {
       // A shortcut is about to be matched: bring the enabled states up to date.
       EnableMenuItems();
+      // Text controls claim keys such as Ctrl+Y (redo) or Ctrl+E (end of line)
+      // for themselves. A menu command's key goes to the command whatever
+      // control has the focus; only the Edit items' keys stay with the text
+      // control. Refusing the claim lets the menu's shortcut run.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (widget && widget->window() == this && IsMenuCommandKey(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+      }
       break;
+    }
     default:
       break;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool Window1::IsMenuCommandKey(const QKeyEvent& key) const {
+  const QKeySequence pressed(key.keyCombination().key() |
+                             (key.modifiers() & ~Qt::KeypadModifier & Qt::KeyboardModifierMask));
+  for (QAction* action : menuBar1_->Actions()) {
+    if (!action->isEnabled() || action->shortcut().isEmpty() || action->shortcut() != pressed) continue;
+    const MenuItemEntry* entry = menuBar1_->Entry(action->objectName());
+    return entry && (entry->kind == ItemKind::Command || entry->kind == ItemKind::Check);
+  }
+  return false;
 }
 
 void Window1::closeEvent(QCloseEvent* event) {

@@ -33,6 +33,7 @@
 class QAction;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -212,6 +213,9 @@ class Window1 : public QMainWindow {
   void SaveAnimationFrame();
   void TextEditCommand(const QString& name);
   static QWidget* FocusedTextControl();
+  // True when the key is the shortcut of an enabled menu command (the Edit
+  // items excepted).
+  bool IsMenuCommandKey(const QKeyEvent& key) const;
 
   Model& model_;
   ViewState view_;
