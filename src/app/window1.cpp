@@ -136,7 +136,7 @@ Window1::Window1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mo
   BuildControls();
   resize(kWidth, kHeight + menuBar()->sizeHint().height());
 
-  Timer_Run.setInterval(50);
+  Timer_Run.setInterval(kRunTickMs);
   Timer_Run.setSingleShot(false);
   connect(&Timer_Run, &QTimer::timeout, this, &Window1::Timer_Run_Action);
   Timer_GridSearch.setInterval(500);
@@ -537,6 +537,7 @@ void Window1::StartRun() {
 
 void Window1::EndRun() {
   Timer_Run.stop();
+  Timer_Run.setInterval(kRunTickMs);
   watchingMouse_ = false;
   mousePressed_ = false;
   view_.runActive = false;
@@ -552,9 +553,20 @@ void Window1::Timer_Run_Action() {
   GlobalModule& g = model_.G;
   if (mousePressed_) StopNow() = true;
 
-  // This tick's share of the run: up to i_display steps. With StopNow set
-  // the engine ends without another step.
-  if (Thread_Run.running()) Thread_Run.RunSlice(g, [this] { return mousePressed_; });
+  // This tick's share of the run: up to i_display steps, or less when the
+  // time budget runs out first. With StopNow set the engine ends without
+  // another step.
+  if (Thread_Run.running()) {
+    const SliceEnd end = Thread_Run.Advance(g, [this] { return mousePressed_; }, sliceBudget);
+    if (end == SliceEnd::Paused && !StopNow()) {
+      // Mid-slice: nothing is shown (the states shown stay those at the slice
+      // ends); the rest of the slice follows as soon as the pending events
+      // (a mouse press among them) have been seen.
+      if (Timer_Run.interval() != 0) Timer_Run.setInterval(0);
+      return;
+    }
+  }
+  if (Timer_Run.interval() != kRunTickMs) Timer_Run.setInterval(kRunTickMs);
 
   if (StopNow()) {
     theResult(QStringLiteral("End of Run"));

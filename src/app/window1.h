@@ -105,6 +105,10 @@ class Window1 : public QMainWindow {
   // and the 50 ms timer that runs one slice per tick on this thread.
   ForwardRun Thread_Run;
   QTimer Timer_Run;
+  static constexpr int kRunTickMs = 50;
+  // The most work one tick does before it lets the events through; tests put
+  // in a clock of their own.
+  SliceBudget sliceBudget;
   // The grid search's 500 ms timer; the grid-search subsystem connects its
   // tick and starts it (SetGridSearchTick).
   QTimer Timer_GridSearch;

@@ -80,17 +80,27 @@ void ForwardRun::Step(GlobalModule& g) {
 }
 
 bool ForwardRun::RunSlice(GlobalModule& g, const std::function<bool()>& stopRequested) {
-  if (!running_) return false;
+  return Advance(g, stopRequested, SliceBudget{{}, 0}) != SliceEnd::Ended;
+}
+
+SliceEnd ForwardRun::Advance(GlobalModule& g, const std::function<bool()>& stopRequested,
+                             const SliceBudget& budget) {
+  if (!running_) return SliceEnd::Ended;
+  const bool timed = static_cast<bool>(budget.now);
+  const std::int64_t start = timed ? budget.now() : 0;
   for (;;) {
     if (StopNow || RunComplete(g)) {
       StopNow = true;
       running_ = false;
-      return false;
+      return SliceEnd::Ended;
     }
     if (stopRequested && stopRequested()) StopNow = true;
     steps_ += 1;
     Step(g);
-    if (g.i_display == 0 || steps_ % g.i_display == 0) return true;
+    if (g.i_display == 0 || steps_ % g.i_display == 0) return SliceEnd::Display;
+    // A pause only returns control: the next call goes on with the same
+    // tests and steps as this loop would have.
+    if (timed && budget.now() - start >= budget.budgetNs) return SliceEnd::Paused;
   }
 }
 

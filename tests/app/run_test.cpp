@@ -177,6 +177,61 @@ TEST_F(RunningApp, StopRunEndsTheRunAtOnce) {
   EXPECT_TRUE(w->TextField3->text().endsWith(QStringLiteral("Slip = 4")));
 }
 
+TEST_F(RunningApp, LongSlicesPauseOnTheClockAndShowOnlyTheirEnds) {
+  // A clock that moves on by 1 ms per reading: a 4 ms budget allows 4 steps.
+  std::int64_t now = 0;
+  w->sliceBudget = SliceBudget{[&now] { return now += 1'000'000; }, 4'000'000};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  prompter.folder = dir.path();
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  G().i_display = 20;
+  Model plain = app->model();
+  ForwardRun reference;
+  reference.RunToEnd(plain.G);
+
+  const QString before = w->TextField3->text();
+  w->Dispatch(QStringLiteral("ModelRun"));
+  QStringList statusAtSliceEnds;
+  Int last = 0;
+  int ticks = 0;
+  while (w->RunTimerActive() && ticks++ < 100) {
+    const QString status = w->TextField3->text();
+    const Int frames = w->frameNo;
+    w->Timer_Run_Action();
+    const Int steps = w->Thread_Run.stepCount();
+    EXPECT_LE(steps - last, 4);
+    const bool sliceEnd = steps % 20 == 0 || !w->RunTimerActive();
+    if (sliceEnd) {
+      statusAtSliceEnds << w->TextField3->text();
+      EXPECT_EQ(w->frameNo, frames + 1);
+      if (w->RunTimerActive()) EXPECT_EQ(w->Timer_Run.interval(), 50);
+    } else {
+      // Mid-slice: nothing shown, and the rest follows at once.
+      EXPECT_EQ(w->TextField3->text(), status);
+      EXPECT_EQ(w->frameNo, frames);
+      EXPECT_EQ(w->Timer_Run.interval(), 0);
+    }
+    last = steps;
+  }
+  EXPECT_NE(before, statusAtSliceEnds.front());
+  EXPECT_EQ(statusAtSliceEnds,
+            (QStringList{QStringLiteral("Ramp = 30.0;    Trishear angle = 60;    P/S = 1.5;    Slip = 40"),
+                         QStringLiteral("Ramp = 30.0;    Trishear angle = 60;    P/S = 1.5;    Slip = 80"),
+                         kEndStatus}));
+  EXPECT_EQ(w->frameNo, 3);
+  EXPECT_EQ(EndOfRunEntries(), 1);
+  EXPECT_EQ(w->Timer_Run.interval(), 50);
+  // The model reached is that of a run without pauses.
+  const GlobalModule& a = G();
+  const GlobalModule& b = plain.G;
+  EXPECT_TRUE(static_cast<const KinematicState&>(a) == static_cast<const KinematicState&>(b));
+  EXPECT_TRUE(a.beds == b.beds);
+  EXPECT_TRUE(a.ellipse == b.ellipse);
+  EXPECT_TRUE(a.PP == b.PP);
+  EXPECT_EQ(a.nPPsteps, b.nPPsteps);
+}
+
 TEST_F(RunningApp, RunsOnTheEventLoopAndPaintsEverySlice) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "model/construction.h"
 #include "model/defaults.h"
@@ -123,6 +126,89 @@ TEST(ForwardRun, SlicesOfDisplayIncrement) {
   EXPECT_EQ(slices, 50);
   m0.G.i_display = 5;
   EXPECT_TRUE(m0 == m);
+}
+
+// A clock that moves on by one millisecond each time it is read, so a budget
+// of k milliseconds allows k steps per call.
+struct SteppingClock {
+  std::int64_t t = 0;
+  SliceBudget Budget(std::int64_t steps) {
+    return SliceBudget{[this] { return t += 1'000'000; }, steps * 1'000'000};
+  }
+};
+
+// What a paint at a slice end shows: the fault, the beds, the markers and the
+// particle paths' ends, bit for bit.
+std::vector<std::uint64_t> Shown(const GlobalModule& g) {
+  std::vector<std::uint64_t> bits;
+  auto add = [&](double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    bits.push_back(b);
+  };
+  add(g.displ);
+  for (Int i = 1; i <= g.nr + 1; ++i) add(g.xyf[i].x), add(g.xyf[i].y);
+  for (Int i = 1; i <= g.nbeds; ++i)
+    for (Int j = 1; j <= g.bed[i].nPts; ++j) add(g.beds(i, j).x), add(g.beds(i, j).y);
+  for (Int k = 1; k <= g.n_ellipse; ++k)
+    for (Int j = 1; j <= g.ptperEllps; ++j) add(g.ellipse(k, j).x), add(g.ellipse(k, j).y);
+  for (Int k = 1; k <= g.nPP; ++k) add(g.PP(k, g.nPPsteps[k]).x), add(g.PP(k, g.nPPsteps[k]).y);
+  return bits;
+}
+
+TEST(ForwardRun, TimeBudgetMovesOnlyThePausesNotTheStates) {
+  struct Case {
+    Int iDisplay;
+    std::int64_t budgetSteps;
+  } cases[] = {{7, 3}, {5, 5}, {20000, 4}, {1, 3}, {0, 2}, {20000, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "i_display " << c.iDisplay << ", budget " << c.budgetSteps);
+    // The states at the slice ends of a run without a budget.
+    Model plain = LaunchModel();
+    plain.G.i_display = c.iDisplay;
+    std::vector<std::vector<std::uint64_t>> shown;
+    ForwardRun reference;
+    reference.Start(plain.G);
+    while (reference.RunSlice(plain.G)) shown.push_back(Shown(plain.G));
+
+    Model timed = LaunchModel();
+    timed.G.i_display = c.iDisplay;
+    SteppingClock clock;
+    const SliceBudget budget = clock.Budget(c.budgetSteps);
+    ForwardRun run;
+    run.Start(timed.G);
+    std::vector<std::vector<std::uint64_t>> shownTimed;
+    int pauses = 0;
+    for (;;) {
+      const Int before = run.stepCount();
+      const SliceEnd end = run.Advance(timed.G, {}, budget);
+      EXPECT_LE(run.stepCount() - before, c.budgetSteps);
+      if (end == SliceEnd::Ended) break;
+      if (end == SliceEnd::Paused) ++pauses;
+      else shownTimed.push_back(Shown(timed.G));
+    }
+    const Int perSlice = c.iDisplay == 0 ? 1 : c.iDisplay;
+    EXPECT_EQ(pauses > 0, perSlice > c.budgetSteps);
+    EXPECT_EQ(run.stepCount(), 50);
+    ASSERT_EQ(shownTimed.size(), shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shownTimed[i], shown[i]) << "slice end " << i;
+    EXPECT_TRUE(timed == plain);
+  }
+}
+
+TEST(ForwardRun, StopRequestDuringAPausedSliceFinishesThatStep) {
+  Model m = LaunchModel();
+  m.G.i_display = 20000;
+  SteppingClock clock;
+  ForwardRun run;
+  run.Start(m.G);
+  EXPECT_EQ(run.Advance(m.G, {}, clock.Budget(4)), SliceEnd::Paused);
+  EXPECT_EQ(run.stepCount(), 4);
+  EXPECT_EQ(run.Advance(m.G, [] { return true; }, clock.Budget(4)), SliceEnd::Ended);
+  EXPECT_EQ(run.stepCount(), 5);
+  EXPECT_EQ(m.G.displ, 10.0);
+  EXPECT_TRUE(run.StopNow);
+  EXPECT_FALSE(run.running());
 }
 
 TEST(ForwardRun, StopRequestFinishesTheStepInProgress) {
