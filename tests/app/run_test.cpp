@@ -37,6 +37,13 @@ const QString kEndStatus =
 
 class RunningApp : public apptest::LaunchedAppTest {
  protected:
+  void SetUp() override {
+    LaunchedAppTest::SetUp();
+    // The ticks here are counted in steps: no time budget cuts a slice short
+    // on a busy machine (the budget has a test of its own).
+    w->sliceBudget.now = {};
+  }
+
   // Drives the run timer by hand until it switches itself off; returns the
   // engine's step count after every tick.
   std::vector<Int> TickToEnd(int limit = 1000) {
@@ -349,6 +356,7 @@ TEST(RecordingDuringARun, FirstFrameWrittenIsPic1) {
   app.SetPrompter(&prompter);
   app.Start();
   Window1& w = app.MainWindow();
+  w.sliceBudget.now = {};
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   prompter.folder = dir.path();
