@@ -144,7 +144,7 @@ inline std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 inline std::filesystem::path DataFolder() {
-  return std::filesystem::path(__FILE__).parent_path() / "data";
+  return std::filesystem::path(BREVAN_TESTS_DIR) / "files" / "data";
 }
 
 }  // namespace brevan::testing

@@ -26,7 +26,7 @@
 namespace brevan::test {
 
 inline std::filesystem::path GridSearchDataDir() {
-  return std::filesystem::path(__FILE__).parent_path() / "data";
+  return std::filesystem::path(BREVAN_TESTS_DIR) / "gridsearch" / "data";
 }
 
 // The launch model (scale 1, OriginX 30, OriginY 515, increment 2).
