@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the tests with a sanitizer in a build folder of their own and runs
+# them; any report fails the run.
+#
+#   scripts/sanitize.sh [KIND [TEST_REGEX [TARGET...]]]
+#
+# KIND is what -fsanitize= takes: "address,undefined" (the default, folder
+# build-asan) or "thread" (folder build-tsan); any other kind gets
+# build-<kind>. TEST_REGEX limits the tests run (ctest -R); TARGETs limit what
+# is built (default: everything but the benchmarks).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+kind=${1:-address,undefined}
+regex=${2:-}
+shift $(( $# > 2 ? 2 : $# ))
+targets=("$@")
+
+case "$kind" in
+  address,undefined|undefined,address) dir=build-asan ;;
+  thread) dir=build-tsan ;;
+  *) dir=build-${kind//,/-} ;;
+esac
+
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=$kind"
+case "$kind" in
+  *undefined*) flags="$flags -fno-sanitize-recover=undefined" ;;
+esac
+
+# Reports end the program with a failing status. The only suppression is a
+# leak inside Qt's font set-up (fontconfig), listed in .ci/lsan.supp.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export QT_QPA_PLATFORM=offscreen
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$kind" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$kind" \
+  -DBREVAN_BENCH=OFF >/dev/null
+if ((${#targets[@]})); then
+  cmake --build "$dir" --target "${targets[@]}"
+else
+  cmake --build "$dir"
+fi
+
+args=(--test-dir "$dir" --output-on-failure -j"$(nproc)")
+if [ -n "$regex" ]; then args+=(-R "$regex"); fi
+# Test programs left unbuilt on purpose are not failures.
+if ((${#targets[@]})); then args+=(-E "_NOT_BUILT"); fi
+ctest "${args[@]}"
