@@ -48,7 +48,7 @@ else
   cmake --build "$dir"
 fi
 
-args=(--test-dir "$dir" --output-on-failure -j"$(nproc)")
+args=(--test-dir "$dir" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}")
 if [ -n "$regex" ]; then args+=(-R "$regex"); fi
 # Test programs left unbuilt on purpose are not failures.
 if ((${#targets[@]})); then args+=(-E "_NOT_BUILT"); fi
