@@ -55,6 +55,17 @@ void DrawPolyline(QPainter& p, const PolylineShape& s, bool antialias) {
     if (!Finite(v.x) || !Finite(v.y)) return;
     poly.append(QPointF(v.x + a, v.y + a));
   }
+  if (edged && antialias) {
+    // Qt's antialiased thin-line path shades the pixels at the joins of short
+    // segments apart from those between them, so a bed of points 2 pixels
+    // apart came out dotted. Its outline filled instead is even throughout.
+    QPainterPath path;
+    path.addPolygon(poly);
+    if (s.closed || s.filled) path.closeSubpath();
+    if (s.filled) p.fillPath(path, ToQColor(s.color));
+    p.fillPath(QPainterPathStroker(LinePen(s.color, s.width)).createStroke(path), ToQColor(s.color));
+    return;
+  }
   if (edged)
     p.setPen(LinePen(s.color, s.width));
   else

@@ -167,8 +167,13 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
     }
   }
 
-  // Trishear-zone boundaries from the tip: the hanging-wall one up to stored
-  // y = 0 (or level to the beds' right end), the footwall one 300 pixels
+  // The zone's hanging-wall boundary and the kink axes run up to stored
+  // y = 0, the top edge of the unscrolled drawing; on the canvas, scrolled
+  // up, they run on to the top edge of what is shown.
+  const double top = pdf || svg ? 0.0 : std::min(0.0, -static_cast<double>(dy));
+
+  // Trishear-zone boundaries from the tip: the hanging-wall one up to the
+  // top (or level to the beds' right end), the footwall one 300 pixels
   // beyond the beds on the side the fault moves to.
   if (plot.PlotTrishearZone) {
     double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
@@ -179,8 +184,8 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
       hx = xmax;
       hy = t.y;
     } else {
-      hx = -g.b / g.hwbSlope;
-      hy = 0.0;
+      hx = (top - g.b) / g.hwbSlope;
+      hy = top;
     }
     CurveShapeFromLine(t.x + dx, t.y + dy, hx + dx, hy + dy, f.zoneColor, f.zoneWeight, out);
     double X = g.neg >= 1 ? xmax + 300.0 : xmin - 300.0;
@@ -188,14 +193,14 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
                        f.zoneWeight, out);
   }
 
-  // Kink axes from each bend up to stored y = 0. A level axis never reaches
-  // that line and is left out.
+  // Kink axes from each bend up to the top. A level axis never reaches it
+  // and is left out.
   if (plot.PlotKinkAxes && nr > 1 && !(view.DrawingMBfault && g.RampUp && nr <= 2)) {
     for (Int i = 1; i <= nr - 1; ++i) {
       if (g.slopeKink[i] == 0.0) continue;
       const Vertex& v = g.xyf[i + 1];
-      double x0 = -g.e[i] / g.slopeKink[i];
-      CurveShapeFromLine(v.x + dx, v.y + dy, x0 + dx, 0.0 + dy, f.kinkColor, f.kinkWeight, out);
+      double x0 = (top - g.e[i]) / g.slopeKink[i];
+      CurveShapeFromLine(v.x + dx, v.y + dy, x0 + dx, top + dy, f.kinkColor, f.kinkWeight, out);
     }
   }
 

@@ -90,7 +90,11 @@ void BuildScale(GlobalModule& g, const ViewState& view, int canvasWidth, int can
   // Vertical axis.
   line(axisX, sy, axisX, sy + H);
   const double s = W * 0.5 > ox ? 1.0 : -1.0;
-  const double labelX = s > 0 ? axisX - 45.0 : axisX + 9.0;
+  // Labels stand 45 pixels left of the axis when its ticks point left, but
+  // with the origin closer than that to the drawing's left edge they would be
+  // cut off there: they then stand right of the axis, as on the other side.
+  const bool labelsLeft = s > 0 && ox - 45.0 >= sx;
+  const double labelX = labelsLeft ? axisX - 45.0 : axisX + 9.0;
   if (ticks) {
     for (double dir : {1.0, -1.0}) {  // below the origin, then above it
       double bound = dir > 0 ? sy + dim + H : sy - dim;
