@@ -25,6 +25,7 @@
 #include "dialogs/add_new_fault.h"
 #include "dialogs/modify_model.h"
 #include "dialogs/new_model.h"
+#include "gridsearch/ui/controller.h"
 #include "app/menu_bar.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
@@ -144,6 +145,7 @@ Window1::Window1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mo
   connect(&Timer_GridSearch, &QTimer::timeout, this, [this] {
     if (gridSearchTick_) gridSearchTick_();
   });
+  Timer_GridSearch.start();
 
   AddMenuHandlers();
   // Shortcuts and the run's mouse test are watched application-wide.
@@ -407,6 +409,7 @@ void Window1::AddMenuHandlers() {
   SetMenuHandler(QStringLiteral("PlotPicture"), [this] { return PlotPicture_Action(); });
   AddFileCommands(*this);
   InstallPlotExport(*this);
+  InstallGridSearch(*this);
   // The model definition dialogs: sheets that do their own work.
   SetNewModelSheet([this] { ShowNewModel(this, dialogContext()); });
   SetMenuHandler(QStringLiteral("ModelModify"), [this] { ShowModifyModel(this, dialogContext()); return true; });
@@ -424,11 +427,7 @@ void Window1::SetNewModelSheet(std::function<void()> show) {
   else SetMenuHandler(QStringLiteral("FileNew"), {});
 }
 
-void Window1::SetGridSearchTick(std::function<void()> tick) {
-  gridSearchTick_ = std::move(tick);
-  if (gridSearchTick_) Timer_GridSearch.start();
-  else Timer_GridSearch.stop();
-}
+void Window1::SetGridSearchTick(std::function<void()> tick) { gridSearchTick_ = std::move(tick); }
 
 void Window1::SetPrompter(Prompter* prompter) { prompter_ = prompter ? prompter : ownPrompter_.get(); }
 

@@ -109,8 +109,8 @@ class Window1 : public QMainWindow {
   // The most work one tick does before it lets the events through; tests put
   // in a clock of their own.
   SliceBudget sliceBudget;
-  // The grid search's 500 ms timer; the grid-search subsystem connects its
-  // tick and starts it (SetGridSearchTick).
+  // The grid search's 500 ms timer, repeating from the window's creation;
+  // the grid-search subsystem connects its tick (SetGridSearchTick).
   QTimer Timer_GridSearch;
 
   // ---- Window properties shared with other subsystems -------------------
@@ -152,7 +152,7 @@ class Window1 : public QMainWindow {
   // File > New shows the New Model sheet through this; registering it
   // enables File > New.
   void SetNewModelSheet(std::function<void()> show);
-  // The grid search's timer tick; starts Timer_GridSearch (500 ms, repeating).
+  // The grid search's timer tick (Timer_GridSearch runs it every 500 ms).
   void SetGridSearchTick(std::function<void()> tick);
 
   // Message boxes, questions and file choices; tests put their own in.

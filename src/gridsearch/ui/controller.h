@@ -1,0 +1,94 @@
+// The grid search on the main window: its two commands (Restore > "Grid
+// Search Params..." and "Resume Grid Search..."), the launch, the 500 ms
+// tick that shows the progress and finishes a search, the report to the
+// History and the results table, and the suspended-search file.
+//
+// The search state lives here, beside the window's model. A launch hands a
+// snapshot to a GridSearchRun on its own threads; the window reads only its
+// progress until the outcome comes back, which is applied on this thread in
+// one step. The next tick then finishes the search.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "gridsearch/grid_search.h"
+#include "gridsearch/launch.h"
+#include "gridsearch/search.h"
+#include "model/state.h"
+
+namespace brevan {
+
+class GridSearchProgressWindow;
+class GridSearchWindow;
+class Window1;
+
+class GridSearchController : public QObject {
+  Q_OBJECT
+ public:
+  explicit GridSearchController(Window1& window);
+  ~GridSearchController() override;  // stops a running search and joins its threads
+
+  Grid_Search& state() { return gs_; }
+  // A search was handed to the threads and has not come back yet.
+  bool Running() const { return run_ != nullptr; }
+
+  // The commands.
+  bool RestoreGridSearchParams_Action();
+  bool RestoreResumeGridSearch_Action();
+
+  // The dialog's OK: True when the search was launched.
+  bool DialogOK(const GridSearchDialogInput& in);
+  // Opens the column file if asked for, shows the progress window, starts
+  // the clock, the timer and the search.
+  void LaunchGridSearch();
+  // The timer's tick.
+  void Timer_GridSearch_Action();
+  // The progress window's "Suspend".
+  void Suspend();
+  // Writes the suspended-search file to a file chosen by the user.
+  void WriteInterim();
+
+  // The progress window, created hidden when there is none.
+  GridSearchProgressWindow* ProgressWindow();
+  GridSearchWindow* OpenDialog() const;
+
+  // For tests: the tick counter (60 per second) and the thread count (0:
+  // the hardware threads).
+  void SetClock(std::function<Int()> ticks) { ticks_ = std::move(ticks); }
+  void SetThreads(unsigned threads) { threads_ = threads; }
+  // The finishing sequences run so far.
+  int finishings() const { return finishings_; }
+
+ private:
+  void HandBack();
+  void Finish();
+  void CloseColumnFile();
+  Int ModelCount() const;
+
+  Window1& w_;
+  Grid_Search gs_;
+  std::unique_ptr<GridSearchRun> run_;
+  std::unique_ptr<std::ofstream> column_;
+  std::filesystem::path columnTarget_, columnTemp_;
+  bool columnFailed_ = false;
+  bool finishing_ = false;
+  int finishings_ = 0;
+  unsigned threads_ = 0;
+  std::function<Int()> ticks_;
+  QPointer<GridSearchProgressWindow> progress_;
+  QPointer<GridSearchWindow> dialog_;
+};
+
+// Registers the two commands and the tick in the window and makes its
+// controller (a child of the window).
+void InstallGridSearch(Window1& window);
+// The window's controller, if installed.
+GridSearchController* GridSearchOf(Window1& window);
+
+}  // namespace brevan

@@ -1,0 +1,370 @@
+// The grid search on the main window: the dialog, a search to its report,
+// the progress window, refusals while a search runs, the suspended file and
+// its resume, and the column file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app.h"
+#include "app/canvas.h"
+#include "app/tab_panel.h"
+#include "app/prompter.h"
+#include "app/window1.h"
+#include "files/adhoc_file.h"
+#include "files/fields.h"
+#include "gridsearch/report.h"
+#include "gridsearch/suspended_file.h"
+#include "gridsearch/ui/controller.h"
+#include "gridsearch/ui/gridsearch_window.h"
+#include "gridsearch/ui/progress_window.h"
+#include "plot/tables.h"
+
+namespace brevan {
+namespace {
+
+// Answers file dialogs from queues and questions with the answers given
+// (No when none is left); `onAsk` runs while a question is "open".
+class ScriptedPrompter : public Prompter {
+ public:
+  void Message(QWidget*, const QString& text) override { messages << text; }
+  QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons) override {
+    questions << text;
+    if (onAsk) onAsk();
+    if (answers.empty()) return QMessageBox::No;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(opens); }
+  QString SaveFile(QWidget*, const QString&, const QString& proposed, const QString&) override {
+    proposedNames << proposed;
+    return Next(saves);
+  }
+  static QString Next(std::deque<QString>& q) {
+    if (q.empty()) return {};
+    QString s = q.front();
+    q.pop_front();
+    return s;
+  }
+  QStringList messages, questions, proposedNames;
+  std::deque<QMessageBox::StandardButton> answers;
+  std::deque<QString> opens, saves;
+  std::function<void()> onAsk;
+};
+
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  return done();
+}
+
+std::filesystem::path DataDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "data"; }
+
+class GridSearchUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    app = std::make_unique<App>();
+    app->SetPrompter(&prompter);
+    app->Start();
+    w = &app->MainWindow();
+    c = GridSearchOf(*w);
+    ASSERT_NE(c, nullptr);
+  }
+  void TearDown() override { app.reset(); }
+  GlobalModule& G() { return app->model().G; }
+
+  void FlatBed() {
+    G().nDbeds = 1;
+    G().dbeds = true;
+    G().dBed[1].nPts = 501;
+    G().dBed[1].color = app->model().D.DefBedsColor;
+    for (Int j = 0; j <= 500; ++j) G().defBeds(1, j + 1) = Vertex{1000.0 + static_cast<double>(j), 800.0};
+  }
+  void CatskillBed() {
+    std::ifstream in(DataDir() / "catskill-bed3-adhoc.txt", std::ios::binary);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadAllLines(in, lines));
+    PlotChecks checks;
+    CollectedMessages messages;
+    ASSERT_TRUE(ImportDigBedsLines(lines, 1, "catskill", app->model(), checks, &messages));
+    w->SetChecked(QStringLiteral("PlotDigitizedBeds"), true);
+  }
+  // Opens the dialog and types the fields.
+  GridSearchWindow* Dialog(std::initializer_list<const char*> fields, int keyRow = 0, bool column = false) {
+    EXPECT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
+    GridSearchWindow* d = c->OpenDialog();
+    EXPECT_NE(d, nullptr);
+    int f = 0;
+    for (const char* text : fields) d->field(static_cast<GridSearchDialogInput::Field>(f++))->setText(QString::fromLatin1(text));
+    d->PopupMenu1->setCurrentIndex(keyRow);
+    d->CheckBox4->setChecked(column);
+    return d;
+  }
+  static constexpr std::initializer_list<const char*> kAcceptance = {
+      "30", "30", "1", "1", "2", "1", "40", "60", "10", "0", "20", "2", "470", "470", "15", "15", "1"};
+  // 2 x 3 x 4 x 4 = 96 models on the Catskill bed, about 0.1 s on one thread.
+  static constexpr std::initializer_list<const char*> kCatskill = {
+      "35", "35", "1", "2.0", "3.0", "1", "30", "50", "10", "0", "400", "2", "214", "242", "284", "312", "8"};
+  bool WaitForFinish(int count) {
+    return RunEventsUntil([&] { return c->finishings() >= count; });
+  }
+  QString History() { return w->TextArea1->toPlainText(); }
+  std::vector<QStringList> Rows() {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < w->GridSearchListbox->rowCount(); ++r) {
+      QStringList row;
+      for (int col = 0; col < 6; ++col) {
+        auto* item = w->GridSearchListbox->item(r, col);
+        row << (item ? item->text() : QString());
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  QString Path(const char* name) { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir dir;
+  ScriptedPrompter prompter;
+  std::unique_ptr<App> app;
+  Window1* w = nullptr;
+  GridSearchController* c = nullptr;
+};
+
+TEST_F(GridSearchUi, TimerRunsFromTheWindowsCreation) {
+  EXPECT_TRUE(w->Timer_GridSearch.isActive());
+  EXPECT_EQ(w->Timer_GridSearch.interval(), 500);
+  c->Timer_GridSearch_Action();  // nothing runs: nothing happens
+  EXPECT_EQ(c->finishings(), 0);
+  EXPECT_TRUE(w->GridSearchListbox->rowCount() == 0);
+}
+
+TEST_F(GridSearchUi, DialogNumbersTheBedsAndRefusesWithoutAKeyBed) {
+  CatskillBed();
+  G().nDbeds = 2;
+  G().dBed[2].nPts = 402;
+  for (Int j = 1; j <= 402; ++j) G().defBeds(2, j) = Vertex{G().defBeds(1, j).x, G().defBeds(1, j).y + 40.0};
+  GridSearchWindow* d = Dialog(kCatskill, -1);
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Specify Grid Search Parameters"));
+  EXPECT_EQ(d->size(), QSize(628, 460));
+  EXPECT_TRUE(w->view().ShowDefBedNumbers);
+  ASSERT_EQ(d->PopupMenu1->count(), 2);
+  EXPECT_EQ(d->PopupMenu1->itemText(1), QStringLiteral("ad hoc bed 2"));
+  d->PopupMenu1->setCurrentIndex(-1);
+  d->grab().save(QStringLiteral("/tmp/brevan_gridsearch_dialog.png"));
+  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_bed_numbers.png"));
+  d->PushButton1->click();
+  EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kNoKeyBed)});
+  EXPECT_TRUE(d->isVisible());
+  // Cancel leaves the numbers on the canvas.
+  d->PushButton2->click();
+  EXPECT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
+  EXPECT_TRUE(w->view().ShowDefBedNumbers);
+}
+
+TEST_F(GridSearchUi, ShortSearchToItsReport) {
+  FlatBed();
+  prompter.saves = {Path("Column Stats.txt")};
+  GridSearchWindow* d = Dialog(kAcceptance, 0, true);
+  d->PushButton1->click();
+  EXPECT_FALSE(w->view().ShowDefBedNumbers);
+  ASSERT_TRUE(WaitForFinish(1));
+  EXPECT_TRUE(prompter.questions.isEmpty());
+  EXPECT_EQ(prompter.proposedNames, QStringList{QStringLiteral("Column Stats.txt")});
+  const QString history = History();
+  EXPECT_TRUE(history.contains(QStringLiteral("\n\nGrid Search #1\nBest Fitting restoration of key bed 1 from grid search of 6 models\n     runtime = ")))
+      << history.toStdString();
+  EXPECT_TRUE(history.endsWith(QStringLiteral("\n     Chi^2  = 0     (see results below)")));
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[0], (QStringList{"1", "Ramp angle", "30", "30", "30", "1"}));
+  EXPECT_EQ(rows[2], (QStringList{"1", "Trishear Angle", "40", "40", "60", "10"}));
+  EXPECT_EQ(rows[4], (QStringList{"1", "Final Tip X", "470", "470", "470", "1"}));
+  EXPECT_EQ(rows[7][1], QStringLiteral("init Tip Y"));
+  EXPECT_EQ(rows[8], (QStringList{"", "", "", "", "", ""}));
+  EXPECT_EQ(G().xyf[2].x, 498.26794919243093);
+  EXPECT_EQ(G().nGridSearches, 1);
+  EXPECT_FALSE(w->Timer_GridSearch.isActive());
+  // The column file is in place and no temporary file is left.
+  std::ifstream column(Path("Column Stats.txt").toStdString());
+  std::vector<std::string> lines;
+  ReadAllLines(column, lines);
+  EXPECT_EQ(lines.size(), 61u);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  w->ShowCrossSectionPage();
+  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_result.png"));
+  w->TabPanel1->setValue(1);
+  w->grab().save(QStringLiteral("/tmp/brevan_gridsearch_info.png"));
+}
+
+TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
+  CatskillBed();
+  c->SetThreads(1);
+  GridSearchWindow* d = Dialog({"35", "35", "1", "1.0", "3.0", "0.1", "20", "60", "2", "0", "600", "1",
+                                "200", "250", "270", "320", "2"});
+  d->PushButton1->click();
+  ASSERT_TRUE(c->Running());
+  c->ProgressWindow()->grab().save(QStringLiteral("/tmp/brevan_gridsearch_progress.png"));
+  GridSearchWindow* again = Dialog(kCatskill);
+  again->PushButton1->click();
+  EXPECT_TRUE(again->isVisible());
+  again->PushButton2->click();
+  prompter.opens = {Path("none.txt")};
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  const QString refusal = QString::fromLatin1(kSearchRunning);
+  EXPECT_EQ(prompter.messages, (QStringList{refusal, refusal}));
+  // Suspend; No to the question: the report follows without a file.
+  c->ProgressWindow()->PushButton1->click();
+  ASSERT_TRUE(WaitForFinish(1));
+  EXPECT_EQ(prompter.questions,
+            QStringList{QStringLiteral("Do you want to save the interim results so that you can resume later?")});
+  EXPECT_TRUE(History().contains(QStringLiteral("Grid Search #1")));
+  EXPECT_EQ(Rows().size(), 9u);
+}
+
+TEST_F(GridSearchUi, SuspendAndResumeGiveTheUninterruptedResult) {
+  CatskillBed();
+  c->SetThreads(1);
+  GridSearchWindow* d = Dialog(kCatskill);
+  d->PushButton1->click();
+  ASSERT_TRUE(WaitForFinish(1));
+  const QString whole = History();
+  const auto wholeRows = Rows();
+  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_catskill.png"));
+  const GlobalModule wholeModel = G();
+
+  // Again, suspended at once, saved, and resumed.
+  d = Dialog(kCatskill);
+  d->PushButton1->click();
+  c->Suspend();
+  prompter.answers = {QMessageBox::Yes};
+  prompter.saves = {Path("suspended inversion.txt")};
+  ASSERT_TRUE(WaitForFinish(2));
+  ASSERT_EQ(prompter.questions.size(), 1);
+  EXPECT_EQ(prompter.proposedNames.back(), QStringLiteral("suspended inversion.txt"));
+  ASSERT_TRUE(QFile::exists(Path("suspended inversion.txt")));
+  prompter.opens = {Path("suspended inversion.txt")};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  ASSERT_TRUE(WaitForFinish(3));
+  EXPECT_EQ(prompter.questions.size(), 1);
+
+  // The report less its run number and runtime, the rows less the run
+  // number, and the model, as without the suspension.
+  auto reportOf = [](const QString& history, int n) {
+    QStringList lines = history.split(QLatin1Char('\n'));
+    const int at = lines.indexOf(QStringLiteral("Grid Search #") + QString::number(n));
+    return QStringList{lines.value(at + 1), lines.value(at + 3)};
+  };
+  EXPECT_EQ(reportOf(History(), 3), reportOf(whole, 1));
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 27u);
+  for (size_t r = 0; r < 9; ++r) EXPECT_EQ(rows[18 + r].mid(1), wholeRows[r].mid(1)) << r;
+  EXPECT_EQ(rows[18][0], QStringLiteral("3"));
+  EXPECT_TRUE(G().beds == wholeModel.beds);
+  EXPECT_TRUE(G().bed == wholeModel.bed);
+  EXPECT_TRUE(G().xyf == wholeModel.xyf);
+  EXPECT_EQ(G().displ, wholeModel.displ);
+  EXPECT_EQ(G().Slip, wholeModel.Slip);
+  EXPECT_EQ(G().PS_ratio, wholeModel.PS_ratio);
+  EXPECT_EQ(G().gamma, wholeModel.gamma);
+  EXPECT_TRUE(G().ramp == wholeModel.ramp);
+}
+
+TEST_F(GridSearchUi, ResumeCancelledOrRefusedLeavesTheBeds) {
+  prompter.opens = {Path("x.txt")};
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kResumeNeedsAdHocBeds)});
+  EXPECT_EQ(prompter.opens.size(), 1u);  // no file dialog
+  prompter.opens.clear();
+
+  FlatBed();
+  const GlobalModule before = G();
+  const Grid_Search state = c->state();
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));  // the open dialog is cancelled
+  {
+    std::ofstream bad(Path("bad.txt").toStdString());
+    bad << "TessarocSuspendedInversion2\n30\t30\t1\t0\t1\n";
+  }
+  prompter.opens = {QString(), Path("bad.txt")};
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  ASSERT_EQ(prompter.messages.size(), 2);
+  EXPECT_TRUE(prompter.messages[1].startsWith(QStringLiteral("Could not resume the grid search from \"bad.txt\": line 2:")))
+      << prompter.messages[1].toStdString();
+  EXPECT_TRUE(G() == before);
+  EXPECT_TRUE(c->state() == state);
+  EXPECT_FALSE(c->Running());
+}
+
+TEST_F(GridSearchUi, ProgressWindowAndTheFinishingOnce) {
+  FlatBed();
+  Int now = 1000;
+  c->SetClock([&] { return now; });
+  // A resumed search of no models: the bar stays 0, the seconds per model "--".
+  std::vector<std::string> file = {"TessarocSuspendedInversion2", "30\t30\t1\t1\t1",
+                                   "500\t500\t500\t500\t1\t1\t1\t1\t1", "1\t2\t3\t2\t1",
+                                   "0.3\t0.5\t1\t3\t0.1", "0\t20", "1000000000000", "0", "0", "0", "0", "0",
+                                   "0", "0", "0", "0", "0", "0\t0", "1\t0\t0", "-2"};
+  {
+    std::ofstream out(Path("none.txt").toStdString());
+    for (auto& l : file) out << l << '\n';
+  }
+  prompter.opens = {Path("none.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  GridSearchProgressWindow* progress = c->ProgressWindow();
+  EXPECT_EQ(progress->Label2->text(), QStringLiteral("of 0 models"));
+  ASSERT_TRUE(RunEventsUntil([&] { return !c->Running(); }));
+  now += 5400;
+  // The finishing runs once, even when the tick comes again while its
+  // question would be open.
+  prompter.onAsk = [&] { c->Timer_GridSearch_Action(); };
+  c->Timer_GridSearch_Action();
+  EXPECT_EQ(c->finishings(), 1);
+  c->Timer_GridSearch_Action();
+  EXPECT_EQ(c->finishings(), 1);
+  EXPECT_TRUE(History().contains(QStringLiteral("runtime = 1.5 minutes. Seconds/model = --"))) << History().toStdString();
+  EXPECT_TRUE(History().contains(QStringLiteral("Chi^2  = --")));
+  EXPECT_EQ(Rows()[0][2], QStringLiteral("--"));
+
+  // A running search: typing into the model field puts the count back; the
+  // bar shows the percentage; the elapsed time counts from the launch.
+  c->SetThreads(1);
+  CatskillBed();
+  GridSearchWindow* d = Dialog({"35", "35", "1", "1.0", "3.0", "0.1", "20", "60", "2", "0", "600", "1",
+                                "200", "250", "270", "320", "2"});
+  d->PushButton1->click();
+  ASSERT_TRUE(c->Running());
+  progress = c->ProgressWindow();
+  EXPECT_TRUE(progress->isVisible());
+  now += 5400;
+  c->Timer_GridSearch_Action();
+  EXPECT_EQ(progress->Label3->text(), QStringLiteral("elapsed time = 1.5 minutes"));
+  QTest::keyClicks(progress->TextField1, QStringLiteral("99999"));
+  EXPECT_LT(progress->TextField1->text().toLongLong(), 99999);
+  EXPECT_GE(progress->ProgressBar1->value(), 0);
+  EXPECT_LE(progress->ProgressBar1->value(), 100);
+  progress->PushButton1->click();
+  progress->PushButton1->click();
+  prompter.onAsk = nullptr;
+  ASSERT_TRUE(WaitForFinish(2));
+  RunEventsUntil([&] { return false; }, 1200);
+  EXPECT_EQ(c->finishings(), 2);
+}
+
+}  // namespace
+}  // namespace brevan
