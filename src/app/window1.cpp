@@ -29,6 +29,7 @@
 #include "app/menu_bar.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
+#include "app/wire_digitize.h"
 #include "model/fault.h"
 #include "model/numtext.h"
 #include "plot/group2d.h"
@@ -416,9 +417,11 @@ void Window1::AddMenuHandlers() {
   SetMenuHandler(QStringLiteral("ModelAddBeds"), [this] { ShowAddBeds(this, dialogContext()); return true; });
   SetMenuHandler(QStringLiteral("ModelStartNewFault"),
                  [this] { ShowStartNewFault(this, dialogContext()); return true; });
-  // The commands of the subsystems still to come (canvas interaction, grid
-  // search, transforms, export) are registered through SetMenuHandler when
-  // they are wired to this window.
+  // Canvas interaction, digitizing and the scanned picture.
+  digitizer_ = InstallDigitize(*this);
+  // The commands of the subsystems still to come (grid search, transforms,
+  // export) are registered through SetMenuHandler when they are wired to
+  // this window.
 }
 
 void Window1::SetNewModelSheet(std::function<void()> show) {
@@ -482,7 +485,7 @@ DialogContext Window1::dialogContext() {
   c.showCrossSectionPage = [this] { ShowCrossSectionPage(); };
   c.setPlotChecked = [this](const QString& item, bool checked) { SetChecked(item, checked); };
   c.stopRun = [this] { StopRun(); };
-  // startFaultDrawing stays empty until the canvas can draw a fault.
+  c.startFaultDrawing = startFaultDrawing_;
   return c;
 }
 

@@ -43,6 +43,7 @@ class QTextEdit;
 namespace brevan {
 
 class Canvas;
+class Digitizer;
 class MenuBar1;
 class Prompter;
 class TabPanel;
@@ -154,6 +155,11 @@ class Window1 : public QMainWindow {
   void SetNewModelSheet(std::function<void()> show);
   // The grid search's timer tick (Timer_GridSearch runs it every 500 ms).
   void SetGridSearchTick(std::function<void()> tick);
+  // How the model dialogs hand a multi-bend fault to the canvas
+  // (DialogContext::startFaultDrawing); empty: they offer none.
+  void SetFaultDrawingStart(std::function<void()> start) { startFaultDrawing_ = std::move(start); }
+  // The digitizing subsystem (canvas interaction, Digitize menu, picture).
+  Digitizer* digitizer() const { return digitizer_; }
 
   // Message boxes, questions and file choices; tests put their own in.
   Prompter& prompter() { return *prompter_; }
@@ -228,6 +234,8 @@ class Window1 : public QMainWindow {
   QHash<QString, MenuHandler> appHandlers_;  // the application's commands
   std::function<void()> showNewModel_;
   std::function<void()> gridSearchTick_;
+  std::function<void()> startFaultDrawing_;
+  Digitizer* digitizer_ = nullptr;
   std::unique_ptr<Prompter> ownPrompter_;
   Prompter* prompter_ = nullptr;
   WindowMessages messages_{*this};

@@ -119,15 +119,19 @@ void DrawText(QPainter& p, const TextShape& s) {
 
 void DrawPicture(QPainter& p, const PictureShape& s) {
   if (s.image.isNull() || !Finite(s.cx) || !Finite(s.cy) || !Finite(s.scale) ||
-      !Finite(s.rotation))
+      !Finite(s.rotation) || !(s.scale > 0.0))
     return;
   p.save();
   p.setOpacity(std::clamp(s.opacity, 0.0, 100.0) / 100.0);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   p.translate(s.cx, s.cy);
   p.rotate(s.rotation * 57.29577951308232);
-  p.scale(s.scale, s.scale);
-  p.drawImage(QPointF(-s.image.width() * 0.5, -s.image.height() * 0.5), s.image);
+  if (s.drawnWidth > 0.0 && s.drawnHeight > 0.0) {
+    p.drawImage(QRectF(-s.drawnWidth * 0.5, -s.drawnHeight * 0.5, s.drawnWidth, s.drawnHeight), s.image);
+  } else {
+    p.scale(s.scale, s.scale);
+    p.drawImage(QPointF(-s.image.width() * 0.5, -s.image.height() * 0.5), s.image);
+  }
   p.restore();
 }
 

@@ -84,11 +84,13 @@ struct TextShape {
 };
 
 // The scanned picture, its centre at canvas (cx, cy), scaled and turned about
-// its centre, drawn at `opacity` percent.
+// its centre, drawn at `opacity` percent. With drawnWidth and drawnHeight
+// above 0 the image (a copy prepared at that size) fills that size unscaled.
 struct PictureShape {
   QImage image;
   double cx = 0.0, cy = 0.0;
   double scale = 1.0;
+  double drawnWidth = 0.0, drawnHeight = 0.0;
   double rotation = 0.0;
   double opacity = 100.0;
 };

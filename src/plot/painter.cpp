@@ -75,13 +75,18 @@ void BuildShapes(Model& m, const ViewState& view, Group2D& out, int canvasWidth,
              Tier::Canvas);
   pen.color = kBlack;
 
-  // Scanned picture, its centre at the stored position plus the offsets.
-  if (view.pix.loaded() && plot.PlotPicture) {
+  // Scanned picture: scaled from its top-left corner, turned about the centre
+  // of the scaled picture, the offsets added; nothing at a scale of 0 or less.
+  const double picScale = view.pix.scale;
+  if (view.pix.loaded() && plot.PlotPicture && picScale > 0.0 && std::isfinite(picScale)) {
+    const double w = view.pix.width(), h = view.pix.height();
     PictureShape pic;
-    pic.image = view.pix.image;
-    pic.cx = view.pix.x + dx;
-    pic.cy = view.pix.y + dy;
-    pic.scale = view.pix.scale;
+    pic.image = view.pix.cache ? view.pix.cache->For(view.pix.image, picScale) : view.pix.image;
+    pic.cx = view.pix.x - w * 0.5 + w * picScale * 0.5 + dx;
+    pic.cy = view.pix.y - h * 0.5 + h * picScale * 0.5 + dy;
+    pic.scale = picScale;
+    pic.drawnWidth = w * picScale;
+    pic.drawnHeight = h * picScale;
     pic.rotation = view.pix.rotation;
     pic.opacity = view.pix.opacity;
     out.Append(pic, Tier::Canvas);

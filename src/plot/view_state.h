@@ -6,9 +6,11 @@
 
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 #include "model/state.h"
+#include "plot/picture_cache.h"
 
 class QScrollBar;
 class QTableWidget;
@@ -36,6 +38,8 @@ struct PlotSwitches {
 // The scanned picture placed on the drawing (the window's `pix` over `xSec`).
 // x, y is the stored pixel position of the picture's centre; a picture opened
 // afresh has its centre at (width / 2, height / 2), scale 1 and opacity 50.
+// The picture is scaled from its top-left corner (x - width / 2,
+// y - height / 2) and turned about the centre of the scaled picture.
 struct ScannedPicture {
   QImage image;           // empty: no picture loaded
   double x = 0.0;         // centre, stored pixels
@@ -43,6 +47,8 @@ struct ScannedPicture {
   double scale = 1.0;     // drawn size = image size * scale
   double rotation = 0.0;  // radians, positive turns +x toward +y
   double opacity = 50.0;  // `Fill`, 0..100 percent
+  // The picture prepared for drawing at its scale (shared by copies).
+  std::shared_ptr<PictureCache> cache = std::make_shared<PictureCache>();
 
   bool loaded() const { return !image.isNull(); }
   double width() const { return image.width(); }   // unscaled, like the shape's Width

@@ -244,6 +244,7 @@ TEST_F(LaunchedApp, StateDrivenItemsFollowTheModel) {
 
 TEST_F(LaunchedApp, RegisteredCommandsAreEnabledAndDispatchedWindowFirst) {
   const QString name = QStringLiteral("DigitizeClearAdHocBeds");
+  w->SetMenuHandler(name, {});  // as if no subsystem served the item
   EXPECT_FALSE(w->HasMenuHandler(name));
   EXPECT_FALSE(w->Dispatch(name));
 

@@ -1,0 +1,15 @@
+// Plugs the digitizing subsystem into the main window: the canvas handlers,
+// the seven Digitize and picture commands and the drawing of multi-bend
+// faults offered by the model dialogs.
+#pragma once
+
+namespace brevan {
+
+class Digitizer;
+class Window1;
+
+// Called once from the window's constructor; the Digitizer is a child of the
+// window.
+Digitizer* InstallDigitize(Window1& w);
+
+}  // namespace brevan

@@ -1,0 +1,26 @@
+// The texts of the two readouts under the canvas. Qt-free.
+#pragma once
+
+#include <string>
+
+#include "model/state.h"
+
+namespace brevan {
+
+// "Length = " length ";     Angle = " angle, with the length as "####.0" and
+// the angle as "-####.0"; an angle that is not a number (0/0) shows "--".
+std::string LengthAngleText(double length, double angleDegrees);
+
+// "X = " x ";  Y = " y, each in the shortest text of the number.
+std::string PositionText(double x, double y);
+
+// The measuring angle of a drag from (x0, y0) to (x, y), canvas pixels: 90.0
+// straight up or down, else -57.2957795131 * atan(dy / dx) (a rise to the
+// right is positive).
+double MeasuringAngle(int x0, int y0, int x, int y);
+
+// The direction from stored point a to stored point b as the readout shows it
+// while a fault is drawn: ∓90 when straight below/above, NaN for 0/0.
+double SegmentAngle(Vertex a, Vertex b);
+
+}  // namespace brevan

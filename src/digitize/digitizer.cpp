@@ -1,0 +1,155 @@
+#include "digitize/digitizer.h"
+
+#include "digitize/core/adhoc_beds.h"
+
+namespace brevan {
+
+const char* const Digitizer::kNoAdHocBeds = "No digitized beds have been entered. Nothing was changed";
+const char* const Digitizer::kIncludeFaults = "Do you want to include the fault(s) with the digitized beds?";
+const char* const Digitizer::kAddToExisting = "Add to existing forward model beds?";
+const char* const Digitizer::kDefineFault =
+    "Every forward model must be associated with an active fault. Define the fault asociated with this new "
+    "forward model in the following dialog box.";
+const char* const Digitizer::kEraseAll = "Are you sure you want to erase all Ad Hoc beds?";
+const char* const Digitizer::kSetFull =
+    "There are already 20 Ad Hoc beds, as many as there can be. Nothing was changed";
+const char* const Digitizer::kTooManyBeds =
+    "The Ad Hoc beds would number more than 20, as many as there can be. Nothing was changed";
+const char* const Digitizer::kTooManyPoints =
+    "A forward bed has more than 1000 points, as many as an Ad Hoc bed can hold. Nothing was changed";
+
+Digitizer::Digitizer(QObject* parent, DigitizeContext context)
+    : QObject(parent), c_(std::move(context)), prompts_(c_.window), dispatcher_(c_, prompts_) {}
+
+namespace {
+
+void Tell(DigitizeContext& c, const char* text) {
+  if (c.message) c.message(QString::fromLatin1(text));
+}
+
+QMessageBox::StandardButton Ask(DigitizeContext& c, const char* text, QMessageBox::StandardButtons buttons) {
+  return c.ask ? c.ask(QString::fromLatin1(text), buttons) : QMessageBox::No;
+}
+
+void SetChecked(DigitizeContext& c, const char* item, bool on) {
+  if (c.setChecked) c.setChecked(QString::fromLatin1(item), on);
+}
+
+}  // namespace
+
+bool Digitizer::DigitizeDrawDigitizedBed_Action() {
+  if (!OpenAdHocBed(c_.model)) {
+    Tell(c_, kSetFull);
+    return false;
+  }
+  ViewState& v = c_.view;
+  v.nTempVert = 0;
+  v.ngap = 0;
+  v.DrawingBedWithMouse = true;
+  SetChecked(c_, "PlotDigitizedBeds", true);
+  prompts_.ShowBed();
+  if (c_.canvas) c_.canvas->setFocus(Qt::OtherFocusReason);
+  Call(c_.invalidate);
+  return true;
+}
+
+bool Digitizer::DigitizeForwardDigitize_Action() {
+  const bool withFaults = Ask(c_, kIncludeFaults, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  switch (ForwardToAdHoc(c_.model, withFaults)) {
+    case AdHocFit::TooManyBeds:
+      Tell(c_, kTooManyBeds);
+      return false;
+    case AdHocFit::TooManyPoints:
+      Tell(c_, kTooManyPoints);
+      return false;
+    case AdHocFit::Fits:
+      break;
+  }
+  SetChecked(c_, "PlotDigitizedBeds", true);
+  Call(c_.invalidate);
+  return true;
+}
+
+bool Digitizer::DigitizeDigitizeForward_Action() {
+  GlobalModule& g = c_.model.G;
+  if (!g.dbeds || g.nDbeds == 0) {
+    Tell(c_, kNoAdHocBeds);
+    return false;
+  }
+  const auto answer = Ask(c_, kAddToExisting, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
+  AdHocToForward(c_.model, answer == QMessageBox::Yes);
+  SetChecked(c_, "PlotBeds", true);
+  Call(c_.fillBedsListBox);
+  Call(c_.invalidate);
+  if (answer == QMessageBox::No) {
+    Tell(c_, kDefineFault);
+    g.nfaults = -1;
+    Call(c_.showStartNewFault);
+  }
+  return true;
+}
+
+bool Digitizer::DigitizeClearAdHocBeds_Action() {
+  GlobalModule& g = c_.model.G;
+  if (!g.dbeds || g.nDbeds == 0) {
+    Tell(c_, kNoAdHocBeds);
+    return false;
+  }
+  if (Ask(c_, kEraseAll, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return false;
+  ClearAdHocBeds(g);
+  SetChecked(c_, "PlotDigitizedBeds", false);
+  Call(c_.invalidate);
+  return true;
+}
+
+bool Digitizer::DigitizeMoveDigitizedBeds_Action() {
+  if (!moveDialog_) {
+    moveDialog_ = new MoveDefBeds(c_.window, c_);
+    moveDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    moveDialog_->Event_Open();
+  }
+  moveDialog_->show();
+  moveDialog_->raise();
+  moveDialog_->activateWindow();
+  return true;
+}
+
+bool Digitizer::OpenPicture_Action() {
+  const QString path = c_.openFile ? c_.openFile(QStringLiteral("Open Picture"), pictureFilter) : QString();
+  if (path.isEmpty()) return true;
+  PictureFile file = ReadPictureFile(path);
+  if (file.image.isNull()) {
+    if (c_.message) c_.message(file.error);
+    return true;
+  }
+  PlacePicture(std::move(file.image));
+  return true;
+}
+
+void Digitizer::PlacePicture(QImage image) {
+  c_.view.pix = FreshPicture(std::move(image));
+  SetChecked(c_, "PlotPicture", true);
+  Call(c_.invalidate);
+  Call(c_.enableMenuItems);
+}
+
+bool Digitizer::DigitizePictureScalePosition_Action() {
+  if (!c_.view.pix.loaded()) return true;
+  if (!pictureDialog_) {
+    pictureDialog_ = new ScanScalePositionDialog(c_.window, c_);
+    pictureDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    pictureDialog_->Event_Open();
+  }
+  pictureDialog_->show();
+  pictureDialog_->raise();
+  pictureDialog_->activateWindow();
+  return true;
+}
+
+void Digitizer::StartFaultDrawing() {
+  prompts_.ShowFault(c_.showWindow);
+  if (c_.canvas) c_.canvas->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace brevan

@@ -1,0 +1,70 @@
+// The digitizing subsystem as the main window installs it: the canvas
+// dispatcher, the drawing prompts, the two dialogs and the seven commands of
+// the Digitize menu and the scanned picture.
+//
+//   auto* d = new Digitizer(window, context);   // parented to the window
+//   canvas->handlers.MouseDown = [d](int x, int y, QMouseEvent* e) { return d->canvas().MouseDown(x, y, e); };
+//   window.SetMenuHandler("DigitizeDrawDigitizedBed", [d] { return d->DigitizeDrawDigitizedBed_Action(); });
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "digitize/digitize_context.h"
+#include "digitize/interactions.h"
+#include "digitize/move_dialog.h"
+#include "digitize/picture.h"
+#include "digitize/prompts.h"
+
+namespace brevan {
+
+class Digitizer : public QObject {
+  Q_OBJECT
+ public:
+  Digitizer(QObject* parent, DigitizeContext context);
+
+  DigitizeContext& context() { return c_; }
+  CanvasDispatcher& canvas() { return dispatcher_; }
+  Prompts& prompts() { return prompts_; }
+
+  // The menu commands; True when carried out, False when stopped at a
+  // message or declined.
+  bool DigitizeDrawDigitizedBed_Action();
+  bool DigitizeForwardDigitize_Action();
+  bool DigitizeDigitizeForward_Action();
+  bool DigitizeClearAdHocBeds_Action();
+  bool DigitizeMoveDigitizedBeds_Action();
+  bool OpenPicture_Action();
+  bool DigitizePictureScalePosition_Action();
+
+  // Puts a picture in place as Open Picture does with a file it has read.
+  void PlacePicture(QImage image);
+
+  // New Model and Start New Fault hand a multi-bend fault to the canvas: the
+  // fault prompt, the window in front, the keyboard focus on the canvas.
+  void StartFaultDrawing();
+
+  ScanScalePositionDialog* pictureDialog() const { return pictureDialog_; }
+  MoveDefBeds* moveDialog() const { return moveDialog_; }
+
+  // The filter of the Open Picture dialog (JPEG, PNG, TIFF, PDF in that order).
+  QString pictureFilter;
+
+  static const char* const kNoAdHocBeds;
+  static const char* const kIncludeFaults;
+  static const char* const kAddToExisting;
+  static const char* const kDefineFault;
+  static const char* const kEraseAll;
+  static const char* const kSetFull;
+  static const char* const kTooManyBeds;
+  static const char* const kTooManyPoints;
+
+ private:
+  DigitizeContext c_;
+  Prompts prompts_;
+  CanvasDispatcher dispatcher_;
+  QPointer<ScanScalePositionDialog> pictureDialog_;
+  QPointer<MoveDefBeds> moveDialog_;
+};
+
+}  // namespace brevan

@@ -1,0 +1,152 @@
+// The canvas's mouse work, one object per interaction: the picture drag, the
+// fault drawing, the bed drawing, the strain-ellipse pick, measuring with its
+// readouts, the contextual Plot menu, and the pointer readout with the cursor
+// and the wheel. The dispatcher runs, at every press, drag, release and
+// double click, the step of every interaction whose mode is on, always in the
+// same order; modes are not exclusive. The flags and points the painter reads
+// stay in the view state.
+//
+//   CanvasDispatcher d(context, prompts);
+//   canvas->handlers.MouseDown = [&](int x, int y, QMouseEvent* e) { return d.MouseDown(x, y, e); };
+#pragma once
+
+#include <QPoint>
+
+#include "digitize/core/drawing_steps.h"
+#include "digitize/digitize_context.h"
+#include "digitize/prompts.h"
+
+class QMouseEvent;
+
+namespace brevan {
+
+// The canvas point (x, y) over the stored drawing.
+Vertex StoredPoint(const ViewState& view, int x, int y);
+
+// Moves the scanned picture with the pointer, once per arming by the picture
+// dialog: by the pointer's displacement times the model scale.
+class PictureDragInteraction {
+ public:
+  explicit PictureDragInteraction(DigitizeContext& c) : c_(c) {}
+  void Press();
+  void Drag(int x, int y);
+  void Release(int x, int y);
+
+ private:
+  DigitizeContext& c_;
+  double scanXoffset_ = 0.0, scanYoffset_ = 0.0;
+};
+
+// Draws a multi-bend fault: the first press-drag-release places the first
+// segment, every further click a bend; a click on the last vertex ends it.
+class FaultDrawInteraction {
+ public:
+  FaultDrawInteraction(DigitizeContext& c, Prompts& prompts) : c_(c), prompts_(prompts) {}
+  void Press(int x, int y);
+  void Drag(int x, int y);
+  void Release(int x, int y);
+
+ private:
+  FaultDrawing State();
+  void Ended(DrawOutcome outcome);
+  DigitizeContext& c_;
+  Prompts& prompts_;
+};
+
+// Draws an ad hoc bed vertex by vertex; Alt-click makes a gap, a click on the
+// last vertex or a double click ends it.
+class BedDrawInteraction {
+ public:
+  BedDrawInteraction(DigitizeContext& c, Prompts& prompts) : c_(c), prompts_(prompts) {}
+  void Press(int x, int y, bool alt);
+  void Drag(int x, int y);
+  void Release(int x, int y);
+  void DoubleClick();
+
+ private:
+  BedDrawing State();
+  void Ended(DrawOutcome outcome);
+  DigitizeContext& c_;
+  Prompts& prompts_;
+};
+
+// Alt-click on a strain marker: selects it in the strain table, shows the
+// Info tab and appends its strain to the History log.
+class EllipsePickInteraction {
+ public:
+  explicit EllipsePickInteraction(DigitizeContext& c) : c_(c) {}
+  // Returns the marker picked, 0 when none.
+  Int Pick(int x, int y);
+  static const char* const kFaulted;
+
+ private:
+  DigitizeContext& c_;
+};
+
+// The readouts every drag writes: length and angle from the press point (or
+// along the fault segment being drawn), and the pointer's position.
+class MeasuringInteraction {
+ public:
+  explicit MeasuringInteraction(DigitizeContext& c) : c_(c) {}
+  void Readouts(int x, int y, bool shift);
+
+ private:
+  DigitizeContext& c_;
+};
+
+// The right button pops up the Plot menu's items at the pointer.
+class PlotMenuInteraction {
+ public:
+  explicit PlotMenuInteraction(DigitizeContext& c) : c_(c) {}
+  void Popup(QPoint globalPos);
+
+ private:
+  DigitizeContext& c_;
+};
+
+// Without a button: the cursor and the position readout; the wheel scrolls.
+class PointerReadout {
+ public:
+  explicit PointerReadout(DigitizeContext& c) : c_(c) {}
+  void Enter();
+  void Move(int x, int y, bool shift);
+  // Whole wheel steps, positive toward the user (down, right). Shift, read
+  // from the keyboard now, scrolls across; the other axis is ignored.
+  bool Wheel(int deltaX, int deltaY);
+  void UpdateCursor();
+
+ private:
+  DigitizeContext& c_;
+};
+
+class CanvasDispatcher {
+ public:
+  CanvasDispatcher(DigitizeContext& c, Prompts& prompts)
+      : c_(c), picture_(c), fault_(c, prompts), bed_(c, prompts), pick_(c), measuring_(c),
+        menu_(c), pointer_(c) {}
+
+  bool MouseDown(int x, int y, QMouseEvent* event);
+  void MouseDrag(int x, int y, Qt::KeyboardModifiers modifiers);
+  void MouseUp(int x, int y);
+  void DoubleClick(int x, int y);
+  void MouseEnter() { pointer_.Enter(); }
+  void MouseMove(int x, int y, Qt::KeyboardModifiers modifiers) {
+    pointer_.Move(x, y, modifiers.testFlag(Qt::ShiftModifier));
+  }
+  bool MouseWheel(int deltaX, int deltaY) { return pointer_.Wheel(deltaX, deltaY); }
+  bool KeyDown() { return false; }
+
+  PointerReadout& pointer() { return pointer_; }
+
+ private:
+  DigitizeContext& c_;
+  PictureDragInteraction picture_;
+  FaultDrawInteraction fault_;
+  BedDrawInteraction bed_;
+  EllipsePickInteraction pick_;
+  MeasuringInteraction measuring_;
+  PlotMenuInteraction menu_;
+  PointerReadout pointer_;
+};
+
+}  // namespace brevan

@@ -1,0 +1,222 @@
+#include "digitize/picture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+
+#include <poppler-qt6.h>
+
+#include <cmath>
+#include <memory>
+
+#include "model/numtext.h"
+
+namespace brevan {
+
+namespace {
+
+// A 10000 x 8000 colour scan needs about 320 MB; Qt refuses more than 128 MB
+// by default.
+constexpr int kAllocationLimitMB = 2048;
+
+QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+QString CannotOpen(const QString& path, const QString& why) {
+  return QStringLiteral("The file \"") + NameOf(path) + QStringLiteral("\" could not be opened as a picture") +
+         (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QStringLiteral(")")) +
+         QStringLiteral(". Nothing was changed.");
+}
+
+bool IsPdf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return f.read(5) == QByteArrayLiteral("%PDF-");
+}
+
+PictureFile ReadPdf(const QString& path) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+  if (!doc) return {QImage(), CannotOpen(path, QStringLiteral("damaged PDF"))};
+  if (doc->isLocked()) return {QImage(), CannotOpen(path, QStringLiteral("the PDF is locked"))};
+  if (doc->numPages() < 1) return {QImage(), CannotOpen(path, QStringLiteral("the PDF has no page"))};
+  std::unique_ptr<Poppler::Page> page = doc->page(0);
+  if (!page) return {QImage(), CannotOpen(path, QStringLiteral("damaged PDF"))};
+  const QSizeF points = page->pageSizeF();
+  const double w = points.width() / 72.0 * kPdfDpi, h = points.height() / 72.0 * kPdfDpi;
+  if (!(w >= 1.0 && h >= 1.0) || w * h * 4.0 > kAllocationLimitMB * 1048576.0)
+    return {QImage(), CannotOpen(path, QStringLiteral("the page is too large"))};
+  QImage image = page->renderToImage(kPdfDpi, kPdfDpi);
+  if (image.isNull()) return {QImage(), CannotOpen(path, QStringLiteral("the page could not be drawn"))};
+  return {image, QString()};
+}
+
+}  // namespace
+
+PictureFile ReadPictureFile(const QString& path) {
+  if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
+  PictureFile out;
+  if (IsPdf(path)) {
+    out = ReadPdf(path);
+  } else {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    out.image = reader.read();
+    if (out.image.isNull()) out.error = CannotOpen(path, reader.errorString());
+  }
+  if (!out.image.isNull()) {
+    // The format the painter draws fastest; a failed conversion (no memory)
+    // leaves an empty image.
+    const QImage::Format f = out.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (out.image.format() != f) out.image = out.image.convertToFormat(f);
+    if (out.image.isNull()) out.error = CannotOpen(path, QStringLiteral("not enough memory"));
+  }
+  return out;
+}
+
+ScannedPicture FreshPicture(QImage image) {
+  ScannedPicture pix;
+  pix.image = std::move(image);
+  pix.scale = 1.0;
+  pix.opacity = 50.0;
+  pix.x = pix.width() * 0.5;
+  pix.y = pix.height() * 0.5;
+  pix.rotation = 0.0;
+  return pix;
+}
+
+// ---------------------------------------------------------------------------
+
+const char* const ScanScalePositionDialog::kNotFinite =
+    "The offset is too large for the present scale: the picture was not moved.";
+
+ScanScalePositionDialog::ScanScalePositionDialog(QWidget* parent, DigitizeContext& c)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                          Qt::CustomizeWindowHint),
+      c_(c) {
+  setObjectName(QStringLiteral("ScanScalePositionDialog"));
+  setWindowTitle(QStringLiteral("Set Picture Scale and Origin"));
+  resize(347, 275);
+  setMinimumSize(64, 64);
+  setModal(false);
+
+  Label1 = new QLabel(QStringLiteral("Enter the scale in % and the offset of the picture in the current units "
+                                     "(alternatively, you can click and drag the mouse to define the offset):"),
+                      this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label1->setGeometry(20, 14, 307, 65);
+  RadioButton1 = new QRadioButton(QStringLiteral("scale ="), this);
+  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+  RadioButton1->setGeometry(20, 82, 72, 20);
+  RadioButton1->setToolTip(QStringLiteral("Current scale shown. Make the % larger to increase the scale and smaller to reduce"));
+  TextField1 = new QLineEdit(this);
+  TextField1->setObjectName(QStringLiteral("TextField1"));
+  TextField1->setGeometry(93, 82, 61, 22);
+  Label6 = new QLabel(QStringLiteral("%"), this);
+  Label6->setObjectName(QStringLiteral("Label6"));
+  Label6->setGeometry(159, 83, 16, 20);
+  RadioButton2 = new QRadioButton(QStringLiteral("fit window width"), this);
+  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  RadioButton2->setGeometry(190, 83, 126, 20);
+  RadioButton2->setToolTip(QStringLiteral("Will reposition the picture at the top of the window with a width equal to that of the current window"));
+  Label4 = new QLabel(QStringLiteral("offset X ="), this);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->setGeometry(28, 127, 62, 20);
+  TextField2 = new QLineEdit(this);
+  TextField2->setObjectName(QStringLiteral("TextField2"));
+  TextField2->setGeometry(99, 126, 61, 22);
+  Label5 = new QLabel(QStringLiteral("Y ="), this);
+  Label5->setObjectName(QStringLiteral("Label5"));
+  Label5->setGeometry(179, 126, 19, 20);
+  TextField3 = new QLineEdit(this);
+  TextField3->setObjectName(QStringLiteral("TextField3"));
+  TextField3->setGeometry(207, 125, 61, 22);
+  CheckBox1 = new QCheckBox(QStringLiteral("set offset by clicking and dragging mouse"), this);
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  CheckBox1->setGeometry(28, 154, 288, 20);
+  CheckBox1->setChecked(true);
+  CheckBox1->setToolTip(QStringLiteral("After pressing \"Okay\", click the mouse on a point in the scan, then drag the mouse to where you want the point to be"));
+  Label7 = new QLabel(QStringLiteral("rotation ="), this);
+  Label7->setObjectName(QStringLiteral("Label7"));
+  Label7->setGeometry(22, 195, 62, 20);
+  TextField4 = new QLineEdit(this);
+  TextField4->setObjectName(QStringLiteral("TextField4"));
+  TextField4->setGeometry(93, 194, 61, 22);
+  TextField4->setToolTip(QStringLiteral("enter the rotation in degrees, counterclockwise positive"));
+  PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+  PushButton2->setObjectName(QStringLiteral("PushButton2"));
+  PushButton2->setGeometry(20, 235, 80, 20);
+  PushButton1 = new QPushButton(QStringLiteral("Okay"), this);
+  PushButton1->setObjectName(QStringLiteral("PushButton1"));
+  PushButton1->setGeometry(247, 235, 80, 20);
+  PushButton1->setDefault(true);
+  PushButton1->setAutoDefault(true);
+  PushButton2->setAutoDefault(false);
+
+  setTabOrder(PushButton1, PushButton2);
+  setTabOrder(PushButton2, TextField1);
+  setTabOrder(TextField1, TextField2);
+  setTabOrder(TextField2, CheckBox1);
+  setTabOrder(CheckBox1, TextField3);
+  setTabOrder(TextField3, RadioButton1);
+  setTabOrder(RadioButton1, RadioButton2);
+  setTabOrder(RadioButton2, TextField4);
+
+  connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+  connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+}
+
+void ScanScalePositionDialog::Event_Open() {
+  const ScannedPicture& pix = c_.view.pix;
+  if (c_.setTabPage) c_.setTabPage(0);
+  TextField1->setText(QString::fromStdString(Format(pix.scale * 100.0, "#####.0#")));
+  TextField2->setText(QStringLiteral("0"));
+  TextField3->setText(QStringLiteral("0"));
+  TextField4->setText(QString::fromStdString(Format(pix.rotation * -kDegPerRad, "###.0")));
+  RadioButton1->setChecked(true);
+  TextField1->selectAll();
+  TextField1->setFocus();
+}
+
+void ScanScalePositionDialog::PushButton1_Action() {
+  ScannedPicture& pix = c_.view.pix;
+  const GlobalModule& g = c_.model.G;
+  auto val = [](QLineEdit* f) { return Val(f->text().toStdString()); };
+  if (!RadioButton1->isChecked()) {
+    const int canvasWidth = c_.canvas ? c_.canvas->width() : 0;
+    if (pix.loaded()) pix.scale = static_cast<double>(canvasWidth) / static_cast<double>(pix.image.width());
+    pix.x = pix.width() * 0.5;
+    pix.y = pix.height() * 0.5;
+  } else {
+    const double scale = val(TextField1) / 100.0;
+    if (CheckBox1->isChecked()) {
+      pix.scale = scale;
+      c_.view.draggingScan = true;
+      if (c_.canvas) c_.canvas->setCursor(Qt::OpenHandCursor);
+    } else {
+      const double x = pix.x + val(TextField2) / g.scale;
+      const double y = pix.y - val(TextField3) / g.scale;
+      if (!std::isfinite(x) || !std::isfinite(y)) {
+        if (c_.message) c_.message(QString::fromLatin1(kNotFinite));
+        return;
+      }
+      pix.scale = scale;
+      pix.x = x;
+      pix.y = y;
+    }
+  }
+  pix.rotation = -val(TextField4) / kDegPerRad;
+  accept();
+  Call(c_.invalidate);
+}
+
+void ScanScalePositionDialog::PushButton2_Action() { reject(); }
+
+}  // namespace brevan

@@ -1,0 +1,340 @@
+// The canvas on the launched main window: measuring and readouts, drawing
+// faults and beds with the mouse, the ellipse pick, the contextual Plot menu
+// and the wheel.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include "app/tab_panel.h"
+#include "digitize_test_support.h"
+#include "model/fault.h"
+#include "model/numtext.h"
+
+namespace brevan::digitizetest {
+namespace {
+
+using Canvas1 = DigitizeWindow;
+
+TEST_F(Canvas1, AMeasuringDragReadsLengthAndAngle) {
+  DragOut(100, 100, 103, 96);
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 5.0;     Angle = 53.1"));
+  EXPECT_FALSE(V().draggingMouse);
+  // Straight up and straight down both read 90.0.
+  DragOut(100, 100, 100, 40);
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 60.0;     Angle = 90.0"));
+  DragOut(100, 100, 100, 160);
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 60.0;     Angle = 90.0"));
+}
+
+TEST_F(Canvas1, ThePointerReadsModelUnitsOrWithShiftCanvasPixels) {
+  Move(130, 100);
+  EXPECT_EQ(w->TextField2->text(), QStringLiteral("X = 100;  Y = 415"));
+  Move(130, 100, Qt::ShiftModifier);
+  EXPECT_EQ(w->TextField2->text(), QStringLiteral("X = 130;  Y = 100"));
+
+  // Scrolled and at scale 2: the stored point under the pointer, in model units.
+  G().scale = 2.0;
+  V().dx = 40;
+  V().dy = -10;
+  Move(130, 100);
+  EXPECT_EQ(w->TextField2->text(), QStringLiteral("X = 120;  Y = 810"));
+  // A Shift drag measures in canvas pixels whatever the scroll.
+  Press(100, 100);
+  Drag(130, 140, Qt::ShiftModifier);
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 50.0;     Angle = -53.1"));
+  EXPECT_EQ(w->TextField2->text(), QStringLiteral("X = 130;  Y = 140"));
+  Drag(130, 140);
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 100.0;     Angle = -53.1"));
+  Release(130, 140);
+}
+
+TEST_F(Canvas1, APressAndReleaseWithoutMovementChangesNoReadout) {
+  DragOut(10, 10, 13, 14);
+  const QString before = w->TextField1->text();
+  Click(300, 300);
+  EXPECT_EQ(w->TextField1->text(), before);
+  EXPECT_EQ(V().Xnow, 13);
+  EXPECT_FALSE(V().draggingMouse);
+}
+
+// ---------------------------------------------------------------------------
+// Ad hoc beds
+
+TEST_F(Canvas1, DrawAdHocBedOpensABedAndItsPrompt) {
+  w->SetChecked(QStringLiteral("PlotDigitizedBeds"), false);
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+  EXPECT_EQ(G().nDbeds, 1);
+  EXPECT_TRUE(G().dbeds);
+  EXPECT_EQ(G().dBed[1].color, app->model().D.DefBedsColor);
+  EXPECT_TRUE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+  ASSERT_NE(D().prompts().bed(), nullptr);
+  EXPECT_TRUE(D().prompts().bed()->isVisible());
+  EXPECT_EQ(D().prompts().bed()->windowTitle(), QStringLiteral("Drawing Bed"));
+  EXPECT_TRUE(D().prompts().bed()->Label1->text().contains(QStringLiteral("Alt key")));
+  EXPECT_TRUE(V().DrawingBedWithMouse);
+  // The user cannot close the prompt while the bed is drawn.
+  D().prompts().bed()->close();
+  EXPECT_TRUE(D().prompts().bed()->isVisible());
+}
+
+TEST_F(Canvas1, ABedWithAGapEndsByAClickOnItsLastVertex) {
+  Scroll(49, 51);
+  const int dx = V().dx, dy = V().dy;
+  ASSERT_GT(dx, 0);
+  ASSERT_LT(dy, 0);
+  w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed"));
+  DragOut(100, 100, 200, 100);
+  Click(300, 100, Qt::AltModifier);  // a gap before vertex 3
+  Click(400, 100);
+  Click(401, 102);  // within 2 px: the end
+  EXPECT_FALSE(V().DrawingBedWithMouse);
+  QApplication::processEvents();
+  EXPECT_EQ(D().prompts().bed(), nullptr);
+  EXPECT_EQ(V().nTempVert, 4);
+  const BedProperties& bed = G().dBed[1];
+  ASSERT_GT(bed.nPts, 4);
+  EXPECT_EQ(G().defBeds(1, 1), (Vertex{100.0 - dx, 100.0 - dy}));
+  EXPECT_EQ(G().defBeds(1, bed.nPts), (Vertex{400.0 - dx, 100.0 - dy}));
+  // No point lies inside the gap between canvas x 200 and 300.
+  for (Int j = 1; j <= bed.nPts; ++j) {
+    const double x = G().defBeds(1, j).x + dx;
+    EXPECT_FALSE(x > 200.0 && x < 300.0) << j;
+  }
+}
+
+TEST_F(Canvas1, ABedEndsByARealDoubleClick) {
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed"));
+  QWindow* handle = w->windowHandle();
+  auto at = [&](int x, int y) { return canvas->mapTo(w, QPoint(x, y)); };
+  QTest::mouseClick(handle, Qt::LeftButton, {}, at(100, 200));
+  QTest::mouseClick(handle, Qt::LeftButton, {}, at(250, 210));
+  QTest::mouseDClick(handle, Qt::LeftButton, {}, at(400, 220));
+  QApplication::processEvents();
+  EXPECT_FALSE(V().DrawingBedWithMouse);
+  // The double click's second vertex is dropped: the bed ends at its first.
+  const Int n = G().dBed[1].nPts;
+  ASSERT_GT(n, 3);
+  EXPECT_EQ(G().defBeds(1, n), (Vertex{400, 220}));
+}
+
+TEST_F(Canvas1, DrawAdHocBedWithTwentyBedsSaysSoAndChangesNothing) {
+  G().nDbeds = 20;
+  G().dbeds = true;
+  const Model before = app->model();
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+  EXPECT_TRUE(app->model() == before);
+  EXPECT_FALSE(V().DrawingBedWithMouse);
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0], QString::fromLatin1(Digitizer::kSetFull));
+}
+
+// ---------------------------------------------------------------------------
+// Multi-bend faults
+
+class FaultDrawing1 : public DigitizeWindow {
+ protected:
+  // As the New Model sheet leaves it with the multi-bend option.
+  void Arm() {
+    G().MBfault = true;
+    G().RampUp = false;
+    G().nr = 0;
+    V().DrawingMBfault = true;
+    w->dialogContext().startFaultDrawing();
+  }
+};
+
+TEST_F(FaultDrawing1, TheModelDialogsCanHandAFaultToTheCanvas) {
+  EXPECT_TRUE(static_cast<bool>(w->dialogContext().startFaultDrawing));
+  Arm();
+  ASSERT_NE(D().prompts().fault(), nullptr);
+  EXPECT_TRUE(D().prompts().fault()->isVisible());
+  EXPECT_EQ(D().prompts().fault()->windowTitle(), QStringLiteral("Drawing Fault"));
+}
+
+TEST_F(FaultDrawing1, ADrawnFaultIsKeptAndFileNewPutsItBack) {
+  Arm();
+  Scroll(49, 49);
+  const int dx = V().dx, dy = V().dy;
+  auto at = [&](int x, int y) { return QPoint(x + dx, y + dy); };
+  auto press = [&](int x, int y) { Press(at(x, y).x(), at(x, y).y()); };
+  auto drag = [&](int x, int y) { Drag(at(x, y).x(), at(x, y).y()); };
+  auto release = [&](int x, int y) { Release(at(x, y).x(), at(x, y).y()); };
+  press(100, 300);
+  drag(140, 280);
+  // The first segment's drag shows the angle from the press point.
+  EXPECT_EQ(w->TextField1->text().section(QStringLiteral("Angle = "), 1), QStringLiteral("26.6"));
+  release(200, 250);
+  EXPECT_EQ(G().nr, 1);
+  EXPECT_EQ(G().xyf[2], (Vertex{200, 250}));
+  press(300, 240);
+  drag(310, 242);
+  release(300, 240);
+  EXPECT_EQ(G().nr, 2);
+  EXPECT_EQ(G().xyf[3], (Vertex{300, 240}));
+  // The readout follows the segment: -ramp in degrees.
+  press(400, 220);
+  drag(401, 221);
+  EXPECT_EQ(w->TextField1->text().section(QStringLiteral("Angle = "), 1),
+            QString::fromStdString(Format(-G().ramp[3] * kDegPerRad, "-####.0")));
+  release(400, 220);
+  press(401, 221);  // the end
+  release(401, 221);
+  EXPECT_FALSE(V().DrawingMBfault);
+  EXPECT_EQ(G().nr, 3);
+  QApplication::processEvents();
+  EXPECT_EQ(D().prompts().fault(), nullptr);
+  EXPECT_EQ(w->drawnFault.nrOld, 3);
+  const GlobalModule drawn = G();
+
+  // File > New offers the trace again; Yes puts it back.
+  G().xyf[2] = {0, 0};
+  G().ramp[2] = 0.5;
+  G().nr = 1;
+  prompter.answers = {QMessageBox::Yes};
+  w->Dispatch(QStringLiteral("FileNew"));
+  EXPECT_TRUE(w->useSame);
+  EXPECT_EQ(G().nr, 3);
+  for (Int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(G().xyf[i], drawn.xyf[i]) << i;
+    EXPECT_EQ(G().ramp[i], drawn.ramp[i]) << i;
+    EXPECT_EQ(G().slopeKink[i], drawn.slopeKink[i]) << i;
+    EXPECT_EQ(G().slipIncr[i], drawn.slipIncr[i]) << i;
+  }
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(top)) dialog->reject();
+}
+
+TEST_F(FaultDrawing1, ARealDoubleClickAddsTheTipAndEndsTheFault) {
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  Arm();
+  QWindow* handle = w->windowHandle();
+  auto at = [&](int x, int y) { return canvas->mapTo(w, QPoint(x, y)); };
+  QTest::mousePress(handle, Qt::LeftButton, {}, at(100, 300));
+  QTest::mouseMove(handle, at(150, 280));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, at(200, 250));
+  QTest::mouseDClick(handle, Qt::LeftButton, {}, at(300, 240));
+  QApplication::processEvents();
+  EXPECT_FALSE(V().DrawingMBfault);
+  EXPECT_EQ(G().nr, 2);
+  EXPECT_EQ(G().xyf[3], (Vertex{300, 240}));
+}
+
+TEST_F(FaultDrawing1, ARightClickWhileDrawingAddsAVertexThenShowsThePlotMenu) {
+  Arm();
+  DragOut(100, 300, 200, 250);
+  Press(300, 240, {}, Qt::RightButton);
+  EXPECT_EQ(G().nr, 2);
+  EXPECT_EQ(G().xyf[3], (Vertex{300, 240}));
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->objectName(), QStringLiteral("PlotMenuPopup"));
+  auto* menu = qobject_cast<QMenu*>(popup);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions(), w->Menu(QStringLiteral("PlotMenu"))->actions());
+  menu->close();
+}
+
+// ---------------------------------------------------------------------------
+// Ellipse pick
+
+class EllipsePick1 : public DigitizeWindow {
+ protected:
+  void SetUp() override {
+    DigitizeWindow::SetUp();
+    // Two markers: an octagon about (200, 200) and one about (200, 212).
+    const Vertex ring[8] = {{7, 0}, {5, 5}, {0, 7}, {-5, 5}, {-7, 0}, {-5, -5}, {0, -7}, {5, -5}};
+    G().ptperEllps = 8;
+    G().radius = 7;
+    G().n_ellipse = 2;
+    for (Int j = 1; j <= 8; ++j) {
+      G().ellipse(1, j) = {200 + ring[j - 1].x, 200 + ring[j - 1].y};
+      G().ellipse(2, j) = {200 + ring[j - 1].x, 212 + ring[j - 1].y};
+    }
+    w->FillStrainListBox();
+  }
+};
+
+TEST_F(EllipsePick1, TheRadiusIsFiftyTimesTheScaleAndTheLowerNumberWins) {
+  struct Case {
+    int x, y;
+    double scale;
+    Int picked;
+  };
+  const Case cases[] = {{207, 200, 1.0, 1}, {207, 201, 1.0, 0}, {196, 200, 1.0, 1}, {200, 206, 1.0, 1}, {200, 210, 1.0, 2},
+                        {202, 200, 0.1, 1}, {203, 200, 0.1, 0}, {222, 200, 10.0, 1}};
+  for (const Case& c : cases) {
+    G().scale = c.scale;
+    EllipsePickInteraction pick(D().context());
+    EXPECT_EQ(pick.Pick(c.x, c.y), c.picked) << c.x << "," << c.y << " at " << c.scale;
+  }
+}
+
+TEST_F(EllipsePick1, AnAltClickSelectsTheMarkerShowsInfoAndWritesTheReport) {
+  V().dx = 10;
+  Click(217, 200, Qt::AltModifier);
+  EXPECT_EQ(w->TabPanel1->value(), 1);
+  EXPECT_TRUE(G().ellipSelected[1]);
+  EXPECT_TRUE(w->ListboxStrain->selectionModel()->isRowSelected(0, QModelIndex()));
+  const QString log = w->TextArea1->toPlainText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Ellipse Strain Details\n     Axis 1:\tLength = "))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("\n     Axis 2:\tLength = ")));
+  EXPECT_FALSE(log.contains(QStringLiteral("Ramp")));  // no parameter lines
+  // An Alt-click on empty canvas deselects and does nothing else.
+  Click(600, 400, Qt::AltModifier);
+  EXPECT_FALSE(G().ellipSelected[1]);
+  EXPECT_EQ(w->TextArea1->toPlainText(), log);
+}
+
+TEST_F(EllipsePick1, OnlyTheStrainTableRowsThatExistAreTouched) {
+  w->ListboxStrain->setRowCount(1);
+  G().n_ellipse = 2;
+  EllipsePickInteraction pick(D().context());
+  EXPECT_EQ(pick.Pick(200, 212), 2);
+  EXPECT_FALSE(G().ellipSelected[2]);  // no row shows marker 2
+  EXPECT_EQ(w->ListboxStrain->rowCount(), 1);
+}
+
+TEST_F(EllipsePick1, AFaultedMarkerGetsTheMessage) {
+  for (Int j = 1; j <= 8; ++j) G().ellipse(1, j).x = 200 + 3 * (G().ellipse(1, j).x - 200);
+  EllipsePickInteraction pick(D().context());
+  EXPECT_EQ(pick.Pick(200, 200), 0);
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0], QString::fromLatin1(EllipsePickInteraction::kFaulted));
+  EXPECT_FALSE(G().ellipSelected[1]);
+}
+
+// ---------------------------------------------------------------------------
+// Wheel
+
+TEST_F(Canvas1, TheWheelTowardTheUserScrollsDownAndAddsUpFractions) {
+  const int before = w->ScrollBarY->value();
+  Wheel(QPoint(0, -120));
+  EXPECT_EQ(w->ScrollBarY->value(), before + 1);
+  const int H = 2 * V().DrawingAreaDim - canvas->height() + w->ScrollBarX->height();
+  EXPECT_EQ(V().dy, static_cast<int>((50 - (before + 1)) * static_cast<double>(H) / 100.0));
+  Wheel(QPoint(0, -60));
+  EXPECT_EQ(w->ScrollBarY->value(), before + 1);
+  Wheel(QPoint(0, -60));
+  EXPECT_EQ(w->ScrollBarY->value(), before + 2);
+  Wheel(QPoint(0, 240));
+  EXPECT_EQ(w->ScrollBarY->value(), before);
+  // The other axis is ignored without Shift.
+  const int x = w->ScrollBarX->value();
+  Wheel(QPoint(-120, 0));
+  EXPECT_EQ(w->ScrollBarX->value(), x);
+  // The bar stops at its end; the offset follows the value it reports.
+  for (int k = 0; k < 60; ++k) Wheel(QPoint(0, -120));
+  EXPECT_EQ(w->ScrollBarY->value(), 100);
+  EXPECT_EQ(V().dy, static_cast<int>(-50 * static_cast<double>(H) / 100.0));
+}
+
+}  // namespace
+}  // namespace brevan::digitizetest
