@@ -104,6 +104,11 @@ bool Digitizer::DigitizeClearAdHocBeds_Action() {
 }
 
 bool Digitizer::DigitizeMoveDigitizedBeds_Action() {
+  // A dialog closed a moment ago may not be deleted yet: a fresh one opens.
+  if (moveDialog_ && !moveDialog_->isVisible()) {
+    moveDialog_->deleteLater();
+    moveDialog_.clear();
+  }
   if (!moveDialog_) {
     moveDialog_ = new MoveDefBeds(c_.window, c_);
     moveDialog_->setAttribute(Qt::WA_DeleteOnClose);
@@ -136,6 +141,10 @@ void Digitizer::PlacePicture(QImage image) {
 
 bool Digitizer::DigitizePictureScalePosition_Action() {
   if (!c_.view.pix.loaded()) return true;
+  if (pictureDialog_ && !pictureDialog_->isVisible()) {
+    pictureDialog_->deleteLater();
+    pictureDialog_.clear();
+  }
   if (!pictureDialog_) {
     pictureDialog_ = new ScanScalePositionDialog(c_.window, c_);
     pictureDialog_->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,0 +1,232 @@
+// The Digitize menu's commands on the launched main window, the Move Ad Hoc
+// Beds dialog, and the user's round: a picture, a bed drawn over it with a
+// gap, exported, cleared and imported back.
+#include <QAction>
+#include <QDir>
+#include <QPainter>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "app/tab_panel.h"
+#include "dialogs/add_new_fault.h"
+#include "digitize_test_support.h"
+
+namespace brevan::digitizetest {
+namespace {
+
+using Digitize1 = DigitizeWindow;
+
+TEST_F(Digitize1, ForwardToAdHocGivesFiveBedsWithNoAndSixWithYes) {
+  w->SetChecked(QStringLiteral("PlotDigitizedBeds"), false);
+  prompter.answers = {QMessageBox::No};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+  EXPECT_EQ(prompter.questions.value(0), QString::fromLatin1(Digitizer::kIncludeFaults));
+  EXPECT_EQ(G().nDbeds, 5);
+  EXPECT_TRUE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+  w->EnableMenuItems();
+  EXPECT_TRUE(w->MenuItem(QStringLiteral("DigitizeClearAdHocBeds"))->isEnabled());
+
+  prompter.answers = {QMessageBox::Yes};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+  ASSERT_EQ(G().nDbeds, 6);
+  EXPECT_EQ(G().defBeds(6, 1), (Vertex{-16.41016151390471, 715}));
+  EXPECT_EQ(G().defBeds(6, 500), (Vertex{330, 515}));
+}
+
+TEST_F(Digitize1, ForwardToAdHocThatWouldOverfillIsRefusedAfterTheQuestion) {
+  G().nbeds = 20;
+  for (Int j = 1; j <= 20; ++j) G().bed[j].nPts = 3;
+  w->SetChecked(QStringLiteral("PlotDigitizedBeds"), false);
+  const Model before = app->model();
+  prompter.answers = {QMessageBox::Yes};
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+  EXPECT_EQ(prompter.questions.size(), 1);
+  EXPECT_EQ(prompter.messages.value(0), QString::fromLatin1(Digitizer::kTooManyBeds));
+  EXPECT_TRUE(app->model() == before);
+  EXPECT_FALSE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+}
+
+class AdHocToForward1 : public DigitizeWindow {
+ protected:
+  void SetUp() override {
+    DigitizeWindow::SetUp();
+    G().nDbeds = 3;
+    G().dbeds = true;
+    for (Int i = 1; i <= 3; ++i) {
+      G().dBed[i].nPts = 3;
+      for (Int k = 1; k <= 3; ++k) G().defBeds(i, k) = {100.0 * k, 50.0 * i};
+    }
+  }
+};
+
+TEST_F(AdHocToForward1, YesAppendsGrowthStrata) {
+  prompter.answers = {QMessageBox::Yes};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+  EXPECT_EQ(prompter.questions.value(0), QString::fromLatin1(Digitizer::kAddToExisting));
+  EXPECT_EQ(G().nbeds, 8);
+  EXPECT_EQ(w->ListboxBeds->rowCount(), 8);
+  EXPECT_TRUE(w->Checked(QStringLiteral("PlotBeds")));
+  EXPECT_EQ(G().nfaults, 0);
+  EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(AdHocToForward1, NoReplacesTheBedsAndAsksForTheFault) {
+  prompter.answers = {QMessageBox::No};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+  EXPECT_EQ(G().nbeds, 3);
+  EXPECT_EQ(G().nfaults, -1);
+  EXPECT_EQ(prompter.messages.value(0), QString::fromLatin1(Digitizer::kDefineFault));
+  AddNewFault* dialog = w->findChild<AddNewFault*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_NE(dialog->windowModality(), Qt::WindowModal);  // on its own, not a sheet
+  // Its Cancel refuses while the model has no fault.
+  dialog->PushButton4_Action();
+  EXPECT_TRUE(dialog->isVisible());
+  G().nfaults = 0;
+  dialog->PushButton4_Action();
+}
+
+TEST_F(AdHocToForward1, CancelChangesNothing) {
+  w->SetChecked(QStringLiteral("PlotBeds"), false);
+  const Model before = app->model();
+  prompter.answers = {QMessageBox::Cancel};
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+  EXPECT_TRUE(app->model() == before);
+  EXPECT_FALSE(w->Checked(QStringLiteral("PlotBeds")));
+}
+
+TEST_F(AdHocToForward1, WithoutAdHocBedsTheExchangesAndClearSaySo) {
+  G().dbeds = false;
+  const Model before = app->model();
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));
+  EXPECT_EQ(prompter.messages, QStringList(2, QString::fromLatin1(Digitizer::kNoAdHocBeds)));
+  EXPECT_TRUE(prompter.questions.isEmpty());
+  EXPECT_TRUE(app->model() == before);
+}
+
+TEST_F(AdHocToForward1, ClearAsksAndKeepsTheRecords) {
+  w->SetChecked(QStringLiteral("PlotDigitizedBeds"), true);
+  prompter.answers = {QMessageBox::No};
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));
+  EXPECT_EQ(G().nDbeds, 3);
+  prompter.answers = {QMessageBox::Yes};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));
+  EXPECT_EQ(prompter.questions.value(1), QString::fromLatin1(Digitizer::kEraseAll));
+  EXPECT_EQ(G().nDbeds, 0);
+  EXPECT_FALSE(G().dbeds);
+  EXPECT_EQ(G().dBed[2].nPts, 3);
+  EXPECT_FALSE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+}
+
+TEST_F(AdHocToForward1, MoveAtScaleTwoShiftsByHalfTheTypedDistances) {
+  G().scale = 2.0;
+  w->TabPanel1->setValue(1);
+  w->EnableMenuItems();
+  ASSERT_TRUE(w->MenuItem(QStringLiteral("DigitizeMoveDigitizedBeds"))->isEnabled());
+  w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds"));
+  MoveDefBeds* d = D().moveDialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(w->TabPanel1->value(), 0);
+  EXPECT_EQ(d->TextField1->text(), QStringLiteral("0"));
+  d->TextField1->setText(QStringLiteral("10"));
+  d->TextField2->setText(QStringLiteral("10"));
+  d->PushButton1->click();
+  EXPECT_EQ(G().defBeds(1, 1), (Vertex{105, 45}));
+  EXPECT_EQ(G().defBeds(3, 3), (Vertex{305, 145}));
+  // Reopened, the fields read 0 again; letters read as 0.
+  w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds"));
+  d = D().moveDialog();
+  EXPECT_EQ(d->TextField2->text(), QStringLiteral("0"));
+  d->TextField1->setText(QStringLiteral("abc"));
+  d->TextField2->setText(QStringLiteral("-4"));
+  d->PushButton1->click();
+  EXPECT_EQ(G().defBeds(1, 1), (Vertex{105, 47}));
+  // A shift that is not finite gets a message and moves nothing.
+  G().scale = 0.0;
+  w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds"));
+  d = D().moveDialog();
+  d->TextField1->setText(QStringLiteral("1"));
+  d->PushButton1->click();
+  EXPECT_EQ(prompter.messages.value(0), QString::fromLatin1(MoveDefBeds::kNotFinite));
+  EXPECT_EQ(G().defBeds(1, 1), (Vertex{105, 47}));
+  d->PushButton2->click();
+}
+
+// ---------------------------------------------------------------------------
+
+// Renders the window to a PNG in $BREVAN_RENDER_DIR when it is set.
+void Render(QWidget* w, const char* name) {
+  const QByteArray dir = qgetenv("BREVAN_RENDER_DIR");
+  if (dir.isEmpty()) return;
+  w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
+}
+
+TEST_F(Digitize1, ABedTracedOverAPictureExportsAndImportsBackBitForBit) {
+  QTemporaryDir dir;
+  QImage scan(900, 500, QImage::Format_RGB32);
+  scan.fill(QColor(235, 225, 200));
+  {
+    QPainter p(&scan);
+    p.setPen(QPen(QColor(90, 60, 30), 3));
+    for (int k = 0; k < 6; ++k) p.drawLine(0, 150 + 40 * k, 899, 110 + 40 * k + (k % 2) * 20);
+  }
+  const QString picture = dir.filePath(QStringLiteral("scan.png"));
+  ASSERT_TRUE(scan.save(picture, "PNG"));
+  prompter.openAnswer = picture;
+  w->Dispatch(QStringLiteral("OpenPicture"));
+  ASSERT_TRUE(V().pix.loaded());
+  V().pix.opacity = 60;
+  Render(w, "1-picture.png");
+
+  w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed"));
+  DragOut(40, 150, 250, 140);
+  Click(400, 134);
+  Press(520, 132, Qt::AltModifier);  // a gap before this vertex
+  Drag(600, 128);
+  Render(w, "2-rubber-band.png");
+  Release(600, 128);
+  Click(800, 122);
+  Click(801, 123);  // the end
+  ASSERT_FALSE(V().DrawingBedWithMouse);
+  Render(w, "3-bed-over-picture.png");
+  const GlobalModule drawn = G();
+  const Int n = drawn.dBed[1].nPts;
+  ASSERT_GT(n, 400);
+
+  const QString file = dir.filePath(QStringLiteral("Ad Hoc beds.txt"));
+  prompter.saveAnswer = file;
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportDigitizedBeds")));
+  prompter.answers = {QMessageBox::Yes};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));
+  EXPECT_EQ(G().nDbeds, 0);
+  for (Int j = 1; j <= n; ++j) G().defBeds(1, j) = {};
+  prompter.openAnswer = file;
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+  ASSERT_EQ(G().nDbeds, 1);
+  ASSERT_EQ(G().dBed[1].nPts, n);
+  for (Int j = 1; j <= n; ++j) ASSERT_EQ(G().defBeds(1, j), drawn.defBeds(1, j)) << j;
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Digitize1, ADrawnFaultWithItsZoneAndKinkAxesRenders) {
+  G().MBfault = true;
+  G().nr = 0;
+  V().DrawingMBfault = true;
+  w->dialogContext().startFaultDrawing();
+  DragOut(250, 520, 400, 420);
+  Click(560, 380);
+  Press(700, 300);
+  Drag(720, 290);
+  Render(w, "4-fault-drawing.png");
+  Release(720, 290);
+  Click(721, 291);
+  ASSERT_FALSE(V().DrawingMBfault);
+  EXPECT_EQ(G().nr, 3);
+  Render(w, "5-drawn-fault.png");
+}
+
+}  // namespace
+}  // namespace brevan::digitizetest

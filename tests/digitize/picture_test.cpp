@@ -1,0 +1,297 @@
+// The scanned picture: opening JPEG, PNG, TIFF and PDF files made at test
+// time, the Picture Scale & Position dialog, the armed drag, and how the
+// painter places a scaled and turned picture.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "app/tab_panel.h"
+#include "digitize_test_support.h"
+#include "model/defaults.h"
+#include "plot/painter.h"
+
+namespace brevan::digitizetest {
+namespace {
+
+class Picture1 : public DigitizeWindow {
+ protected:
+  QString Save(const QImage& image, const char* name, const char* format) {
+    const QString path = dir.filePath(QLatin1String(name));
+    EXPECT_TRUE(image.save(path, format)) << name;
+    return path;
+  }
+  static QImage Filled(int w, int h, QColor color) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+  }
+  bool Open(const QString& path) {
+    prompter.openAnswer = path;
+    return w->Dispatch(QStringLiteral("OpenPicture"));
+  }
+  ScanScalePositionDialog* Dialog() {
+    w->EnableMenuItems();
+    EXPECT_TRUE(w->MenuItem(QStringLiteral("DigitizePictureScalePosition"))->isEnabled());
+    w->Dispatch(QStringLiteral("DigitizePictureScalePosition"));
+    return D().pictureDialog();
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(Picture1, EachKindOfFileOpensAsAPictureAtItsStartPlacement) {
+  QPdfWriter pdf(dir.filePath(QStringLiteral("section.pdf")));
+  pdf.setPageSize(QPageSize(QSizeF(144, 72), QPageSize::Point));
+  pdf.setResolution(72);
+  {
+    QPainter p(&pdf);
+    p.fillRect(QRect(0, 0, 72, 72), Qt::red);
+  }
+  struct Case {
+    QString path;
+    QSize size;
+  };
+  const Case cases[] = {
+      {Save(Filled(40, 30, Qt::green), "a.png", "PNG"), {40, 30}},
+      {Save(Filled(41, 31, Qt::blue), "b.jpg", "JPEG"), {41, 31}},
+      {Save(Filled(42, 32, Qt::yellow), "c.tif", "TIFF"), {42, 32}},
+      // The content decides, not the name.
+      {Save(Filled(43, 33, Qt::cyan), "d.png", "JPEG"), {43, 33}},
+      // A PDF's first page at 150 dpi: 2 x 1 inches.
+      {dir.filePath(QStringLiteral("section.pdf")), {300, 150}},
+  };
+  for (const Case& c : cases) {
+    w->SetChecked(QStringLiteral("PlotPicture"), false);
+    EXPECT_TRUE(Open(c.path));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+    const ScannedPicture& pix = V().pix;
+    ASSERT_TRUE(pix.loaded()) << c.path.toStdString();
+    EXPECT_EQ(pix.image.size(), c.size) << c.path.toStdString();
+    EXPECT_EQ(pix.scale, 1.0);
+    EXPECT_EQ(pix.opacity, 50.0);
+    EXPECT_EQ(pix.rotation, 0.0);
+    EXPECT_EQ(pix.x, c.size.width() * 0.5);
+    EXPECT_EQ(pix.y, c.size.height() * 0.5);
+    EXPECT_TRUE(w->Checked(QStringLiteral("PlotPicture")));
+  }
+  EXPECT_TRUE(prompter.filters.first().contains(QStringLiteral("*.tiff")));
+  EXPECT_TRUE(prompter.filters.first().contains(QStringLiteral("*.pdf")));
+  w->EnableMenuItems();
+  EXPECT_TRUE(w->MenuItem(QStringLiteral("PlotPicture"))->isEnabled());
+}
+
+TEST_F(Picture1, AFileThatCannotBeReadChangesNothingAndIsNamed) {
+  Open(Save(Filled(40, 30, Qt::green), "good.png", "PNG"));
+  V().pix.scale = 2.0;
+  QFile bad(dir.filePath(QStringLiteral("broken.png")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("\x89PNG\r\n\x1a\n not really");
+  bad.close();
+  QFile emptyPdf(dir.filePath(QStringLiteral("empty.pdf")));
+  ASSERT_TRUE(emptyPdf.open(QIODevice::WriteOnly));
+  emptyPdf.write("%PDF-1.4\n%%EOF\n");
+  emptyPdf.close();
+  for (const char* name : {"broken.png", "empty.pdf", "missing.jpg"}) {
+    prompter.messages.clear();
+    EXPECT_TRUE(Open(dir.filePath(QLatin1String(name))));
+    ASSERT_EQ(prompter.messages.size(), 1) << name;
+    EXPECT_TRUE(prompter.messages[0].contains(QLatin1String(name))) << prompter.messages[0].toStdString();
+    EXPECT_EQ(V().pix.image.size(), QSize(40, 30)) << name;
+    EXPECT_EQ(V().pix.scale, 2.0) << name;
+  }
+  // Cancelling the file dialog changes nothing either.
+  prompter.messages.clear();
+  EXPECT_TRUE(Open(QString()));
+  EXPECT_TRUE(prompter.messages.isEmpty());
+  EXPECT_EQ(V().pix.scale, 2.0);
+}
+
+TEST_F(Picture1, TheDialogOpensWithTheScaleAndZeroOffsets) {
+  Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
+  w->TabPanel1->setValue(1);
+  ScanScalePositionDialog* d = Dialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("Set Picture Scale and Origin"));
+  EXPECT_EQ(d->TextField1->text(), QStringLiteral("100.0"));
+  EXPECT_EQ(d->TextField2->text(), QStringLiteral("0"));
+  EXPECT_EQ(d->TextField3->text(), QStringLiteral("0"));
+  EXPECT_EQ(d->TextField4->text(), QStringLiteral("0.0"));
+  EXPECT_TRUE(d->RadioButton1->isChecked());
+  EXPECT_TRUE(d->CheckBox1->isChecked());
+  EXPECT_EQ(w->TabPanel1->value(), 0);
+  EXPECT_FALSE(d->isModal());
+  // One instance.
+  w->Dispatch(QStringLiteral("DigitizePictureScalePosition"));
+  EXPECT_EQ(D().pictureDialog(), d);
+  d->PushButton2->click();
+}
+
+TEST_F(Picture1, TypedOffsetsAreModelUnitsAndTheRotationIsAbsolute) {
+  Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
+  G().scale = 2.0;
+  ScanScalePositionDialog* d = Dialog();
+  d->CheckBox1->setChecked(false);
+  d->TextField2->setText(QStringLiteral("10"));
+  d->TextField3->setText(QStringLiteral("4"));
+  d->TextField4->setText(QStringLiteral("90"));
+  d->TextField1->setText(QStringLiteral("150"));
+  d->PushButton1->click();
+  QApplication::processEvents();
+  EXPECT_EQ(V().pix.x, 20.0 + 5.0);
+  EXPECT_EQ(V().pix.y, 15.0 - 2.0);
+  EXPECT_EQ(V().pix.scale, 1.5);
+  EXPECT_EQ(V().pix.rotation, -90.0 / 57.2957795131);
+  EXPECT_FALSE(V().draggingScan);
+  d = Dialog();
+  EXPECT_EQ(d->TextField1->text(), QStringLiteral("150.0"));
+  EXPECT_EQ(d->TextField4->text(), QStringLiteral("90.0"));
+  // An offset that cannot be turned into pixels gets a message; nothing moves.
+  G().scale = 0.0;
+  d->CheckBox1->setChecked(false);
+  d->TextField2->setText(QStringLiteral("10"));
+  d->PushButton1->click();
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(V().pix.x, 25.0);
+  EXPECT_EQ(V().pix.scale, 1.5);
+  d->PushButton2->click();
+}
+
+TEST_F(Picture1, FitWindowWidthSpansTheCanvasFromTheTop) {
+  Open(Save(Filled(2 * canvas->width(), 100, Qt::green), "wide.png", "PNG"));
+  V().pix.x = 123;
+  ScanScalePositionDialog* d = Dialog();
+  d->RadioButton2->setChecked(true);
+  d->TextField1->setText(QStringLiteral("300"));
+  d->PushButton1->click();
+  EXPECT_EQ(V().pix.scale, 0.5);
+  EXPECT_EQ(V().pix.x, canvas->width());
+  EXPECT_EQ(V().pix.y, 50.0);
+  EXPECT_FALSE(V().draggingScan);
+  EXPECT_EQ(Dialog()->TextField1->text(), QStringLiteral("50.0"));
+}
+
+TEST_F(Picture1, AnArmedDragMovesThePictureOnceByTheDisplacementTimesTheScale) {
+  Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
+  G().scale = 2.0;
+  ScanScalePositionDialog* d = Dialog();
+  d->PushButton1->click();  // the drag option starts checked
+  EXPECT_TRUE(V().draggingScan);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::OpenHandCursor);
+  Press(100, 100);
+  EXPECT_EQ(canvas->cursor().shape(), Qt::ClosedHandCursor);
+  Drag(103, 98);
+  EXPECT_EQ(V().pix.x, 20.0 + 6.0);
+  Release(105, 96);
+  EXPECT_EQ(V().pix.x, 20.0 + 10.0);
+  EXPECT_EQ(V().pix.y, 15.0 - 8.0);
+  EXPECT_FALSE(V().draggingScan);
+  EXPECT_NE(canvas->cursor().shape(), Qt::ClosedHandCursor);
+  // The next drag measures.
+  DragOut(100, 100, 150, 150);
+  EXPECT_EQ(V().pix.x, 30.0);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+QImage Paint(ViewState& view) {
+  Model m;
+  SetDefaultValues(m, kCanvasHeight);
+  m.G.nbeds = 0;
+  m.G.nr = 0;
+  view.plot = PlotSwitches{};
+  view.plot.PlotBeds = view.plot.PlotFault = view.plot.PlotTrishearZone = view.plot.PlotKinkAxes = false;
+  view.plot.PlotPicture = true;
+  QImage canvas(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
+  QPainter p(&canvas);
+  PaintCrossSection(p, m, view, canvas.size());
+  return canvas;
+}
+
+bool Red(const QImage& image, int x, int y) {
+  const QColor c = image.pixelColor(x, y);
+  return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+TEST(PictureDrawing, ScaledFromTheTopLeftCornerAndTurnedAboutTheScaledCentre) {
+  ViewState v;
+  QImage red(400, 200, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  v.pix.image = red;
+  v.pix.x = 200 + 100;  // top-left corner at stored (100, 100)
+  v.pix.y = 100 + 100;
+  v.pix.opacity = 100;
+  v.dx = 10;
+  v.dy = 20;
+  struct Case {
+    double scale, rotation;
+    QPoint inside, outside;
+  };
+  const Case cases[] = {
+      {1.0, 0.0, {111, 121}, {109, 119}},   // top-left at the offsets plus (100, 100)
+      {1.0, 0.0, {508, 318}, {512, 322}},   // bottom-right at (510, 320)
+      {0.5, 0.0, {111, 121}, {109, 119}},   // the corner stays
+      {0.5, 0.0, {308, 218}, {313, 223}},   // half the size
+      {0.5, kPi / 2, {210, 260}, {150, 140}},  // a quarter turn about (210, 170)
+  };
+  for (const Case& c : cases) {
+    v.pix.scale = c.scale;
+    v.pix.rotation = c.rotation;
+    const QImage canvas = Paint(v);
+    EXPECT_TRUE(Red(canvas, c.inside.x(), c.inside.y())) << c.scale << " " << c.inside.x() << "," << c.inside.y();
+    EXPECT_FALSE(Red(canvas, c.outside.x(), c.outside.y())) << c.scale << " " << c.outside.x() << "," << c.outside.y();
+  }
+}
+
+TEST(PictureDrawing, NothingAtAScaleOfZeroOrBelowOrNotFinite) {
+  ViewState v;
+  QImage red(400, 200, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  v.pix.image = red;
+  v.pix.x = 200;
+  v.pix.y = 100;
+  v.pix.opacity = 100;
+  for (double scale : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+    v.pix.scale = scale;
+    const QImage canvas = Paint(v);
+    EXPECT_FALSE(Red(canvas, 5, 5)) << scale;
+  }
+}
+
+TEST(PictureDrawing, ThePictureIsPreparedOncePerScaleAndKeepsThinLines) {
+  ViewState v;
+  QImage lines(4000, 1000, QImage::Format_RGB32);
+  lines.fill(Qt::white);
+  {
+    QPainter p(&lines);
+    p.setPen(QPen(Qt::black, 1));
+    for (int x = 5; x < 4000; x += 50) p.drawLine(x, 0, x, 999);
+  }
+  v.pix.image = lines;
+  v.pix.x = 2000;
+  v.pix.y = 500;
+  v.pix.opacity = 100;
+  v.pix.scale = 0.12;
+  QImage first = Paint(v);
+  Paint(v);
+  Paint(v);
+  EXPECT_EQ(v.pix.cache->preparations(), 1);
+  // Every line still shows as a grey column.
+  int darkColumns = 0;
+  for (int x = 0; x < 480; ++x)
+    if (first.pixelColor(x, 60).lightness() < 235) ++darkColumns;
+  EXPECT_GE(darkColumns, 80);
+  v.pix.scale = 0.25;
+  Paint(v);
+  EXPECT_EQ(v.pix.cache->preparations(), 2);
+  v.pix.scale = 2.0;
+  Paint(v);
+  EXPECT_EQ(v.pix.cache->preparations(), 2);
+}
+
+}  // namespace
+}  // namespace brevan::digitizetest
