@@ -2,6 +2,7 @@
 // faults and beds with the mouse, the ellipse pick, the contextual Plot menu
 // and the wheel.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +78,15 @@ TEST_F(Canvas1, DrawAdHocBedOpensABedAndItsPrompt) {
   EXPECT_EQ(D().prompts().bed()->windowTitle(), QStringLiteral("Drawing Bed"));
   EXPECT_TRUE(D().prompts().bed()->Label1->text().contains(QStringLiteral("Alt key")));
   EXPECT_TRUE(V().DrawingBedWithMouse);
+  EXPECT_EQ(V().nTempVert, 0);
+  // The canvas has the keyboard focus and passes keys on.
+  w->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), w);
+  EXPECT_TRUE(canvas->hasFocus());
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QApplication::sendEvent(canvas, &key);
+  EXPECT_FALSE(key.isAccepted());
   // The user cannot close the prompt while the bed is drawn.
   D().prompts().bed()->close();
   EXPECT_TRUE(D().prompts().bed()->isVisible());
@@ -330,6 +340,21 @@ TEST_F(Canvas1, TheWheelTowardTheUserScrollsDownAndAddsUpFractions) {
   const int x = w->ScrollBarX->value();
   Wheel(QPoint(-120, 0));
   EXPECT_EQ(w->ScrollBarX->value(), x);
+  // With Shift held (read from the keyboard, not the event) the horizontal bar
+  // moves, by the horizontal amount or else the vertical one.
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QTest::keyPress(w->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+  ASSERT_TRUE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+  const int y = w->ScrollBarY->value();
+  Wheel(QPoint(0, -120));
+  EXPECT_EQ(w->ScrollBarX->value(), x + 1);
+  EXPECT_EQ(w->ScrollBarY->value(), y);
+  const int W = 2 * V().DrawingAreaDim - canvas->width() + w->ScrollBarY->width();
+  EXPECT_EQ(V().dx, static_cast<int>((50 - (x + 1)) * static_cast<double>(W) / 100.0));
+  Wheel(QPoint(-240, 120));
+  EXPECT_EQ(w->ScrollBarX->value(), x + 3);
+  QTest::keyRelease(w->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
   // The bar stops at its end; the offset follows the value it reports.
   for (int k = 0; k < 60; ++k) Wheel(QPoint(0, -120));
   EXPECT_EQ(w->ScrollBarY->value(), 100);

@@ -84,6 +84,17 @@ TEST_F(Picture1, EachKindOfFileOpensAsAPictureAtItsStartPlacement) {
   EXPECT_TRUE(w->MenuItem(QStringLiteral("PlotPicture"))->isEnabled());
 }
 
+TEST_F(Picture1, ATenThousandByEightThousandColourScanOpens) {
+  QImage scan(10000, 8000, QImage::Format_RGB32);
+  ASSERT_FALSE(scan.isNull());
+  scan.fill(QColor(200, 180, 150));
+  const QString path = Save(scan, "large.png", "PNG");
+  scan = QImage();
+  EXPECT_TRUE(Open(path));
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(V().pix.image.size(), QSize(10000, 8000));
+}
+
 TEST_F(Picture1, AFileThatCannotBeReadChangesNothingAndIsNamed) {
   Open(Save(Filled(40, 30, Qt::green), "good.png", "PNG"));
   V().pix.scale = 2.0;
