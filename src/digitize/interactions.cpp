@@ -326,6 +326,8 @@ bool CanvasDispatcher::MouseDown(int x, int y, QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     menu_.Popup(global);
   }
+  for (const Interaction& e : extra_)
+    if (e.press) e.press(x, y, event);
   return true;
 }
 
@@ -337,6 +339,8 @@ void CanvasDispatcher::MouseDrag(int x, int y, Qt::KeyboardModifiers modifiers) 
   picture_.Drag(x, y);
   bed_.Drag(x, y);
   fault_.Drag(x, y);
+  for (const Interaction& e : extra_)
+    if (e.drag) e.drag(x, y, modifiers);
   Call(c_.refresh);
   measuring_.Readouts(x, y, modifiers.testFlag(Qt::ShiftModifier));
 }
@@ -345,6 +349,8 @@ void CanvasDispatcher::MouseUp(int x, int y) {
   fault_.Release(x, y);
   bed_.Release(x, y);
   picture_.Release(x, y);
+  for (const Interaction& e : extra_)
+    if (e.release) e.release(x, y);
   c_.view.draggingMouse = false;
   Call(c_.invalidate);
 }

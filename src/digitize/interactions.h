@@ -12,6 +12,9 @@
 
 #include <QPoint>
 
+#include <functional>
+#include <vector>
+
 #include "digitize/core/drawing_steps.h"
 #include "digitize/digitize_context.h"
 #include "digitize/prompts.h"
@@ -138,6 +141,16 @@ class CanvasDispatcher {
 
   PointerReadout& pointer() { return pointer_; }
 
+  // A further canvas interaction of another subsystem (a point picked for a
+  // dialog, a region dragged out): its steps run after the built-in ones at
+  // every press, drag and release; an empty step is skipped.
+  struct Interaction {
+    std::function<void(int x, int y, QMouseEvent* event)> press;
+    std::function<void(int x, int y, Qt::KeyboardModifiers modifiers)> drag;
+    std::function<void(int x, int y)> release;
+  };
+  void AddInteraction(Interaction interaction) { extra_.push_back(std::move(interaction)); }
+
  private:
   DigitizeContext& c_;
   PictureDragInteraction picture_;
@@ -147,6 +160,7 @@ class CanvasDispatcher {
   MeasuringInteraction measuring_;
   PlotMenuInteraction menu_;
   PointerReadout pointer_;
+  std::vector<Interaction> extra_;
 };
 
 }  // namespace brevan

@@ -63,6 +63,19 @@ TEST_F(Canvas1, APressAndReleaseWithoutMovementChangesNoReadout) {
   EXPECT_FALSE(V().draggingMouse);
 }
 
+TEST_F(Canvas1, AnotherSubsystemsInteractionRunsAfterTheBuiltInSteps) {
+  std::vector<std::string> steps;
+  D().canvas().AddInteraction({[&](int x, int y, QMouseEvent*) { steps.push_back("press " + std::to_string(x + y)); },
+                               [&](int, int, Qt::KeyboardModifiers m) {
+                                 steps.push_back(m.testFlag(Qt::ShiftModifier) ? "drag shift" : "drag");
+                               },
+                               [&](int, int) { steps.push_back("release " + std::to_string(V().Xnow)); }});
+  Press(10, 20);
+  Drag(15, 25, Qt::ShiftModifier);
+  Release(15, 25);
+  EXPECT_EQ(steps, (std::vector<std::string>{"press 30", "drag shift", "release 15"}));
+}
+
 // ---------------------------------------------------------------------------
 // Ad hoc beds
 
