@@ -51,6 +51,7 @@ bool FileImportTextFile_Action(Window1& w) {
       w.SetChecked(QStringLiteral("PlotEllipses"), checks.ellipses);
       w.FillBedsListBox();
       w.FillStrainListBox();
+      w.ClearRunStatus();
       break;
     case ImportedKind::AdHocBeds:
       w.SetChecked(QStringLiteral("PlotDigitizedBeds"), checks.adHocBeds);

@@ -412,16 +412,29 @@ void Window1::AddMenuHandlers() {
   InstallPlotExport(*this);
   InstallGridSearch(*this);
   // The model definition dialogs: sheets that do their own work.
-  SetNewModelSheet([this] { ShowNewModel(this, dialogContext()); });
-  SetMenuHandler(QStringLiteral("ModelModify"), [this] { ShowModifyModel(this, dialogContext()); return true; });
+  // New, Modify and Start New Fault give a model that has not run yet: once
+  // confirmed, the status line no longer shows the previous run.
+  SetNewModelSheet([this] { ClearRunStatusOnAccept(ShowNewModel(this, dialogContext())); });
+  SetMenuHandler(QStringLiteral("ModelModify"), [this] {
+    ClearRunStatusOnAccept(ShowModifyModel(this, dialogContext()));
+    return true;
+  });
   SetMenuHandler(QStringLiteral("ModelAddBeds"), [this] { ShowAddBeds(this, dialogContext()); return true; });
-  SetMenuHandler(QStringLiteral("ModelStartNewFault"),
-                 [this] { ShowStartNewFault(this, dialogContext()); return true; });
+  SetMenuHandler(QStringLiteral("ModelStartNewFault"), [this] {
+    ClearRunStatusOnAccept(ShowStartNewFault(this, dialogContext()));
+    return true;
+  });
   // Canvas interaction, digitizing and the scanned picture.
   digitizer_ = InstallDigitize(*this);
   // The commands of the subsystems still to come (grid search, transforms,
   // export) are registered through SetMenuHandler when they are wired to
   // this window.
+}
+
+void Window1::ClearRunStatus() { TextField3->clear(); }
+
+void Window1::ClearRunStatusOnAccept(QDialog* sheet) {
+  if (sheet) connect(sheet, &QDialog::accepted, this, &Window1::ClearRunStatus, Qt::UniqueConnection);
 }
 
 void Window1::SetNewModelSheet(std::function<void()> show) {

@@ -31,6 +31,7 @@
 #include "plot/view_state.h"
 
 class QAction;
+class QDialog;
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
@@ -172,6 +173,8 @@ class Window1 : public QMainWindow {
   void FillStrainListBox();
   void Invalidate();  // asks the canvas for a repaint
   void ShowCrossSectionPage();
+  // Empties the run status line: the model shown has not run yet.
+  void ClearRunStatus();
   // The window's model, flags and services as the model dialogs use them.
   DialogContext dialogContext();
 
@@ -222,6 +225,7 @@ class Window1 : public QMainWindow {
   void EndRun();
   void SaveAnimationFrame();
   void TextEditCommand(const QString& name);
+  void ClearRunStatusOnAccept(QDialog* sheet);
   static QWidget* FocusedTextControl();
   // True when the key is the shortcut of an enabled menu command (the Edit
   // items excepted).
