@@ -1,5 +1,8 @@
 #include "plot/tables.h"
 
+#include <QPainter>
+#include <QStyle>
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPalette>
@@ -91,6 +94,21 @@ void InfoTable::showEvent(QShowEvent* event) {
   ApplyColumnPercents();
 }
 
+void InfoTable::paintEvent(QPaintEvent* event) {
+  QTableWidget::paintEvent(event);
+  // Vertical grid lines only, down the whole visible height, at the right
+  // edge of every column.
+  QPainter p(viewport());
+  const QColor grid(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
+  p.setPen(grid);
+  const int bottom = viewport()->height() - 1;
+  for (int c = 0; c < columnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    const int x = columnViewportPosition(c) + columnWidth(c) - 1;
+    p.drawLine(x, 0, x, bottom);
+  }
+}
+
 bool InfoTable::viewportEvent(QEvent* event) {
   bool handled = QTableWidget::viewportEvent(event);
   if (event->type() == QEvent::Resize) ApplyColumnPercents();
@@ -103,7 +121,8 @@ void SetupInfoTable(QTableWidget& table) {
   table.setEditTriggers(QAbstractItemView::NoEditTriggers);
   table.setSortingEnabled(false);
   table.verticalHeader()->setVisible(false);
-  table.setShowGrid(true);
+  // An InfoTable draws vertical grid lines of its own, no horizontal ones.
+  table.setShowGrid(dynamic_cast<InfoTable*>(&table) == nullptr);
   table.setWordWrap(false);
   table.setAlternatingRowColors(true);
   QPalette pal = table.palette();

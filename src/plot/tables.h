@@ -34,6 +34,7 @@ class InfoTable : public QTableWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   // The visible width also changes when a scroll bar comes or goes.
   bool viewportEvent(QEvent* event) override;
 

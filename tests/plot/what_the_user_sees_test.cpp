@@ -1,5 +1,6 @@
 // What the canvas shows at 1:1: solid lines, readable scale labels, and the
 // zone boundaries and kink axes reaching the top of the scrolled drawing.
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 
@@ -11,6 +12,7 @@
 #include "plot/group2d.h"
 #include "plot/painter.h"
 #include "plot/scale.h"
+#include "plot/tables.h"
 #include "test_models.h"
 
 namespace brevan {
@@ -148,6 +150,34 @@ TEST(ZoneAndKinkAxes, ReachTheTopOfTheScrolledDrawing) {
     }
     EXPECT_TRUE(zone);
     EXPECT_TRUE(kink);
+  }
+}
+
+// The Info tables draw vertical grid lines between their columns, down the
+// whole table, and no horizontal ones between rows.
+TEST(InfoTables, VerticalGridLinesOnly) {
+  InfoTable table;
+  SetupBedTable(table);
+  table.resize(601, 180);
+  table.setRowCount(4);
+  table.show();
+  const QImage image = table.viewport()->grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  const int rowHeight = table.rowHeight(0);
+  const QRgb white = qRgb(0xFF, 0xFF, 0xFF), stripe = qRgb(0xF6, 0xF6, 0xF6);
+  // Inside a column, from top to bottom across the row edges: only the
+  // stripes' colours.
+  const int inside = table.columnViewportPosition(2) + table.columnWidth(2) / 2;
+  for (int y = 0; y < 4 * rowHeight; ++y) {
+    const QRgb c = image.pixel(inside, y) | 0xFF000000;
+    EXPECT_TRUE(c == white || c == stripe) << "y " << y << ": " << std::hex << c;
+  }
+  // On a column's right edge: a line from the top to the bottom, below the
+  // rows too.
+  const int edge = table.columnViewportPosition(2) + table.columnWidth(2) - 1;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb c = image.pixel(edge, y) | 0xFF000000;
+    EXPECT_TRUE(c != white && c != stripe) << "y " << y;
   }
 }
 
