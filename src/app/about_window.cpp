@@ -79,8 +79,11 @@ W_About::W_About(const QPixmap& picture, const QString& shortVersion, QWidget* p
 }
 
 void W_About::mousePressEvent(QMouseEvent* event) {
-  // A press on the window itself (not on a control) dismisses it.
+  // A press on the window itself dismisses it. A press on the picture or a
+  // label reaches the window too (they take no presses of their own): it
+  // leaves the window open.
   event->ignore();
+  if (childAt(event->position().toPoint())) return;
   hide();
   close();
 }
