@@ -73,7 +73,7 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
   return done();
 }
 
-std::filesystem::path DataDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "data"; }
+std::filesystem::path DataDir() { return std::filesystem::path(BREVAN_TESTS_DIR) / "gridsearch" / "data"; }
 
 class GridSearchUi : public ::testing::Test {
  protected:
