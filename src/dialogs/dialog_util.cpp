@@ -2,12 +2,29 @@
 
 #include <QMessageBox>
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
 #include "model/numtext.h"
 
 namespace brevan {
 
-// A zero shows as "0", whatever its sign bit (a flat dip times -57.29... is -0).
-QString QStr(double value) { return QString::fromStdString(Str(value == 0.0 ? 0.0 : value)); }
+// A field shows a value to at most 15 significant digits, so the conversions
+// between degrees and radians do not show through (a typed 31 reopens as 31,
+// not 30.999999999999996); the files keep the exact shortest form. A zero
+// shows as "0", whatever its sign bit (a flat dip times -57.29... is -0).
+QString QStr(double value) {
+  if (value == 0.0) return QStringLiteral("0");
+  if (std::isfinite(value)) {
+    char text[40];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    double rounded = value;
+    if (written.ec == std::errc() && std::from_chars(text, written.ptr, rounded).ec == std::errc())
+      value = rounded;
+  }
+  return QString::fromStdString(Str(value));
+}
 QString QStr(Int value) { return QString::fromStdString(Str(value)); }
 
 double ValOf(const QString& text) {
