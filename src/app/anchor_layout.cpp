@@ -65,6 +65,7 @@ void AnchorLayout::setGeometry(const QRect& r) {
     if (QWidget* w = e.item->widget()) w->setGeometry(placed);
     else e.item->setGeometry(placed);
   }
+  if (afterPlace) afterPlace(r);
 }
 
 }  // namespace brevan

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <vector>
 
 namespace brevan {
@@ -40,6 +41,10 @@ class AnchorLayout : public QLayout {
   QSize sizeHint() const override;
   QSize minimumSize() const override;
   void setGeometry(const QRect& r) override;
+
+  // Called after every placement with the rectangle laid out in, to adjust
+  // what the edge locks alone cannot say.
+  std::function<void(const QRect&)> afterPlace;
 
  private:
   struct Entry {

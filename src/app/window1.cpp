@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #include "app/anchor_layout.h"
 #include "app/canvas.h"
 #include "app/file_commands.h"
@@ -285,6 +287,19 @@ void Window1::BuildControls() {
   Label5 = BoldLabel(QStringLiteral("Grid Search"), GroupBox1, "Label5");
   groupLayout->Add(Label5, QRect(10, 302, 200, 18), LockLeft | LockBottom);
   groupLayout->Add(GridSearchListbox, QRect(10, 322, 530, 259), LockLeft | LockRight | LockBottom);
+  // Below the laid-out height the results table gives up its height first,
+  // down to a few rows, so the History is not the only one to shrink.
+  groupLayout->afterPlace = [this](const QRect& r) {
+    constexpr int kDesignHeight = 584, kGridHeight = 259, kGridMinHeight = 80;
+    const int deficit = kDesignHeight - GroupBox1->height();
+    if (deficit <= 0) return;
+    const int gridHeight = kGridHeight - std::min(deficit, kGridHeight - kGridMinHeight);
+    const int gridTop = r.bottom() - 2 - gridHeight;
+    GridSearchListbox->setGeometry(r.left() + 10, gridTop, r.width() - 20, gridHeight);
+    Label5->move(r.left() + 10, gridTop - 20);
+    TextArea1->setGeometry(r.left() + 10, r.top() + 24, r.width() - 20,
+                           std::max(0, gridTop - 25 - (r.top() + 24)));
+  };
 
   Label6 = new QLabel(QStringLiteral("animation recording on"), central);
   Label6->setObjectName(QStringLiteral("Label6"));
@@ -592,6 +607,8 @@ void Window1::Timer_Run_Action() {
   }
 
   TextField3->setText(RunStatusText(g));
+  // In a narrow window the line shows its beginning, not its end.
+  TextField3->setCursorPosition(0);
   Invalidate();
   if (g.SvAnimation) SaveAnimationFrame();
 }
