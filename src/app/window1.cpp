@@ -32,6 +32,7 @@
 #include "app/prompter.h"
 #include "app/tab_panel.h"
 #include "app/wire_digitize.h"
+#include "app/wire_transforms.h"
 #include "model/fault.h"
 #include "model/numtext.h"
 #include "plot/group2d.h"
@@ -441,9 +442,7 @@ void Window1::AddMenuHandlers() {
   });
   // Canvas interaction, digitizing and the scanned picture.
   digitizer_ = InstallDigitize(*this);
-  // The commands of the subsystems still to come (grid search, transforms,
-  // export) are registered through SetMenuHandler when they are wired to
-  // this window.
+  InstallTransforms(*this);
 }
 
 void Window1::ClearRunStatus() { TextField3->clear(); }
