@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -99,7 +100,9 @@ void InfoTable::paintEvent(QPaintEvent* event) {
   // Vertical grid lines only, down the whole visible height, at the right
   // edge of every column.
   QPainter p(viewport());
-  const QColor grid(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QColor grid = QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
   p.setPen(grid);
   const int bottom = viewport()->height() - 1;
   for (int c = 0; c < columnCount(); ++c) {
