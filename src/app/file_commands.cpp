@@ -39,12 +39,12 @@ bool FileImportTextFile_Action(Window1& w) {
       w.prompter().OpenFile(&w, QStringLiteral("Import Text File"), FileTypes1::Text().Filter());
   if (path.isEmpty()) return false;
 
-  // A file replaces the model the run is moving: end the run first, as a
-  // mouse press would.
-  w.StopRun();
-
+  // A file replaces what the run is moving: once it has been recognised and
+  // read whole, the run ends first, as a mouse press would end it. A file that
+  // is refused leaves the run going.
   PlotChecks checks = CurrentChecks(w);
-  const ImportOutcome outcome = ImportTextFile(LocalPath(path), w.model(), checks, w.messages());
+  const ImportOutcome outcome =
+      ImportTextFile(LocalPath(path), w.model(), checks, w.messages(), [window = &w] { window->StopRun(); });
   switch (outcome.kind) {
     case ImportedKind::Model:
       w.SetChecked(QStringLiteral("PlotLNFEs"), checks.lnfes);

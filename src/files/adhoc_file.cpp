@@ -1,6 +1,7 @@
 #include "files/adhoc_file.h"
 
 #include <istream>
+#include <sstream>
 #include <utility>
 
 #include "files/fields.h"
@@ -57,12 +58,12 @@ bool ExportAdHocFile(const std::filesystem::path& path, const GlobalModule& g, M
   return ok;
 }
 
-bool ImportDigBedsLines(const std::vector<std::string>& lines, size_t start,
-                        const std::string& name, Model& m, PlotChecks& checks, Messages* messages) {
+bool ImportDigBeds(std::istream& rest, const std::string& name, Model& m, PlotChecks& checks,
+                   Messages* messages, const std::function<void()>& beforeChange) {
   Model staging = m;
   GlobalModule& g = staging.G;
   try {
-    LineCursor in(lines, start, 2);
+    LineCursor in(rest, 2);
     Int at = in.number();
     const Int n = in.Count("the number of ad hoc beds");
     CheckCount(n, 0, AdHocRows(g), at, "the number of ad hoc beds");
@@ -81,19 +82,16 @@ bool ImportDigBedsLines(const std::vector<std::string>& lines, size_t start,
     return false;
   }
   g.dbeds = true;
+  if (beforeChange) beforeChange();
   m = std::move(staging);
   checks.adHocBeds = true;
   return true;
 }
 
-bool ImportDigBeds(std::istream& rest, const std::string& name, Model& m, PlotChecks& checks,
-                   Messages* messages) {
-  std::vector<std::string> lines;
-  if (!ReadAllLines(rest, lines)) {
-    Tell(messages, "Could not import \"" + name + "\": the file could not be read. Nothing was changed.");
-    return false;
-  }
-  return ImportDigBedsLines(lines, 0, name, m, checks, messages);
+bool ImportDigBedsLines(const std::vector<std::string>& lines, size_t start,
+                        const std::string& name, Model& m, PlotChecks& checks, Messages* messages) {
+  std::istringstream in(JoinedLines(lines, start));
+  return ImportDigBeds(in, name, m, checks, messages);
 }
 
 }  // namespace brevan

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ bool ExportAdHocFile(const std::filesystem::path& path, const GlobalModule& g, M
 // count, the current default ad hoc colour and its points), `dbeds` is set and
 // `checks.adHocBeds` becomes true. On any problem (at most 20 beds of 1000
 // points): one message naming `name` and the line; false; nothing changed.
+// `beforeChange`, when given, runs once the file is read, just before the
+// model changes.
 bool ImportDigBeds(std::istream& rest, const std::string& name, Model& m, PlotChecks& checks,
-                   Messages* messages);
+                   Messages* messages, const std::function<void()>& beforeChange = {});
 
 // The same on lines already read: lines[start] is line 2 of the file.
 bool ImportDigBedsLines(const std::vector<std::string>& lines, size_t start,

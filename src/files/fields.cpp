@@ -89,4 +89,13 @@ bool ReadAllLines(std::istream& in, std::vector<std::string>& lines) {
   return true;
 }
 
+std::string JoinedLines(const std::vector<std::string>& lines, size_t start) {
+  std::string text;
+  for (size_t i = start; i < lines.size(); ++i) {
+    text += lines[i];
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace brevan

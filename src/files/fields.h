@@ -36,4 +36,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // could not be read.
 bool ReadAllLines(std::istream& in, std::vector<std::string>& lines);
 
+// lines[start..] joined again, each ended with LF.
+std::string JoinedLines(const std::vector<std::string>& lines, size_t start);
+
 }  // namespace brevan

@@ -1,6 +1,7 @@
 #include "files/line_cursor.h"
 
 #include <cmath>
+#include <utility>
 
 #include "files/fields.h"
 #include "model/numtext.h"
@@ -12,30 +13,63 @@ namespace {
 // Integers beyond this cannot be held (and no count comes near it).
 constexpr double kIntegerLimit = 9.0e18;
 
-std::string Quoted(std::string_view text) {
-  constexpr size_t kShown = 40;
-  std::string s(text.substr(0, kShown));
-  if (text.size() > kShown) s += "...";
-  return "\"" + s + "\"";
+// Builds one field from its characters: blanks at either end are dropped,
+// a run of blanks inside becomes one, and text past kMaxFieldText is cut.
+class FieldBuilder {
+ public:
+  void Put(char c, bool blank) {
+    ++raw_;
+    if (blank) {
+      pendingBlank_ = !field_.text.empty();
+      return;
+    }
+    if (pendingBlank_) Add(' ');
+    pendingBlank_ = false;
+    Add(c);
+  }
+  bool empty() const { return raw_ == 0; }
+  FieldText Take() {
+    FieldText f = std::move(field_);
+    *this = FieldBuilder();
+    return f;
+  }
+
+ private:
+  void Add(char c) {
+    if (field_.text.size() < kMaxFieldText)
+      field_.text += c;
+    else
+      field_.cut = true;
+  }
+  FieldText field_;
+  size_t raw_ = 0;  // characters given, blanks included
+  bool pendingBlank_ = false;
+};
+
+// Ends a field of one splitting: a non-empty field is counted, and kept while
+// the line has kept fewer than kMaxLineFields.
+void EndField(FieldBuilder& b, std::vector<FieldText>& kept, size_t& count) {
+  if (b.empty()) return;
+  ++count;
+  FieldText f = b.Take();
+  if (kept.size() < kMaxLineFields) kept.push_back(std::move(f));
 }
 
 }  // namespace
 
-FieldLine::FieldLine(std::string_view text, Int number)
-    : fields_(SplitFields(text)), number_(number) {}
-
 void FieldLine::Need(size_t n, const char* what) const {
-  if (fields_.size() >= n) return;
-  throw FileProblem{number_, std::string(what) + " holds " + Str(static_cast<Int>(fields_.size())) +
-                                 (fields_.size() == 1 ? " value" : " values") + " where " +
+  if (count_ >= n) return;
+  throw FileProblem{number_, std::string(what) + " holds " + Str(static_cast<Int>(count_)) +
+                                 (count_ == 1 ? " value" : " values") + " where " +
                                  Str(static_cast<Int>(n)) + " are needed"};
 }
 
 double FieldLine::Number(size_t k) const {
-  std::string_view f = fields_.at(k - 1);
-  if (!IsNumberText(f)) throw FileProblem{number_, Quoted(f) + " is not a number"};
-  double v = Val(f);
-  if (!std::isfinite(v)) throw FileProblem{number_, Quoted(f) + " is out of range"};
+  const FieldText& f = fields_.at(k - 1);
+  if (f.cut || !IsNumberText(f.text))
+    throw FileProblem{number_, QuotedFileText(f.text) + " is not a number"};
+  double v = Val(f.text);
+  if (!std::isfinite(v)) throw FileProblem{number_, QuotedFileText(f.text) + " is out of range"};
   return v;
 }
 
@@ -44,33 +78,97 @@ double FieldLine::Real(size_t k) const { return Number(k); }
 Int FieldLine::Integer(size_t k) const {
   double v = Number(k);
   if (!(std::fabs(v) < kIntegerLimit))
-    throw FileProblem{number_, Quoted(fields_.at(k - 1)) + " is out of range"};
+    throw FileProblem{number_, QuotedFileText(fields_.at(k - 1).text) + " is out of range"};
   return static_cast<Int>(std::trunc(v));
 }
 
-bool FieldLine::Flag(size_t k) const { return ReadFlag(fields_.at(k - 1)); }
-
-std::string_view LineCursor::Next(const char* what) {
-  if (pos_ >= lines_.size())
-    throw FileProblem{number(), std::string("the file ends early, before ") + what};
-  return lines_[pos_++];
+bool FieldLine::Flag(size_t k) const {
+  const FieldText& f = fields_.at(k - 1);
+  return f.cut || ReadFlag(f.text);
 }
 
+bool LineCursor::Scan() {
+  tabFields_.clear();
+  spaceFields_.clear();
+  tabCount_ = spaceCount_ = 0;
+  hasTab_ = false;
+  FieldBuilder tab, space, whole;
+  std::streambuf* buf = in_.rdbuf();
+  using Traits = std::istream::traits_type;
+  if (!buf || !in_.good()) {
+    if (in_.bad()) throw FileProblem{next_, "the file could not be read"};
+    return false;
+  }
+  Traits::int_type c = buf->sbumpc();
+  if (Traits::eq_int_type(c, Traits::eof())) {
+    in_.setstate(std::ios::eofbit);
+    return false;
+  }
+  for (;; c = buf->sbumpc()) {
+    if (Traits::eq_int_type(c, Traits::eof())) {
+      in_.setstate(std::ios::eofbit);
+      break;
+    }
+    const char ch = Traits::to_char_type(c);
+    if (ch == '\n') break;
+    if (ch == '\r') {
+      if (Traits::eq_int_type(buf->sgetc(), Traits::to_int_type('\n'))) buf->sbumpc();
+      break;
+    }
+    // The line is cut both ways while it is read: at TABs (spaces inside a
+    // field are blanks) and at spaces; its first TAB decides which holds.
+    if (ch == '\t') {
+      hasTab_ = true;
+      EndField(tab, tabFields_, tabCount_);
+    } else {
+      tab.Put(ch, ch == ' ');
+    }
+    if (!hasTab_) {
+      if (ch == ' ')
+        EndField(space, spaceFields_, spaceCount_);
+      else
+        space.Put(ch, false);
+    }
+    whole.Put(ch, ch == ' ' || ch == '\t');
+  }
+  EndField(tab, tabFields_, tabCount_);
+  if (!hasTab_) EndField(space, spaceFields_, spaceCount_);
+  whole_ = whole.Take();
+  ++next_;
+  return true;
+}
+
+bool LineCursor::AtEnd() {
+  std::streambuf* buf = in_.rdbuf();
+  if (!buf || !in_.good()) return true;
+  using Traits = std::istream::traits_type;
+  return Traits::eq_int_type(buf->sgetc(), Traits::eof());
+}
+
+void LineCursor::Expect(const char* what) {
+  const Int at = next_;
+  if (!Scan()) throw FileProblem{at, std::string("the file ends early, before ") + what};
+}
+
+void LineCursor::Skip(const char* what) { Expect(what); }
+
 FieldLine LineCursor::Fields(size_t n, const char* what) {
-  Int at = number();
-  FieldLine line(Next(what), at);
+  Expect(what);
+  FieldLine line = hasTab_ ? FieldLine(std::move(tabFields_), tabCount_, next_ - 1)
+                           : FieldLine(std::move(spaceFields_), spaceCount_, next_ - 1);
   line.Need(n, what);
   return line;
 }
 
 Int LineCursor::Count(const char* what) {
-  Int at = number();
-  std::string_view text = Next(what);
-  if (!IsNumberText(text))
-    throw FileProblem{at, std::string(what) + " " + Quoted(text) + " is not a number"};
+  Expect(what);
+  const Int at = next_ - 1;
+  const std::string& text = whole_.text;
+  if (whole_.cut || !IsNumberText(text))
+    throw FileProblem{at, std::string(what) + " " + QuotedFileText(text) + " is not a number"};
   double v = Val(text);
   if (!(std::fabs(v) < kIntegerLimit))
-    throw FileProblem{at, std::string(what) + " " + Quoted(text) + " is out of range"};
+    throw FileProblem{at, std::string(what) + " " + QuotedFileText(text) + " is out of range"};
   return static_cast<Int>(std::trunc(v));
 }
 
@@ -87,6 +185,13 @@ void CheckCount(Int value, Int low, Int high, Int line, const char* what) {
   if (value > high)
     throw FileProblem{line, std::string(what) + " is " + Str(value) + ", more than the " +
                                 Str(high) + " there is room for"};
+}
+
+std::string QuotedFileText(std::string_view text) {
+  constexpr size_t kShown = 40;
+  std::string s(text.substr(0, kShown));
+  if (text.size() > kShown) s += "...";
+  return "\"" + s + "\"";
 }
 
 std::string ImportProblemText(const std::string& name, const FileProblem& p) {

@@ -1,8 +1,14 @@
 // Reading the lines of a file one after the other, with the checks both
 // readers share. A problem is thrown as FileProblem and caught by the reader's
 // entry point, which turns it into one message and leaves the model alone.
+//
+// Lines are read straight from the stream, one at a time, and only the first
+// few fields of a line are kept (each cut short past a length no number
+// needs): whatever a file holds, reading it takes memory for one line's
+// leading fields, not for the file.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,35 +22,57 @@ struct FileProblem {
   std::string what;  // what is wrong there
 };
 
-// The fields of one line, converted on request.
+// The most fields any line of the two files holds, and the longest field
+// text kept; a longer field is kept cut short and can never read as a number.
+inline constexpr size_t kMaxLineFields = 17;
+inline constexpr size_t kMaxFieldText = 400;
+
+// One field as kept: its text without surrounding blanks (blanks inside it
+// shrunk to one, which no number holds), or cut short.
+struct FieldText {
+  std::string text;
+  bool cut = false;
+};
+
+// The leading fields of one line, cut at its separator (a TAB when the line
+// holds one anywhere, else a space), empty fields dropped.
 class FieldLine {
  public:
-  FieldLine(std::string_view text, Int number);
+  FieldLine() = default;
+  FieldLine(std::vector<FieldText> fields, size_t count, Int number)
+      : fields_(std::move(fields)), count_(count), number_(number) {}
 
   // Throws unless the line holds at least n fields; `what` names the line.
   void Need(size_t n, const char* what) const;
 
-  double Real(size_t k) const;  // field k, 1-based
+  double Real(size_t k) const;  // field k, 1-based; finite
   Int Integer(size_t k) const;  // truncated toward zero
   bool Flag(size_t k) const;
 
-  size_t size() const { return fields_.size(); }
+  size_t size() const { return count_; }  // every field of the line, kept or not
   Int number() const { return number_; }
 
  private:
   double Number(size_t k) const;
-  std::vector<std::string_view> fields_;
-  Int number_;
+  std::vector<FieldText> fields_;
+  size_t count_ = 0;
+  Int number_ = 0;
 };
 
+// The lines of a stream, read one at a time. A line ends with LF, CR LF or
+// CR; a last line without a line end still counts, and a line end at the
+// very end of the text does not start another line.
 class LineCursor {
  public:
-  // `lines` holds the file from line `firstNumber` on.
-  LineCursor(const std::vector<std::string>& lines, size_t start, Int firstNumber)
-      : lines_(lines), pos_(start), first_(firstNumber - static_cast<Int>(start)) {}
+  // `in` is positioned at the start of line `firstNumber` of the file.
+  LineCursor(std::istream& in, Int firstNumber) : in_(in), next_(firstNumber) {}
 
-  // The next line, which must exist; `what` says what was expected.
-  std::string_view Next(const char* what);
+  // True when no line is left.
+  bool AtEnd();
+
+  // Passes over the next line, which must exist; `what` says what was
+  // expected.
+  void Skip(const char* what);
 
   // The next line cut into fields, with at least `n` of them.
   FieldLine Fields(size_t n, const char* what);
@@ -55,18 +83,31 @@ class LineCursor {
   // A point line: x and y (further values ignored).
   Vertex Point(const char* what);
 
-  // The number of the line Next would read.
-  Int number() const { return first_ + static_cast<Int>(pos_); }
-  size_t remaining() const { return lines_.size() - pos_; }
+  // The number of the line the next read gives.
+  Int number() const { return next_; }
 
  private:
-  const std::vector<std::string>& lines_;
-  size_t pos_;
-  Int first_;
+  // Reads the next line; false at the end of the stream. Throws when the
+  // stream fails.
+  bool Scan();
+  void Expect(const char* what);
+
+  std::istream& in_;
+  Int next_;
+  // What Scan keeps of the line just read.
+  std::vector<FieldText> tabFields_, spaceFields_;
+  size_t tabCount_ = 0, spaceCount_ = 0;
+  bool hasTab_ = false;
+  FieldText whole_;  // the whole line, as a field
 };
 
 // Throws when a count lies outside [low, high].
 void CheckCount(Int value, Int low, Int high, Int line, const char* what);
+
+// A text from a file as it may stand in a message: at most 40 bytes (then
+// "..."), in double quotes. (The window shows bytes that are not printable
+// escaped.)
+std::string QuotedFileText(std::string_view text);
 
 // "Could not import "name": line N: what. Nothing was changed."
 std::string ImportProblemText(const std::string& name, const FileProblem& p);

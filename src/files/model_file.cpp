@@ -3,6 +3,7 @@
 #include <cmath>
 #include <istream>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 #include "files/fields.h"
@@ -21,6 +22,9 @@ constexpr const char* kKinkHeading = "Kink band slopes, intercepts";
 // The forward bed arrays may grow to hold a file's beds, but not beyond this
 // many points in all (16 bytes each).
 constexpr Int kBedArrayLimit = Int{1} << 24;
+// Up to this many points in all, an import keeps the bed arrays at least as
+// large as at launch.
+constexpr Int kBedArrayBudget = Int{1} << 20;
 
 constexpr Int kAnyCount = std::numeric_limits<Int>::max();
 
@@ -242,7 +246,7 @@ void ReadVersion40(LineCursor& in, GlobalModule& g, PlotChecks& checks) {
   g.DenseEllipses = flags2.Flag(4);
   g.RampUp = flags2.Flag(5);
 
-  in.Next("the fault heading line");
+  in.Skip("the fault heading line");
   for (Int i = 1; i <= g.nr; ++i) {
     FieldLine f = in.Fields(6, "a fault line");
     g.xyf[i] = Vertex{f.Real(1), f.Real(2)};
@@ -252,7 +256,7 @@ void ReadVersion40(LineCursor& in, GlobalModule& g, PlotChecks& checks) {
     g.slipIncr[i] = f.Real(6);
   }
   g.xyf[g.nr + 1] = in.Point("the fault tip line");
-  in.Next("the kink heading line");
+  in.Skip("the kink heading line");
   for (Int i = 1; i <= g.nr - 1; ++i) {
     FieldLine k = in.Fields(2, "a kink line");
     g.slopeKink[i] = k.Real(1);
@@ -276,6 +280,11 @@ void ReadVersion27(LineCursor& in, GlobalModule& g, PlotChecks& checks) {
     throw FileProblem{run.number(), "the scale is " + Str(g.scale) + ", not a positive number"};
 
   ReadTotals(in, g);
+  // The layout has places for two segments only: with more, the vertices and
+  // slopes in between would be left from the model held before.
+  if (g.nr > 2)
+    throw FileProblem{in.number() - 1, "a version 2.7 file holds at most 2 fault segments, not " +
+                                           Str(g.nr)};
 
   FieldLine slopes = in.Fields(8, "the slope line");
   g.tieSlope = slopes.Real(1);
@@ -315,11 +324,13 @@ void ReadVersion27(LineCursor& in, GlobalModule& g, PlotChecks& checks) {
   g.DenseEllipses = flags2.Flag(4);
   g.RampUp = flags2.Flag(5);
 
-  CheckCount(g.nSurfVert, 0, SurfaceRoom(g), pos.number(), "the number of surface points held");
+  // The head holds no surface count: the surface block's own count line
+  // gives it (ReadBody).
+  g.nSurfVert = 0;
 }
 
 // The body shared by both versions, from the bed-property lines on.
-void ReadBody(LineCursor& in, Model& m) {
+void ReadBody(LineCursor& in, Model& m, bool version27) {
   GlobalModule& g = m.G;
 
   // Ramp lengths come from the vertices; a lone segment is unbounded.
@@ -340,29 +351,36 @@ void ReadBody(LineCursor& in, Model& m) {
     FieldLine p = in.Fields(2, "a bed-property line");
     beds.push_back(BedBlock{p.Real(1), p.Real(2), {}});
   }
-  Int longest = g.beds.ubound2();
-  Int longestLine = 0;
+  Int longest = 0;
+  Int longestLine = in.number();
   for (Int i = 1; i <= g.nbeds; ++i) {
-    in.Next("the label line of a bed");
+    in.Skip("the label line of a bed");
     const Int at = in.number();
     const Int n = in.Count("the point count of a bed");
     CheckCount(n, 0, kBedArrayLimit, at, "the point count of a bed");
     auto& pts = beds[i].points;
-    pts.reserve(static_cast<size_t>(std::min<Int>(n, static_cast<Int>(in.remaining()))));
     for (Int j = 1; j <= n; ++j) pts.push_back(in.Point("a bed point"));
     if (n > longest) {
       longest = n;
       longestLine = at;
     }
   }
-  const Int rows = std::max(g.beds.ubound1(), g.nbeds);
-  if ((rows + 1) * (longest + 1) > kBedArrayLimit)
+  // The bed arrays take the file's beds: at least as large as at launch
+  // while that stays modest, else exactly the file's beds and longest bed.
+  Int rows = std::max(g.nbeds, kMaxBeds);
+  Int cols = std::max(longest, kMaxBedPoints);
+  if ((rows + 1) * (cols + 1) > kBedArrayBudget) {
+    rows = g.nbeds;
+    cols = longest;
+  }
+  if ((rows + 1) * (cols + 1) > kBedArrayLimit)
     throw FileProblem{longestLine, "the beds need room for " + Str(rows) + " beds of " +
-                                       Str(longest) + " points, more than can be held"};
+                                       Str(cols) + " points, more than can be held"};
   const Int recordsBefore = static_cast<Int>(g.bed.size());
-  g.EnsureBedCapacity(g.nbeds, longest);
+  g.beds.Resize(rows, cols);
+  g.bed.resize(static_cast<size_t>(rows + 1));
   // Records made just now for the file's extra beds start out shown.
-  for (Int i = recordsBefore; i < static_cast<Int>(g.bed.size()); ++i) g.bed[i].shown = true;
+  for (Int i = recordsBefore; i <= rows; ++i) g.bed[static_cast<size_t>(i)].shown = true;
   for (Int i = 1; i <= g.nbeds; ++i) {
     BedProperties& rec = g.bed[i];
     rec.elevation = beds[i].elevation;
@@ -376,13 +394,13 @@ void ReadBody(LineCursor& in, Model& m) {
   }
 
   for (Int k = 1; k <= g.n_ellipse; ++k) {
-    in.Next("the label line of a strain marker");
+    in.Skip("the label line of a strain marker");
     Vertex* row = g.ellipse.row(k);
     for (Int j = 1; j <= g.ptperEllps; ++j) row[j] = in.Point("a strain-marker point");
   }
 
   for (Int k = 1; k <= g.nPP; ++k) {
-    in.Next("the label line of a particle path");
+    in.Skip("the label line of a particle path");
     const Int at = in.number();
     const Int n = in.Count("the step count of a particle path");
     CheckCount(n, 0, g.PP.ubound2(), at, "the step count of a particle path");
@@ -393,17 +411,26 @@ void ReadBody(LineCursor& in, Model& m) {
 
   // An old fault always has 500 points, whatever its count line says.
   for (Int f = 1; f <= g.nfaults; ++f) {
-    in.Next("the label line of an old fault");
+    in.Skip("the label line of an old fault");
     in.Count("the point count of an old fault");
     Vertex* row = g.oldFaults.row(f);
     for (Int j = 1; j <= kOldFaultPoints; ++j) row[j] = in.Point("an old-fault point");
   }
 
-  if (g.nSurfVert > 0) {
-    in.Next("the surface label line");
+  if (version27) {
+    // A version 2.7 head holds no surface count: a surface block, when the
+    // file has one, gives its own.
+    if (in.AtEnd()) return;
+    in.Skip("the surface label line");
+    const Int at = in.number();
+    g.nSurfVert = in.Count("the point count of the surface");
+    CheckCount(g.nSurfVert, 0, SurfaceRoom(g), at, "the number of surface points");
+  } else {
+    if (g.nSurfVert <= 0) return;
+    in.Skip("the surface label line");
     in.Count("the point count of the surface");
-    for (Int j = 1; j <= g.nSurfVert; ++j) g.surface[j] = in.Point("a surface point");
   }
+  for (Int j = 1; j <= g.nSurfVert; ++j) g.surface[j] = in.Point("a surface point");
 }
 
 }  // namespace
@@ -436,35 +463,34 @@ bool ExportModelFile(const std::filesystem::path& path, GlobalModule& g, const P
   return ok;
 }
 
-bool ImportForwardModelLines(const std::vector<std::string>& lines, size_t start,
-                             std::string_view tag, const std::string& name, Model& m,
-                             PlotChecks& checks, Messages* messages) {
+bool ImportForwardModel(std::istream& rest, std::string_view tag, const std::string& name,
+                        Model& m, PlotChecks& checks, Messages* messages,
+                        const std::function<void()>& beforeChange) {
   Model staging = m;
   PlotChecks stagedChecks = checks;
   try {
-    LineCursor in(lines, start, 2);
-    if (EqualsIgnoreCase(tag, kModelTag27))
+    LineCursor in(rest, 2);
+    const bool version27 = EqualsIgnoreCase(tag, kModelTag27);
+    if (version27)
       ReadVersion27(in, staging.G, stagedChecks);
     else
       ReadVersion40(in, staging.G, stagedChecks);
-    ReadBody(in, staging);
+    ReadBody(in, staging, version27);
   } catch (const FileProblem& p) {
     Tell(messages, ImportProblemText(name, p));
     return false;
   }
+  if (beforeChange) beforeChange();
   m = std::move(staging);
   checks = stagedChecks;
   return true;
 }
 
-bool ImportForwardModel(std::istream& rest, std::string_view tag, const std::string& name,
-                        Model& m, PlotChecks& checks, Messages* messages) {
-  std::vector<std::string> lines;
-  if (!ReadAllLines(rest, lines)) {
-    Tell(messages, "Could not import \"" + name + "\": the file could not be read. Nothing was changed.");
-    return false;
-  }
-  return ImportForwardModelLines(lines, 0, tag, name, m, checks, messages);
+bool ImportForwardModelLines(const std::vector<std::string>& lines, size_t start,
+                             std::string_view tag, const std::string& name, Model& m,
+                             PlotChecks& checks, Messages* messages) {
+  std::istringstream in(JoinedLines(lines, start));
+  return ImportForwardModel(in, tag, name, m, checks, messages);
 }
 
 }  // namespace brevan

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,10 +34,16 @@ bool ExportModelFile(const std::filesystem::path& path, GlobalModule& g, const P
 // version 2.7 layout when `tag` equals "Tessaroc.dat_2.7" (letter case
 // ignored), else version 4.0. The whole file is read into a copy of the model
 // and checked; only then does it replace `m`, and `checks.lnfes` and
-// `checks.ellipses` take the file's marks. On any problem: one message naming
-// `name`, the line and the fault; false; `m` and `checks` unchanged.
+// `checks.ellipses` take the file's marks; `beforeChange`, when given, runs
+// just before that. On any problem: one message naming `name`, the line and
+// the fault; false; `m` and `checks` unchanged.
+//
+// The file is read one line at a time, keeping only the leading fields of a
+// line; the bed arrays are sized to the file's beds (never smaller than at
+// launch unless the file's beds would make them very large).
 bool ImportForwardModel(std::istream& rest, std::string_view tag, const std::string& name,
-                        Model& m, PlotChecks& checks, Messages* messages);
+                        Model& m, PlotChecks& checks, Messages* messages,
+                        const std::function<void()>& beforeChange = {});
 
 // The same on lines already read: lines[start] is line 2 of the file.
 bool ImportForwardModelLines(const std::vector<std::string>& lines, size_t start,

@@ -33,8 +33,13 @@ bool ReadTagLine(std::istream& in, std::string& line) {
 
 }  // namespace
 
+std::string NotOurFileText(const std::string& name) {
+  return "Could not import \"" + name +
+         "\": it is neither a model file nor an ad hoc bed file. Nothing was changed.";
+}
+
 ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, PlotChecks& checks,
-                         Messages* messages) {
+                         Messages* messages, const std::function<void()>& beforeChange) {
   ImportOutcome outcome;
   auto unreadable = [&] {
     Tell(messages, "Could not import \"" + name + "\": the file could not be read. Nothing was changed.");
@@ -45,16 +50,18 @@ ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, Pl
   if (!ReadTagLine(in, tag)) return unreadable();
   const bool model = EqualsIgnoreCase(tag, kModelTag27) || EqualsIgnoreCase(tag, kModelTag40);
   const bool adHoc = !model && EqualsIgnoreCase(tag, kAdHocTag);
-  if (!model && !adHoc) return outcome;  // not one of ours: ignored without a word
+  if (!model && !adHoc) {
+    Tell(messages, NotOurFileText(name));
+    outcome.failed = true;
+    return outcome;
+  }
 
-  std::vector<std::string> lines;
-  if (!ReadAllLines(in, lines)) return unreadable();
   bool ok;
   if (model) {
-    ok = ImportForwardModelLines(lines, 0, tag, name, m, checks, messages);
+    ok = ImportForwardModel(in, tag, name, m, checks, messages, beforeChange);
     if (ok) outcome.kind = ImportedKind::Model;
   } else {
-    ok = ImportDigBedsLines(lines, 0, name, m, checks, messages);
+    ok = ImportDigBeds(in, name, m, checks, messages, beforeChange);
     if (ok) outcome.kind = ImportedKind::AdHocBeds;
   }
   outcome.failed = !ok;
@@ -62,7 +69,7 @@ ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, Pl
 }
 
 ImportOutcome ImportTextFile(const std::filesystem::path& path, Model& m, PlotChecks& checks,
-                             Messages* messages) {
+                             Messages* messages, const std::function<void()>& beforeChange) {
   const std::string name = path.filename().string();
   errno = 0;
   std::ifstream in(path, std::ios::in | std::ios::binary);
@@ -76,7 +83,7 @@ ImportOutcome ImportTextFile(const std::filesystem::path& path, Model& m, PlotCh
     outcome.failed = true;
     return outcome;
   }
-  return ImportText(in, name, m, checks, messages);
+  return ImportText(in, name, m, checks, messages, beforeChange);
 }
 
 }  // namespace brevan

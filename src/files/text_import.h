@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -18,12 +19,18 @@ namespace brevan {
 // Reads a whole file from `in`. `name` names it in messages. `checks` holds
 // the current Plot check marks on entry and what they must become on return.
 // A problem gives one message and changes nothing (kind None, failed true).
+// `beforeChange`, when given, runs only once the file has been recognised and
+// read whole, just before it replaces anything.
 ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, PlotChecks& checks,
-                         Messages* messages);
+                         Messages* messages, const std::function<void()>& beforeChange = {});
 
 // The same on a chosen path; a file that cannot be opened or read gives a
 // message and changes nothing.
 ImportOutcome ImportTextFile(const std::filesystem::path& path, Model& m, PlotChecks& checks,
-                             Messages* messages);
+                             Messages* messages, const std::function<void()>& beforeChange = {});
+
+// "Could not import "NAME": it is neither a model file nor an ad hoc bed
+// file. Nothing was changed."
+std::string NotOurFileText(const std::string& name);
 
 }  // namespace brevan

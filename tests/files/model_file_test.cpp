@@ -459,11 +459,11 @@ std::string Version27Text(Int nr, bool withSurface) {
 
 TEST(ModelFileVersion27, ReadsItsOwnLayoutAndLeavesWhatItDoesNotHold) {
   Model m = DifferentTarget();
-  m.G.nSurfVert = 3;  // a surface held before the import: the file's surface block is read
+  m.G.nSurfVert = 7;  // the surface held before says nothing about the file's
   const Model before = m;
   PlotChecks checks;
   CollectedMessages messages;
-  ASSERT_EQ(Import(Version27Text(3, true), m, checks, &messages).kind, ImportedKind::Model)
+  ASSERT_EQ(Import(Version27Text(2, true), m, checks, &messages).kind, ImportedKind::Model)
       << (messages.texts.empty() ? "" : messages.texts[0]);
   const GlobalModule& g = m.G;
   const GlobalModule& b = before.G;
@@ -483,7 +483,7 @@ TEST(ModelFileVersion27, ReadsItsOwnLayoutAndLeavesWhatItDoesNotHold) {
   EXPECT_EQ(g.i_display, 4);
   EXPECT_EQ(g.nbedsOld, 2);
   EXPECT_EQ(g.nbedsStart, 1);
-  EXPECT_EQ(g.nr, 3);
+  EXPECT_EQ(g.nr, 2);
   EXPECT_EQ(g.ptperEllps, 15);
   EXPECT_EQ(g.nPP, 1);
   EXPECT_EQ(g.nfaults, 1);
@@ -497,10 +497,9 @@ TEST(ModelFileVersion27, ReadsItsOwnLayoutAndLeavesWhatItDoesNotHold) {
   EXPECT_EQ(g.slopeKink[1], 16.0);
   EXPECT_EQ(g.slopeKink[2], 17.0);
   EXPECT_EQ(g.slopeKink[3], 18.0);
-  EXPECT_EQ(g.xyf[4], (Vertex{400, 300}));  // the tip, vertex nr + 1
+  EXPECT_EQ(g.xyf[3], (Vertex{400, 300}));  // the tip, vertex nr + 1
   EXPECT_EQ(g.xyf[1], (Vertex{10, 600}));
-  EXPECT_EQ(g.xyf[3], (Vertex{200, 500}));  // vertex nr
-  EXPECT_EQ(g.xyf[2], b.xyf[2]);            // not in the file
+  EXPECT_EQ(g.xyf[2], (Vertex{200, 500}));  // vertex nr
   EXPECT_EQ(g.b, 21.0);
   EXPECT_EQ(g.c, 22.0);
   EXPECT_EQ(g.d[1], 23.0);
@@ -520,17 +519,18 @@ TEST(ModelFileVersion27, ReadsItsOwnLayoutAndLeavesWhatItDoesNotHold) {
   EXPECT_TRUE(g.highRes);
   EXPECT_FALSE(g.DenseEllipses);
   EXPECT_TRUE(g.RampUp);
+  // The surface block's own count.
+  EXPECT_EQ(g.nSurfVert, 3);
   // Left as they were by a version 2.7 file.
   EXPECT_EQ(g.neg, b.neg);
-  EXPECT_EQ(g.nSurfVert, 3);
   EXPECT_EQ(g.Alpha, b.Alpha);
   EXPECT_EQ(g.x0, b.x0);
   EXPECT_EQ(g.y0, b.y0);
   EXPECT_EQ(g.x_old, b.x_old);
   EXPECT_EQ(g.y_old, b.y_old);
   EXPECT_EQ(g.parallel, b.parallel);
-  // Ramp lengths from the vertices, vertex 2 as it was.
-  for (Int i = 1; i <= 3; ++i) {
+  // Ramp lengths from the vertices.
+  for (Int i = 1; i <= 2; ++i) {
     const double dx = g.xyf[i + 1].x - g.xyf[i].x, dy = g.xyf[i + 1].y - g.xyf[i].y;
     EXPECT_EQ(g.ramplength[i], std::sqrt(dx * dx + dy * dy)) << i;
   }
@@ -559,25 +559,51 @@ TEST(ModelFileVersion27, OneSegmentTakesTheFirstVertexFromTheFifthAndSixthFields
   EXPECT_EQ(m.G.ramplength[1], 999999999999999.9);
 }
 
-TEST(ModelFileVersion27, TheSurfaceBlockIsReadOnlyWhenASurfaceWasHeldBefore) {
-  Model m = DifferentTarget();
-  m.G.nSurfVert = 0;
-  const Vertex kept = m.G.surface[1];
-  PlotChecks checks;
-  // The block is there but not read; the lines after the old fault are ignored.
-  ASSERT_EQ(Import(Version27Text(2, true), m, checks).kind, ImportedKind::Model);
-  EXPECT_EQ(m.G.nSurfVert, 0);
-  EXPECT_EQ(m.G.surface[1], kept);
+// The surface comes from the file alone: its block's own count when the file
+// has one, else none, whatever surface the model held before (after Add Beds
+// there is one).
+TEST(ModelFileVersion27, TheSurfaceIsTheFilesOwnWhateverWasHeldBefore) {
+  struct Case {
+    const char* name;
+    Int heldBefore;
+    bool block;
+    Int expected;
+  };
+  const Case cases[] = {
+      {"no surface held, a block of 3", 0, true, 3},
+      {"a shorter surface held, a block of 3", 2, true, 3},
+      {"a longer surface held, a block of 3", 900, true, 3},
+      {"a surface held, no block", 5, false, 0},
+      {"no surface held, no block", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    Model m = DifferentTarget();
+    m.G.nSurfVert = c.heldBefore;
+    for (Int j = 1; j <= 900; ++j) m.G.surface[j] = Vertex{-1.0, -2.0};
+    PlotChecks checks;
+    CollectedMessages messages;
+    ASSERT_EQ(Import(Version27Text(2, c.block), m, checks, &messages).kind, ImportedKind::Model)
+        << c.name << ": " << (messages.texts.empty() ? "" : messages.texts[0]);
+    EXPECT_EQ(m.G.nSurfVert, c.expected) << c.name;
+    for (Int j = 1; j <= c.expected; ++j)
+      EXPECT_EQ(m.G.surface[j], (Vertex{100.0 + j, 200.0 + j})) << c.name << " point " << j;
+  }
+}
 
-  // A surface held before, with the block missing: the file ends early.
-  Model held = DifferentTarget();
-  held.G.nSurfVert = 3;
-  const Model before = held;
-  CollectedMessages messages;
-  EXPECT_EQ(Import(Version27Text(2, false), held, checks, &messages).kind, ImportedKind::None);
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_NE(messages.texts[0].find("ends early"), std::string::npos) << messages.texts[0];
-  EXPECT_TRUE(held == before);
+// The layout has places for two segments: a file that says three or more
+// would keep the held model's vertices and slopes in between.
+TEST(ModelFileVersion27, MoreThanTwoSegmentsAreRefused) {
+  for (Int nr : {3, 5}) {
+    Model m = DifferentTarget();
+    const Model before = m;
+    PlotChecks checks;
+    CollectedMessages messages;
+    EXPECT_EQ(Import(Version27Text(nr, true), m, checks, &messages).kind, ImportedKind::None);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "Could not import \"test.txt\": line 3: a version 2.7 file holds at most 2 "
+                                 "fault segments, not " + Str(nr) + ". Nothing was changed.");
+    EXPECT_TRUE(m == before);
+  }
 }
 
 }  // namespace

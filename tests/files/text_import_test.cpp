@@ -51,7 +51,7 @@ std::string RichModelText() {
   return ModelText(m.G);
 }
 
-TEST(TextImport, FilesWithAnyOtherFirstLineAreIgnoredSilently) {
+TEST(TextImport, FilesWithAnyOtherFirstLineAreRefusedWithAMessage) {
   const std::string body = RichModelText().substr(std::string("Tessaroc.dat_4.0").size());
   for (const std::string& text :
        {std::string(), std::string("\n"), "\n" + body, "Tessaroc.dat_4.0 " + body, " Tessaroc.dat_4.0" + body,
@@ -62,11 +62,14 @@ TEST(TextImport, FilesWithAnyOtherFirstLineAreIgnoredSilently) {
     PlotChecks checks{true, true, false};
     CollectedMessages messages;
     std::istringstream in(text);
-    ImportOutcome outcome = ImportText(in, "x.txt", m, checks, &messages);
+    bool changing = false;
+    ImportOutcome outcome = ImportText(in, "x.txt", m, checks, &messages, [&] { changing = true; });
     EXPECT_EQ(outcome.kind, ImportedKind::None);
-    EXPECT_FALSE(outcome.failed);
+    EXPECT_TRUE(outcome.failed);
     EXPECT_FALSE(outcome.Repaint());
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_FALSE(changing);
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not import \"x.txt\": it is neither a model "
+                                                       "file nor an ad hoc bed file. Nothing was changed."});
     EXPECT_TRUE(m == before);
     EXPECT_EQ(checks, (PlotChecks{true, true, false}));
   }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <sstream>
 
@@ -189,6 +190,45 @@ TEST_F(FileCommands, AnImportEndsARunningForwardRunFirst) {
   EXPECT_FALSE(w->Thread_Run.running());
   EXPECT_EQ(model.G.displ, 12.0);
   EXPECT_EQ(ModelFileText(model.G, {}), text);
+}
+
+// A file that is not ours, or is refused, leaves a running run going: no
+// "End of Run", the tables as they were, one message.
+TEST_F(FileCommands, AFileThatIsNotReadLeavesARunningRunGoing) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"empty.txt", QByteArray(), "it is neither a model file nor an ad hoc bed file"},
+      {"picture.txt", QByteArray("\x89PNG\r\n\x1a\n", 8), "it is neither a model file nor an ad hoc bed file"},
+      {"bad.txt", QByteArray("Tessaroc.dat_4.0\n1\t1\t1\t0\t0\t0\t1\t0\n"), "the scale is 0"},
+  };
+  for (const Case& c : cases) {
+    QFile f(Path(c.name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.text);
+    f.close();
+    if (!w->RunTimerActive()) ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelRun")));
+    ASSERT_TRUE(w->RunTimerActive());
+    const QString history = w->TextArea1->toPlainText();
+    w->ListboxBeds->setRowCount(2);  // a refill would show again
+    prompter.messages.clear();
+    prompter.answer = Path(c.name);
+    EXPECT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile"))) << c.name;
+    EXPECT_TRUE(w->RunTimerActive()) << c.name;
+    EXPECT_EQ(w->TextArea1->toPlainText(), history) << c.name;
+    EXPECT_EQ(w->ListboxBeds->rowCount(), 2) << c.name;
+    ASSERT_EQ(prompter.messages.size(), 1) << c.name;
+    EXPECT_EQ(prompter.messages[0].toStdString(), std::string("Could not import \"") + c.name + "\": " +
+                                                      (c.says[0] == 'i' ? std::string(c.says)
+                                                                        : "line 2: " + std::string(c.says) +
+                                                                              ", not a positive number") +
+                                                      ". Nothing was changed.")
+        << c.name;
+  }
+  w->StopRun();
 }
 
 }  // namespace
