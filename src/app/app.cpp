@@ -13,6 +13,7 @@
 #include "app/prompter.h"
 #include "app/tab_panel.h"
 #include "app/window1.h"
+#include "app/wire_inspector.h"
 #include "model/defaults.h"
 #include "plot/tables.h"
 
@@ -31,6 +32,7 @@ App::App() : model_(std::make_unique<Model>()) {
   ownPrompter_ = std::make_unique<Prompter>();
   prompter_ = ownPrompter_.get();
   manualFolder = QCoreApplication::applicationDirPath();
+  InstallInspector(*this);
 }
 
 App::~App() {
@@ -158,6 +160,7 @@ bool App::WindowsInspector_Action() {
   if (w.Checked(name)) {
     inspector->show();
     inspector->raise();
+    inspector->activateWindow();
   } else {
     inspector->hide();
   }

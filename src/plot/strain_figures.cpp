@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/construction.h"
 #include "model/fits.h"
 
 namespace brevan {
@@ -62,7 +63,7 @@ void DrawEllipse(const GlobalModule& g, const ViewState& view, Group2D& group, P
 
 void DrawEllipse(const GlobalModule& g, StrainLayers layers, int dx, int dy, Group2D& group,
                  PenState& pen) {
-  const Int rowLen = static_cast<Int>((g.BedLength - 30.0) / 20.0);
+  const Int rowLen = MarkersPerRow(g.BedLength);
   const Int m = std::min<Int>(g.ptperEllps, g.ellipse.ubound2());
   const Int nMarkers = std::min<Int>(g.n_ellipse, g.ellipse.ubound1());
   const double tornGap = 2.0 * g.radius * g.radius;
@@ -88,7 +89,8 @@ void DrawEllipse(const GlobalModule& g, StrainLayers layers, int dx, int dy, Gro
 
     const bool fifth = c % 5 == 0;
     const Color color = fifth ? s.fifthColor : s.normalColor;
-    const double w = static_cast<double>(static_cast<Int>(fifth ? s.fifthWeight : s.normalWeight));
+    // Whole line weights (truncated toward zero; any float is safe here).
+    const double w = std::trunc(static_cast<double>(fifth ? s.fifthWeight : s.normalWeight));
 
     if (!torn) {
       EllipseMeasures f = EllipseFit(g, k);

@@ -359,6 +359,8 @@ TEST_F(LaunchedApp, AboutWindowIsSingleAndClosesOnAPress) {
 }
 
 TEST_F(LaunchedApp, InspectorItemShowsAndHidesThePluggedInWindow) {
+  EXPECT_TRUE(Enabled("WindowsInspector"));  // the application installs its own
+  app->SetInspector({});
   EXPECT_FALSE(Enabled("WindowsInspector"));
   QWidget inspector;
   int created = 0;

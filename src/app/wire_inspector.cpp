@@ -1,0 +1,31 @@
+#include "app/wire_inspector.h"
+
+#include <QPointer>
+
+#include <memory>
+
+#include "app/app.h"
+#include "app/window1.h"
+#include "inspector/inspector.h"
+
+namespace brevan {
+
+void InstallInspector(App& app) {
+  auto window = std::make_shared<QPointer<Inspector>>();
+  app.SetInspector([&app, window]() -> QWidget* {
+    if (window->isNull()) {
+      Window1& main = app.MainWindow();
+      InspectorHooks hooks;
+      hooks.model = &app.model();
+      hooks.view = [&app]() -> ViewState& { return app.MainWindow().view(); };
+      hooks.repaint = [&app] { app.MainWindow().Invalidate(); };
+      hooks.setShownMark = [&app](bool shown) {
+        app.MainWindow().SetChecked(QStringLiteral("WindowsInspector"), shown);
+      };
+      *window = new Inspector(std::move(hooks), &main);
+    }
+    return window->data();
+  });
+}
+
+}  // namespace brevan
