@@ -3,6 +3,7 @@
 // the Model page's options.
 #include <QDir>
 #include <QGroupBox>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QTest>
 
@@ -324,6 +325,49 @@ TEST_F(InspectorTest, CheckBoxesStoreTheirOptionsAndTheCanvasIsRedrawn) {
   // The other Model options ask for a repaint as well.
   EXPECT_GT(PaintsAfter([&] { Field("TextField7")->setText(QStringLiteral("700")); }), 0);
   EXPECT_GT(PaintsAfter([&] { Radio("RadioButton1")->click(); }), 0);
+}
+
+// Answers the file dialogs with one path.
+class OnePathPrompter : public apptest::ScriptedPrompter {
+ public:
+  QString OpenFile(QWidget*, const QString&, const QString&) override { return path; }
+  QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return path; }
+  QString path;
+};
+
+TEST_F(InspectorTest, OptionsTheModelFileCarriesComeBackWithAnImport) {
+  OnePathPrompter files;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  files.path = QDir(dir.path()).filePath(QStringLiteral("options.txt"));
+  app->SetPrompter(&files);
+  Command();
+
+  Radio("RadioButton1")->click();
+  Field("TextField1")->setText(QStringLiteral("30"));
+  Field("TextField7")->setText(QStringLiteral("800"));
+  Box("CheckBox3")->click();
+  Field("TextField9")->setText(QStringLiteral("3"));
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+
+  Radio("RadioButton2")->click();
+  Field("TextField1")->setText(QStringLiteral("0"));
+  Field("TextField7")->setText(QStringLiteral("1000"));
+  Box("CheckBox3")->click();
+  Field("TextField9")->setText(QStringLiteral("2"));
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+  EXPECT_TRUE(files.messages.isEmpty()) << files.messages.join(QStringLiteral("; ")).toStdString();
+
+  Reactivate();
+  EXPECT_TRUE(Radio("RadioButton1")->isChecked());
+  EXPECT_FALSE(G().parallel);
+  EXPECT_EQ(Field("TextField1")->text().toStdString(), Str(kDegPerRad * (30 / kDegPerRad)));
+  EXPECT_EQ(Field("TextField7")->text(), QStringLiteral("800"));
+  EXPECT_EQ(G().BedLength, 800);
+  EXPECT_TRUE(Box("CheckBox3")->isChecked());
+  EXPECT_TRUE(G().plotPP);
+  EXPECT_EQ(Field("TextField9")->text(), QStringLiteral("3"));
+  EXPECT_EQ(G().slipIncr[1], 3);
 }
 
 // The three pages as they look, for a person to check.
