@@ -268,16 +268,6 @@ void DefineSurface(GlobalModule& g, Messages* messages) {
   ClipAgainstSurface(g, g.nbeds, messages);
 }
 
-Int MarkersPerRow(double bedLength) {
-  const double perRow = std::trunc((bedLength - 30.0) / 20.0);
-  if (std::isnan(perRow)) return 0;
-  // 2^63 is the first double beyond Int's range; -2^63 is its lowest value.
-  constexpr double kTop = 9223372036854775808.0;
-  if (perRow >= kTop) return std::numeric_limits<Int>::max();
-  if (perRow <= -kTop) return std::numeric_limits<Int>::min();
-  return static_cast<Int>(perRow);
-}
-
 void LoadCircles(GlobalModule& g, Messages* messages) {
   const Int m = std::clamp<Int>(g.ptperEllps, 0, g.ellipse.ubound2());
   std::vector<double> angle(static_cast<size_t>(m + 1));

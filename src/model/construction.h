@@ -49,12 +49,6 @@ struct CircleRowOverflow {
 CircleRowOverflow CalcCirclePP(GlobalModule& g, Int nCircles, const double* angles, double rad,
                                double stepLen, double rowDip, double xStart, double yStart);
 
-// The number of strain markers in one row as the rows are laid out,
-// Int((bedLength - 30) / 20), truncated toward zero and held within the range
-// of Int (a not-a-number length gives 0). The painter's and the plot exports'
-// fifth-marker counter restarts after this many markers.
-Int MarkersPerRow(double bedLength);
-
 inline const char* const kBedBelowSurface =
     "Bed specified is completely below the surface so nothing was was clipped!";
 inline const char* const kTooManyMarkers =

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "model/construction.h"
 #include "model/fits.h"
+#include "plot/build_options.h"
 
 namespace brevan {
 

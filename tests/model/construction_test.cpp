@@ -556,14 +556,5 @@ TEST_F(FaultTrace, OldFaultsTakeTheTraceWithinTheirSlots) {
   EXPECT_EQ(g.oldFaults(0, 1), (Vertex{}));
 }
 
-TEST(MarkersPerRow, TruncatesAndSaturates) {
-  constexpr Int kMax = std::numeric_limits<Int>::max();
-  constexpr Int kMin = std::numeric_limits<Int>::min();
-  const std::pair<double, Int> cases[] = {
-      {1000, 48}, {1009, 48}, {49.9, 0}, {30, 0}, {10, -1}, {-100, -6},
-      {1e21, kMax}, {1e306, kMax}, {INFINITY, kMax}, {-1e306, kMin}, {-INFINITY, kMin}, {NAN, 0}};
-  for (auto [length, perRow] : cases) EXPECT_EQ(MarkersPerRow(length), perRow) << length;
-}
-
 }  // namespace
 }  // namespace brevan
