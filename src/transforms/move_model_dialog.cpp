@@ -63,7 +63,9 @@ void MoveModelDialog::PushButton1_Action() {
   GlobalModule& g = ctx_.window.model.G;
   const double dX = ValOf(TextField1_);
   const double dY = ValOf(TextField2_);
-  if (const std::string why = CheckMove(g, dX, dY); !why.empty()) {
+  std::string why = TransformBlocked(ctx_);
+  if (why.empty()) why = CheckMove(g, dX, dY);
+  if (!why.empty()) {
     TellUser(ctx_.window, this, QString::fromStdString(why));
     return;
   }

@@ -78,7 +78,9 @@ void RotateModelDialog::PointPicked(QPoint stored) { Turn(stored.x(), stored.y()
 
 void RotateModelDialog::Turn(double cx, double cy) {
   GlobalModule& g = ctx_.window.model.G;
-  if (const std::string why = CheckRotate(g, angle_, cx, cy); !why.empty()) {
+  std::string why = TransformBlocked(ctx_);
+  if (why.empty()) why = CheckRotate(g, angle_, cx, cy);
+  if (!why.empty()) {
     Refuse(why);
     return;
   }

@@ -85,7 +85,9 @@ void SetScaleOriginDialog::PointPicked(QPoint stored) {
 
 void SetScaleOriginDialog::Apply() {
   GlobalModule& g = ctx_.window.model.G;
-  if (const std::string why = CheckSetScale(g, request_); !why.empty()) {
+  std::string why = TransformBlocked(ctx_);
+  if (why.empty()) why = CheckSetScale(g, request_);
+  if (!why.empty()) {
     Refuse(why);
     return;
   }

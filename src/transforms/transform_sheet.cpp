@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "transforms/whole_model.h"
+
 namespace brevan {
 
 PointPickSheet::PointPickSheet(QWidget* parent, const TransformContext& ctx)
@@ -71,6 +73,10 @@ bool PointPickSheet::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+std::string TransformBlocked(const TransformContext& ctx) {
+  return ctx.searchRunning && ctx.searchRunning() ? kTransformDuringSearch : std::string();
 }
 
 QLabel* MakeWaitingLabel(QWidget* sheet, int left, int top, int width, int height) {

@@ -25,7 +25,14 @@ struct TransformContext {
   QWidget* canvas = nullptr;
   // The scroll offsets (dx, dy) that the canvas adds to every stored point.
   std::function<QPoint()> scrollOffsets;
+  // True while a grid search works on a copy of the model whose outcome will
+  // replace the model's beds and fault: no transform may change it meanwhile.
+  std::function<bool()> searchRunning;
 };
+
+// Why no transform can be made now (a grid search is under way); empty when
+// one can.
+std::string TransformBlocked(const TransformContext& ctx);
 
 // A sheet whose Okay can wait for a point picked with the mouse. While it
 // waits, the red prompt shows and the sheet stays open; the next press and

@@ -142,6 +142,9 @@ inline const char* const kScaleOutOfRange =
 inline const char* const kModelScaleUnusable =
     "The model cannot be moved while its scale is not a positive number. Please set the scale "
     "first (Model > Set Scale and Origin).";
+inline const char* const kTransformDuringSearch =
+    "A grid search is under way. Please wait until it has finished, or suspend it, before "
+    "changing the model.";
 inline const char* const kBeyondRange =
     "This would carry the model beyond the range of numbers that can be stored, so nothing was "
     "changed.";

@@ -20,6 +20,7 @@
 #include "app/prompter.h"
 #include "app/tab_panel.h"
 #include "app/window1.h"
+#include "app/wire_transforms.h"
 #include "plot/tables.h"
 #include "transforms/move_model_dialog.h"
 #include "transforms/rotate_model_dialog.h"
@@ -338,6 +339,22 @@ TEST_F(TransformSheets, RefusalsKeepTheSheetOpenAndTheModelUntouched) {
     EXPECT_TRUE(sheet->isVisible()) << c.item << " " << c.field1;
     EXPECT_TRUE(app->model() == before) << c.item << " " << c.field1;
     TearDown();
+  }
+}
+
+TEST_F(TransformSheets, NoTransformWhileAGridSearchIsUnderWay) {
+  TransformContext ctx = TransformContextOf(*w);
+  ctx.searchRunning = [] { return true; };
+  const Model before = app->model();
+  QDialog* sheets[] = {ShowRotateModel(w, ctx), ShowMoveModel(w, ctx), ShowSetScaleOrigin(w, ctx)};
+  for (QDialog* sheet : sheets) {
+    prompter.messages.clear();
+    Type(sheet, "TextField1", "10");
+    Click(sheet, "PushButton1");
+    EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kTransformDuringSearch)}) << sheet->objectName().toStdString();
+    EXPECT_TRUE(sheet->isVisible()) << sheet->objectName().toStdString();
+    EXPECT_TRUE(app->model() == before) << sheet->objectName().toStdString();
+    Click(sheet, "PushButton2");
   }
 }
 
