@@ -317,7 +317,7 @@ TEST(CheckMove, RefusesWhatWouldLeaveNumbersThatAreNotFinite) {
 // ---- Set Scale and Origin --------------------------------------------------------
 
 // The launch model with a run part way: displacement 40, propagation 60.
-Model LaunchPartWay() {
+Model LaunchMidRun() {
   Model m;
   SetDefaultValues(m, 565);
   m.G.displ = 40.0;
@@ -346,7 +346,7 @@ TEST(SetScaleAndOrigin, RelabelsTheAxesWithoutMovingAPoint) {
       {100, 100, 2.0, 515, 1.0, {0, 15, 30, 45, 60}},
   };
   for (const Case& c : cases) {
-    Model m = LaunchPartWay();
+    Model m = LaunchMidRun();
     m.G.scale = c.startScale;
     const GlobalModule before = m.G;
     ScaleRequest r{c.pixels, c.units, c.originY != 515, 30, c.originY, false};
@@ -382,7 +382,7 @@ TEST(SetScaleAndOrigin, RescaleKeepsModelCoordinates) {
       {"new origin", 100, {300, 300}, 1.0, {600, 300}, {350, 270}},
   };
   for (const Case& c : cases) {
-    Model m = LaunchPartWay();
+    Model m = LaunchMidRun();
     const GlobalModule before = m.G;
     ScaleRequest r{100, c.units, true, static_cast<Int>(c.origin.x), static_cast<Int>(c.origin.y), true};
     ASSERT_EQ(CheckSetScale(m.G, r), "");
@@ -412,7 +412,7 @@ TEST(SetScaleAndOrigin, RescaleKeepsModelCoordinates) {
 
 TEST(SetScaleAndOrigin, RescaleRefitsDipsOnlyWithAdHocBeds) {
   for (bool dbeds : {true, false}) {
-    Model m = LaunchPartWay();
+    Model m = LaunchMidRun();
     GlobalModule& g = m.G;
     g.bed[1].dip = 0.2;
     g.nDbeds = 1;
@@ -452,7 +452,7 @@ TEST(CheckSetScale, RefusesZeroAndOutOfRangeScales) {
       {"relabelled", 1e6, 1e-300, false, ""},
   };
   for (const Case& c : cases) {
-    Model m = LaunchPartWay();
+    Model m = LaunchMidRun();
     EXPECT_EQ(CheckSetScale(m.G, ScaleRequest{c.pixels, c.units, false, 0, 0, c.rescale}), c.why)
         << c.what;
   }

@@ -112,7 +112,7 @@ class TransformSheets : public ::testing::Test {
   Window1* w = nullptr;
 };
 
-TEST_F(TransformSheets, EachSheetOpensAsItsPartLaysItOut) {
+TEST_F(TransformSheets, EachSheetOpensWithItsLayoutAndTexts) {
   struct Case {
     const char* item;
     const char* title;
