@@ -148,8 +148,14 @@ TEST_F(InspectorTest, CloseBoxHidesAndTheCommandShowsTheSameWindowAgain) {
   EXPECT_EQ(degrees.toStdString(), Str(0.5 * kDegPerRad));
   EXPECT_EQ(G().Alpha, Val(degrees.toStdString()) / kDegPerRad);
 
-  // The command hides a shown window.
+  // The command hides a shown window, also through its shortcut typed in the Inspector.
   Item()->trigger();
+  EXPECT_FALSE(ins->isVisible());
+  EXPECT_FALSE(Item()->isChecked());
+  Command();
+  ASSERT_TRUE(ins->isVisible());
+  Reactivate();
+  QTest::keyClick(ins, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_FALSE(ins->isVisible());
   EXPECT_FALSE(Item()->isChecked());
 }
