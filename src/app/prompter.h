@@ -6,9 +6,16 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <string>
+
 class QWidget;
 
 namespace brevan {
+
+// A message's text as a message box shows it (always as plain text): valid
+// UTF-8 and line ends as they are, every other byte that is not printable
+// written as \xNN.
+QString PlainMessageText(const std::string& text);
 
 class Prompter {
  public:

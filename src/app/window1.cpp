@@ -88,7 +88,7 @@ const QString kStopRecording = QStringLiteral("Stop Animation Recording");
 }  // namespace
 
 void WindowMessages::Message(const std::string& text) {
-  window_.prompter().Message(&window_, QString::fromStdString(text));
+  window_.prompter().Message(&window_, PlainMessageText(text));
 }
 
 QString RunStatusText(const GlobalModule& g) {

@@ -48,6 +48,7 @@ void TellUser(const DialogContext& ctx, QWidget* parent, const QString& text) {
     return;
   }
   QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
@@ -55,6 +56,7 @@ bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text) {
   if (ctx.askYesNo) return ctx.askYesNo(text);
   QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No,
                   parent);
+  box.setTextFormat(Qt::PlainText);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -1,6 +1,7 @@
 #include "files/line_cursor.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "files/fields.h"
@@ -12,6 +13,7 @@ namespace {
 
 // Integers beyond this cannot be held (and no count comes near it).
 constexpr double kIntegerLimit = 9.0e18;
+constexpr double kTwoTo63 = 9223372036854775808.0;
 
 // Builds one field from its characters: blanks at either end are dropped,
 // a run of blanks inside becomes one, and text past kMaxFieldText is cut.
@@ -76,10 +78,14 @@ double FieldLine::Number(size_t k) const {
 double FieldLine::Real(size_t k) const { return Number(k); }
 
 Int FieldLine::Integer(size_t k) const {
-  double v = Number(k);
+  // The largest whole numbers the dialogs store (2^63 - 1 for any larger
+  // typed number) are written in full and read back to them.
+  double v = std::trunc(Number(k));
+  if (v == kTwoTo63) return std::numeric_limits<Int>::max();
+  if (v == -kTwoTo63) return std::numeric_limits<Int>::min();
   if (!(std::fabs(v) < kIntegerLimit))
     throw FileProblem{number_, QuotedFileText(fields_.at(k - 1).text) + " is out of range"};
-  return static_cast<Int>(std::trunc(v));
+  return static_cast<Int>(v);
 }
 
 bool FieldLine::Flag(size_t k) const {

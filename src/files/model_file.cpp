@@ -66,6 +66,76 @@ std::string CountProblem(const GlobalModule& g) {
   return {};
 }
 
+// The first value the file would hold that could not be read back: a number
+// that is not finite, or a scale the reader refuses. Empty when there is none.
+std::string ValueProblem(const GlobalModule& g) {
+  std::string bad;
+  auto check = [&bad](double v, const std::string& what) {
+    if (bad.empty() && !std::isfinite(v)) bad = what + " is not a finite number (" + Str(v) + ")";
+  };
+  auto point = [&check](const Vertex& p, const std::string& what) {
+    check(p.x, what + " (x)");
+    check(p.y, what + " (y)");
+  };
+  check(g.gamma, "the trishear angle");
+  check(g.PS_ratio, "the propagation-to-slip ratio (P/S)");
+  check(g.Slip, "the total slip");
+  check(g.displ, "the slip so far");
+  check(g.prop, "the tip propagation so far");
+  check(g.scale, "the scale");
+  check(g.tieSlope, "the slope normal to the tip segment");
+  check(g.fwbSlope, "the slope of the trishear zone's footwall boundary");
+  check(g.hwbSlope, "the slope of the trishear zone's hanging-wall boundary");
+  check(g.Alpha, "the inclined shear angle");
+  check(g.x_old, "the first tip position (x)");
+  check(g.y_old, "the first tip position (y)");
+  check(g.b, "the intercept of the trishear zone's hanging-wall boundary");
+  check(g.c, "the intercept of the trishear zone's footwall boundary");
+  check(g.firstSlip, "the first slip");
+  check(g.BedLength, "the bed length");
+  for (Int i = 1; i <= g.nr; ++i) {
+    const std::string seg = " of fault segment " + Str(i);
+    point(g.xyf[i], "the start" + seg);
+    check(g.d[i], "the intercept" + seg);
+    check(g.ramp[i], "the ramp angle" + seg);
+    check(g.rampSlope[i], "the slope" + seg);
+    check(g.slipIncr[i], "the slip increment" + seg);
+  }
+  point(g.xyf[g.nr + 1], "the fault tip");
+  for (Int i = 1; i <= g.nr - 1; ++i) {
+    check(g.slopeKink[i], "the slope of kink axis " + Str(i));
+    check(g.e[i], "the intercept of kink axis " + Str(i));
+  }
+  for (Int i = 1; i <= g.nbeds && bad.empty(); ++i) {
+    check(g.bed[i].elevation, "the top of bed " + Str(i));
+    check(g.bed[i].dip, "the dip of bed " + Str(i));
+    const Vertex* row = g.beds.row(i);
+    for (Int j = 1; j <= g.bed[i].nPts && bad.empty(); ++j)
+      point(row[j], "point " + Str(j) + " of bed " + Str(i));
+  }
+  for (Int k = 1; k <= g.n_ellipse && bad.empty(); ++k) {
+    const Vertex* row = g.ellipse.row(k);
+    for (Int j = 1; j <= g.ptperEllps && bad.empty(); ++j)
+      point(row[j], "point " + Str(j) + " of strain marker " + Str(k));
+  }
+  for (Int k = 1; k <= g.nPP && bad.empty(); ++k) {
+    const Vertex* row = g.PP.row(k);
+    for (Int j = 1; j <= g.nPPsteps[k] && bad.empty(); ++j)
+      point(row[j], "point " + Str(j) + " of particle path " + Str(k));
+  }
+  for (Int f = 1; f <= g.nfaults && bad.empty(); ++f) {
+    const Vertex* row = g.oldFaults.row(f);
+    for (Int j = 1; j <= kOldFaultPoints && bad.empty(); ++j)
+      point(row[j], "point " + Str(j) + " of old fault " + Str(f));
+  }
+  for (Int j = 1; j <= g.nSurfVert && bad.empty(); ++j)
+    point(g.surface[j], "point " + Str(j) + " of the growth surface");
+  if (bad.empty() && !(g.scale > 0.0)) bad = "the scale is " + Str(g.scale) + ", not a positive number";
+  if (bad.empty() && g.nbedsOld < 0) bad = "the number of beds already built is " + Str(g.nbedsOld);
+  if (bad.empty() && g.nbedsStart < 0) bad = "the last pre-growth bed is " + Str(g.nbedsStart);
+  return bad;
+}
+
 // Builds the file's text one line at a time.
 class Lines {
  public:
@@ -438,6 +508,7 @@ void ReadBody(LineCursor& in, Model& m, bool version27) {
 bool WriteModelFile(std::ostream& out, GlobalModule& g, const PlotChecks& checks,
                     std::string* problem) {
   std::string bad = CountProblem(g);
+  if (bad.empty()) bad = ValueProblem(g);
   if (!bad.empty()) {
     if (problem) *problem = bad;
     return false;

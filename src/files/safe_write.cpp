@@ -26,11 +26,21 @@ bool WriteFileReplacing(const std::filesystem::path& target,
 
   std::error_code ec;
   if (fs::is_directory(target, ec)) return fail("it is a folder");
+  // A symbolic link is written through: its target file is replaced.
+  fs::path path = target;
+  for (int hops = 0; fs::is_symlink(path, ec) && hops < 40; ++hops) {
+    const fs::path to = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  // A file replaced keeps its permissions.
+  const fs::file_status old = fs::status(path, ec);
+  const bool replacing = !ec && fs::is_regular_file(old);
 
   // A temporary name in the target's folder that nothing uses yet.
-  const fs::path folder = target.parent_path();
+  const fs::path folder = path.parent_path();
   std::string base = ".";
-  base += target.filename().string();
+  base += path.filename().string();
   base += ".part";
   fs::path temp;
   for (int i = 0;; ++i) {
@@ -44,7 +54,10 @@ bool WriteFileReplacing(const std::filesystem::path& target,
   if (!out) return fail("the file could not be created (" + ErrnoText("unknown reason") + ")");
 
   std::string why;
+  errno = 0;
   bool written = write(out, &why);
+  // A stream that failed part-way: the system's reason, as for the others.
+  if (!written && why == "writing failed") why += " (" + ErrnoText("unknown reason") + ")";
   errno = 0;
   if (written) {
     out.flush();
@@ -61,7 +74,11 @@ bool WriteFileReplacing(const std::filesystem::path& target,
     return fail(why.empty() ? std::string("writing failed") : why);
   }
 
-  fs::rename(temp, target, ec);
+  if (replacing) {
+    fs::permissions(temp, old.permissions(), fs::perm_options::replace, ec);
+    ec.clear();
+  }
+  fs::rename(temp, path, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <cmath>
 #include <iterator>
 #include <sstream>
 #include <unistd.h>
@@ -171,6 +174,75 @@ TEST_F(FileFolder, AFileThatCannotBeOpenedGivesAMessageAndChangesNothing) {
   EXPECT_EQ(messages.texts[0].rfind("Could not open \"missing.txt\"", 0), 0u) << messages.texts[0];
   EXPECT_NE(messages.texts[1].find("it is a folder"), std::string::npos) << messages.texts[1];
   EXPECT_TRUE(m == before);
+}
+
+}  // namespace
+}  // namespace brevan
+
+namespace brevan {
+namespace {
+
+// A model holding a value that is not finite is not written: a file the
+// system writes always reads back. The message names the value.
+TEST(ModelExportChecks, ValuesThatCannotBeReadBackAreRefusedByName) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* says;
+    std::function<void(GlobalModule&)> spoil;
+  };
+  const Case cases[] = {
+      {"the propagation-to-slip ratio (P/S) is not a finite number", [&](GlobalModule& g) { g.PS_ratio = inf; }},
+      {"the total slip is not a finite number", [&](GlobalModule& g) { g.Slip = -inf; }},
+      {"the ramp angle of fault segment 1 is not a finite number", [](GlobalModule& g) { g.ramp[1] = std::nan(""); }},
+      {"point 3 of bed 2 (y) is not a finite number", [&](GlobalModule& g) { g.beds(2, 3).y = inf; }},
+      {"the scale is 0, not a positive number", [](GlobalModule& g) { g.scale = 0.0; }},
+  };
+  for (const Case& c : cases) {
+    Model m = testing::RichModel();
+    c.spoil(m.G);
+    std::ostringstream out;
+    std::string problem;
+    EXPECT_FALSE(WriteModelFile(out, m.G, {}, &problem)) << c.says;
+    EXPECT_EQ(problem.rfind(c.says, 0), 0u) << problem;
+    EXPECT_TRUE(out.str().empty());
+  }
+  // The largest display increment the dialogs store reads back.
+  for (Int increment : {std::numeric_limits<Int>::max(), std::numeric_limits<Int>::min()}) {
+    Model m = testing::RichModel();
+    m.G.i_display = increment;
+    std::ostringstream out;
+    ASSERT_TRUE(WriteModelFile(out, m.G, {}));
+    Model back;
+    PlotChecks checks;
+    CollectedMessages messages;
+    std::istringstream in(out.str());
+    ASSERT_EQ(ImportText(in, "x.txt", back, checks, &messages).kind, ImportedKind::Model)
+        << (messages.texts.empty() ? "" : messages.texts[0]);
+    EXPECT_EQ(back.G.i_display, increment);
+  }
+}
+
+// An export through a symbolic link replaces the file it points to, and a
+// replaced file keeps its permissions.
+TEST_F(FileFolder, ExportWritesThroughALinkAndKeepsPermissions) {
+  namespace fs = std::filesystem;
+  Model m = testing::RichModel();
+  const fs::path real = dir_ / "real.txt";
+  const fs::path link = dir_ / "link.txt";
+  { std::ofstream(real) << "old"; }
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  fs::create_symlink("real.txt", link);
+  CollectedMessages messages;
+  ASSERT_TRUE(ExportModelFile(link, m.G, {}, &messages)) << (messages.texts.empty() ? "" : messages.texts[0]);
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::ifstream in(real);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "Tessaroc.dat_4.0");
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(ExportAdHocFile(link, m.G, &messages));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace
