@@ -298,6 +298,21 @@ TEST_F(ModifyModelTest, FieldsApplyAsTyped) {
   }
 }
 
+TEST_F(ModifyModelTest, ANumberTooLargeToHoldIsRefusedNamingItsField) {
+  for (const char* field : {"TextField1", "TextField2", "TextField3", "TextField4", "TextField7"}) {
+    const Model before = h.m;
+    h.messages.texts.clear();
+    Open();
+    SetText(d, field, "1e999");
+    Okay();
+    EXPECT_TRUE(h.m == before) << field;
+    ASSERT_EQ(h.messages.texts.size(), 1u) << field;
+    EXPECT_NE(h.messages.texts[0].find("\"1e999\" in "), std::string::npos) << h.messages.texts[0];
+    EXPECT_TRUE(d->isVisible()) << field;
+    d->close();
+  }
+}
+
 TEST_F(ModifyModelTest, CancelChangesNothing) {
   const Model before = h.m;
   Open();
