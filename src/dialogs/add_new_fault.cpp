@@ -67,6 +67,14 @@ void AddNewFault::Open() {
 
 void AddNewFault::PushButton3_Action() {
   GlobalModule& g = ctx_.model.G;
+  if (RefuseNumberTooLarge(ctx_, this,
+                           {{f_.TextField1, "Ramp angle"},
+                            {f_.TextField2, "Trishear angle"},
+                            {f_.TextField3, "Propagation to slip"},
+                            {f_.TextField4, "Total slip"},
+                            {f_.TextField5, "the tip's X"},
+                            {f_.TextField6, "the tip's Y"}}))
+    return;
 
   // The old-fault store has room for 34 traces: refuse a 35th before
   // anything changes.

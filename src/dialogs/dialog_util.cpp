@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <cmath>
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -58,6 +60,20 @@ bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text) {
                   parent);
   box.setTextFormat(Qt::PlainText);
   return box.exec() == QMessageBox::Yes;
+}
+
+bool RefuseNumberTooLarge(const DialogContext& ctx, QWidget* parent,
+                          std::initializer_list<std::pair<QLineEdit*, const char*>> fields) {
+  for (const auto& [field, label] : fields) {
+    if (!field || std::isfinite(ValOf(field->text()))) continue;
+    TellUser(ctx, parent,
+             QStringLiteral("\"%1\" in %2 is too large a number. Nothing was changed.")
+                 .arg(field->text(), QString::fromLatin1(label)));
+    field->setFocus();
+    field->selectAll();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace brevan

@@ -2,6 +2,11 @@
 // at window coordinates, and the messages and questions of a context.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
+#include <QLineEdit>
+
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPoint>
@@ -38,6 +43,12 @@ QGroupBox* MakeGroupBox(QWidget* window, const char* name, const QString& captio
 void TellUser(const DialogContext& ctx, QWidget* parent, const QString& text);
 // A Yes/No question with the question icon and no title.
 bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text);
+
+// Refuses the first of `fields` whose text reads as a number too large to
+// hold: tells which field, selects it and returns true. Null fields are
+// passed over.
+bool RefuseNumberTooLarge(const DialogContext& ctx, QWidget* parent,
+                          std::initializer_list<std::pair<QLineEdit*, const char*>> fields);
 
 // The dialog of type D already open over `parent`, brought to the front; null
 // when there is none (a closed dialog is gone: the next one is made afresh).

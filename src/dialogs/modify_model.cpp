@@ -118,18 +118,14 @@ void ModifyModel::PushButton1_Action() {
   GlobalModule& g = ctx_.model.G;
 
   // A number too large to hold is refused before anything changes.
-  const std::pair<QLineEdit*, const char*> typed[] = {
-      {TextField1_, "New ramp angle"}, {TextField2_, "Propagation to Slip"}, {TextField3_, "Total slip"},
-      {TextField4_, "Angle"},          {TextField7_, "inclined shear angle"},
-      {RadioButton3_->isChecked() ? TextField5_ : nullptr, "Center concentrated"}};
-  for (const auto& [field, label] : typed) {
-    if (!field || std::isfinite(ValOf(field))) continue;
-    TellUser(ctx_, this, QStringLiteral("\"%1\" in %2 is too large a number. Nothing was changed.")
-                             .arg(field->text(), QString::fromLatin1(label)));
-    field->setFocus();
-    field->selectAll();
+  if (RefuseNumberTooLarge(ctx_, this,
+                           {{TextField1_, "New ramp angle"},
+                            {TextField2_, "Propagation to Slip"},
+                            {TextField3_, "Total slip"},
+                            {TextField4_, "Angle"},
+                            {TextField7_, "inclined shear angle"},
+                            {RadioButton3_->isChecked() ? TextField5_ : nullptr, "Center concentrated"}}))
     return;
-  }
 
   // 1. Room for another segment, and the angle the field opened with.
   const bool room = g.nr < kMaxSegments;

@@ -88,6 +88,14 @@ void NewModel::Open() {
 }
 
 void NewModel::PushButton1_Action() {
+  if (RefuseNumberTooLarge(ctx_, this,
+                           {{f_.TextField1, "Ramp angle"},
+                            {f_.TextField2, "Trishear angle"},
+                            {f_.TextField3, "Propagation to slip"},
+                            {f_.TextField4, "Total slip"},
+                            {f_.TextField5, "the tip's X"},
+                            {f_.TextField6, "the tip's Y"}}))
+    return;
   Model& m = ctx_.model;
   GlobalModule& g = m.G;
   Listbox1_->FinishEditing();

@@ -643,3 +643,23 @@ TEST_F(BedTableTest, ColumnsShareTheWidth) {
 
 }  // namespace
 }  // namespace brevan::testing
+
+namespace brevan::testing {
+namespace {
+
+TEST_F(NewModelTest, ANumberTooLargeToHoldIsRefusedNamingItsField) {
+  for (const char* field : {"TextField1", "TextField2", "TextField3", "TextField4", "TextField5", "TextField6"}) {
+    const Model before = h.m;
+    h.messages.texts.clear();
+    NewModel* d = Open();
+    SetText(d, field, "-1e999");
+    Okay();
+    EXPECT_TRUE(h.m == before) << field;
+    ASSERT_EQ(h.messages.texts.size(), 1u) << field;
+    EXPECT_NE(h.messages.texts[0].find("\"-1e999\" in "), std::string::npos) << h.messages.texts[0];
+    d->close();
+  }
+}
+
+}  // namespace
+}  // namespace brevan::testing
