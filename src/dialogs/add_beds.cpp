@@ -78,6 +78,8 @@ void AddBedsW::PushButton3_Action() {
   Listbox1_->FinishEditing();
 
   Int a = g.nbedsOld;
+  // Only the new rows are read; the beds listed above them stay as they are.
+  if (RefuseBedCellTooLarge(ctx_, this, Listbox1_, static_cast<int>(a))) return;
   const Int rows = Listbox1_->rowCount();
   const Int nPts = NewBedPointCount(g);
   if (a < rows && nPts < 1) {

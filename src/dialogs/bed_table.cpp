@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "dialogs/dialog_util.h"
 
@@ -256,6 +257,23 @@ bool BedTable::RowChecked(int row) const {
 QString BedTable::CellText(int row, int column) const {
   const QTableWidgetItem* cell = item(row, column);
   return cell ? cell->text() : QString();
+}
+
+bool RefuseBedCellTooLarge(const DialogContext& ctx, QWidget* parent, BedTable* table,
+                           int firstRow) {
+  for (int row = std::max(firstRow, 0); row < table->rowCount(); ++row) {
+    for (int column = 1; column <= BedTable::kLastColumn; ++column) {
+      const QString text = table->CellText(row, column);
+      if (std::isfinite(ValOf(text))) continue;
+      const QTableWidgetItem* header = table->horizontalHeaderItem(column);
+      TellNumberTooLarge(ctx, parent, text,
+                         QStringLiteral("the %1 of bed %2")
+                             .arg(header ? header->text() : QString(), QStr(static_cast<Int>(row + 1))));
+      table->EditCell(row, column);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace brevan

@@ -12,6 +12,7 @@
 namespace brevan {
 
 class BedTable;
+struct DialogContext;
 
 // Paints the striped rows and the grid, and hands Tab, Shift-Tab and Return
 // typed into a cell editor to the table.
@@ -93,5 +94,11 @@ class BedTable : public QTableWidget {
   QPersistentModelIndex temporarilyEditable_;
   bool columnsSized_ = false;
 };
+
+// Refuses the first Top or Dip cell, from row `firstRow` on, whose text
+// reads as a number too large to hold: tells which bed and column, opens the
+// cell for editing with its text selected and returns true.
+bool RefuseBedCellTooLarge(const DialogContext& ctx, QWidget* parent, BedTable* table,
+                           int firstRow);
 
 }  // namespace brevan

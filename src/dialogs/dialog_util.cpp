@@ -62,13 +62,17 @@ bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
+void TellNumberTooLarge(const DialogContext& ctx, QWidget* parent, const QString& text,
+                        const QString& where) {
+  TellUser(ctx, parent, QStringLiteral("\"%1\" in %2 is too large a number. Nothing was changed.")
+                            .arg(text, where));
+}
+
 bool RefuseNumberTooLarge(const DialogContext& ctx, QWidget* parent,
                           std::initializer_list<std::pair<QLineEdit*, const char*>> fields) {
   for (const auto& [field, label] : fields) {
     if (!field || std::isfinite(ValOf(field->text()))) continue;
-    TellUser(ctx, parent,
-             QStringLiteral("\"%1\" in %2 is too large a number. Nothing was changed.")
-                 .arg(field->text(), QString::fromLatin1(label)));
+    TellNumberTooLarge(ctx, parent, field->text(), QString::fromLatin1(label));
     field->setFocus();
     field->selectAll();
     return true;

@@ -44,6 +44,10 @@ void TellUser(const DialogContext& ctx, QWidget* parent, const QString& text);
 // A Yes/No question with the question icon and no title.
 bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text);
 
+// Tells that `text`, typed in `where`, reads as a number too large to hold.
+void TellNumberTooLarge(const DialogContext& ctx, QWidget* parent, const QString& text,
+                        const QString& where);
+
 // Refuses the first of `fields` whose text reads as a number too large to
 // hold: tells which field, selects it and returns true. Null fields are
 // passed over.

@@ -99,6 +99,7 @@ void NewModel::PushButton1_Action() {
   Model& m = ctx_.model;
   GlobalModule& g = m.G;
   Listbox1_->FinishEditing();
+  if (RefuseBedCellTooLarge(ctx_, this, Listbox1_, 0)) return;
   const int rows = Listbox1_->rowCount();
 
   // Refusals, before anything changes.

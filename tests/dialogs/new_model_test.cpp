@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "dialog_harness.h"
+#include "dialogs/add_beds.h"
 #include "dialogs/dialog_util.h"
 #include "dialogs/fault_setup.h"
 #include "dialogs/new_model.h"
@@ -657,6 +658,49 @@ TEST_F(NewModelTest, ANumberTooLargeToHoldIsRefusedNamingItsField) {
     EXPECT_TRUE(h.m == before) << field;
     ASSERT_EQ(h.messages.texts.size(), 1u) << field;
     EXPECT_NE(h.messages.texts[0].find("\"-1e999\" in "), std::string::npos) << h.messages.texts[0];
+    d->close();
+  }
+}
+
+}  // namespace
+}  // namespace brevan::testing
+
+namespace brevan::testing {
+namespace {
+
+// A bed cell reading as a number too large to hold stops Okay before anything
+// changes, names the bed and the column, and is opened again for editing.
+TEST(BedCellTooLarge, IsRefusedNamingTheBedAndTheColumn) {
+  struct Case {
+    bool addBeds;
+    int row, column;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {false, 0, 1, "1e999", "\"1e999\" in the Top of bed 1 is too large a number. Nothing was changed."},
+      {false, 2, 2, "-1e999", "\"-1e999\" in the Dip of bed 3 is too large a number. Nothing was changed."},
+      {true, 5, 1, "1e999", "\"1e999\" in the Top of bed 6 is too large a number. Nothing was changed."},
+      {true, 5, 2, "-1E400", "\"-1E400\" in the Dip of bed 6 is too large a number. Nothing was changed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Harness h;
+    QDialog* d = c.addBeds ? static_cast<QDialog*>(ShowAddBeds(&h.window, h.ctx()))
+                           : static_cast<QDialog*>(ShowNewModel(&h.window, h.ctx()));
+    BedTable* t = Table(d);
+    ASSERT_GT(t->rowCount(), c.row);
+    t->FinishEditing();
+    t->item(c.row, c.column)->setText(QString::fromLatin1(c.text));
+    const Model before = h.m;
+    Click(d, c.addBeds ? "PushButton3" : "PushButton1");
+    EXPECT_TRUE(h.m == before);
+    ASSERT_EQ(h.messages.texts.size(), 1u);
+    EXPECT_EQ(h.messages.texts[0], c.message);
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_NE(t->openEditor(), nullptr);
+    EXPECT_EQ(t->currentRow(), c.row);
+    EXPECT_EQ(t->currentColumn(), c.column);
     d->close();
   }
 }
