@@ -13,11 +13,14 @@
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/window1.h"
+#include "../support/window_commands_fixture.h"
 #include "model/defaults.h"
 #include "plot/tables.h"
 
 namespace brevan {
 namespace {
+
+using testing::ReadAll;
 
 class SavePrompter : public Prompter {
  public:
@@ -33,27 +36,7 @@ class SavePrompter : public Prompter {
   QStringList messages, captions, proposedNames, filters;
 };
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class PlotCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetDefaultValues(model, 565);
-    w = std::make_unique<Window1>(model);
-    w->SetPrompter(&prompter);
-    w->FillBedsListBox();
-    ASSERT_TRUE(dir.isValid());
-  }
-  QString Path(const char* name) const { return QDir(dir.path()).filePath(QLatin1String(name)); }
-
-  Model model;
-  SavePrompter prompter;
-  std::unique_ptr<Window1> w;
-  QTemporaryDir dir;
-};
+class PlotCommands : public testing::WindowCommandsTest<SavePrompter> {};
 
 TEST_F(PlotCommands, EnabledAndOfferingTheirNamesAndTypes) {
   w->EnableMenuItems();

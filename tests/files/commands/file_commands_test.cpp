@@ -15,6 +15,7 @@
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/window1.h"
+#include "../../support/window_commands_fixture.h"
 #include "files/adhoc_file.h"
 #include "files/model_file.h"
 #include "model/construction.h"
@@ -23,6 +24,8 @@
 
 namespace brevan {
 namespace {
+
+using testing::ReadAll;
 
 // Answers the file dialogs with a prepared path and records what was asked.
 class FilePrompter : public Prompter {
@@ -47,27 +50,7 @@ std::string ModelFileText(GlobalModule& g, PlotChecks checks) {
   return out.str();
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class FileCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetDefaultValues(model, 565);
-    w = std::make_unique<Window1>(model);
-    w->SetPrompter(&prompter);
-    w->FillBedsListBox();
-    ASSERT_TRUE(dir.isValid());
-  }
-  QString Path(const char* name) const { return QDir(dir.path()).filePath(QLatin1String(name)); }
-
-  Model model;
-  FilePrompter prompter;
-  std::unique_ptr<Window1> w;
-  QTemporaryDir dir;
-};
+class FileCommands : public testing::WindowCommandsTest<FilePrompter> {};
 
 TEST_F(FileCommands, AreRegisteredAndEnabledByItemName) {
   w->EnableMenuItems();
