@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-#include "app/anchor_layout.h"
+#include "widgets/anchor_layout.h"
 #include "app/canvas.h"
 #include "app/file_commands.h"
 #include "app/wire_export.h"
@@ -27,11 +27,11 @@
 #include "dialogs/add_new_fault.h"
 #include "dialogs/modify_model.h"
 #include "dialogs/new_model.h"
-#include "gridsearch/ui/controller.h"
 #include "app/menu_bar.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
 #include "app/wire_digitize.h"
+#include "app/wire_gridsearch.h"
 #include "app/wire_transforms.h"
 #include "model/fault.h"
 #include "model/numtext.h"

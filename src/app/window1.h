@@ -159,6 +159,10 @@ class Window1 : public QMainWindow {
   // How the model dialogs hand a multi-bend fault to the canvas
   // (DialogContext::startFaultDrawing); empty: they offer none.
   void SetFaultDrawingStart(std::function<void()> start) { startFaultDrawing_ = std::move(start); }
+  // A grid search holds the model from its launch until it has given it back:
+  // the search sets and clears this, everything else only asks it.
+  bool ModelHeld() const { return modelHeld_; }
+  void SetModelHeld(bool held) { modelHeld_ = held; }
   // The digitizing subsystem (canvas interaction, Digitize menu, picture).
   Digitizer* digitizer() const { return digitizer_; }
 
@@ -246,6 +250,7 @@ class Window1 : public QMainWindow {
   bool mousePressed_ = false;  // a mouse press was seen while the run was on
   bool watchingMouse_ = false;
   int framesSkipped_ = 0;
+  bool modelHeld_ = false;
 };
 
 }  // namespace brevan

@@ -2,7 +2,6 @@
 
 #include "app/canvas.h"
 #include "app/window1.h"
-#include "gridsearch/ui/controller.h"
 #include "transforms/move_model_dialog.h"
 #include "transforms/rotate_model_dialog.h"
 #include "transforms/set_scale_origin_dialog.h"
@@ -14,10 +13,7 @@ TransformContext TransformContextOf(Window1& w) {
   c.canvas = w.Canvas1;
   Window1* window = &w;
   c.scrollOffsets = [window] { return QPoint(window->view().dx, window->view().dy); };
-  c.searchRunning = [window] {
-    const GridSearchController* search = GridSearchOf(*window);
-    return search && search->Running();
-  };
+  c.searchRunning = [window] { return window->ModelHeld(); };
   return c;
 }
 

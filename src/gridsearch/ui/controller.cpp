@@ -2,17 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 
-#include "app/file_types.h"
-#include "app/prompter.h"
-#include "app/window1.h"
 #include "files/fields.h"
 #include "files/safe_write.h"
 #include "gridsearch/report.h"
@@ -21,7 +20,6 @@
 #include "gridsearch/ui/progress_window.h"
 #include "model/fault.h"
 #include "model/numtext.h"
-#include "plot/tables.h"
 
 namespace brevan {
 
@@ -33,6 +31,10 @@ std::filesystem::path LocalPath(const QString& path) {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
 Int MonotonicTicks() {
   using namespace std::chrono;
   return static_cast<Int>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() * 60 / 1000);
@@ -43,7 +45,8 @@ const QString kSaveInterim =
 
 }  // namespace
 
-GridSearchController::GridSearchController(Window1& window) : QObject(&window), w_(window), ticks_(MonotonicTicks) {
+GridSearchController::GridSearchController(GridSearchContext ctx)
+    : QObject(ctx.window), c_(std::move(ctx)), ticks_(MonotonicTicks) {
   setObjectName(QStringLiteral("GridSearchController"));
 }
 
@@ -64,55 +67,63 @@ GridSearchWindow* GridSearchController::OpenDialog() const { return dialog_; }
 
 Int GridSearchController::ModelCount() const { return run_ ? run_->Progress() : gs_.nModel; }
 
+void GridSearchController::Tell(QWidget* parent, const QString& text) {
+  if (c_.message) c_.message(parent, text);
+}
+
+void GridSearchController::Hold(bool held) {
+  if (c_.holdModel) c_.holdModel(held);
+}
+
 bool GridSearchController::RestoreGridSearchParams_Action() {
   if (dialog_ && dialog_->isVisible()) {
     dialog_->raise();
     dialog_->activateWindow();
     return true;
   }
-  auto* dialog = new GridSearchWindow(&w_, [this](const GridSearchDialogInput& in) { return DialogOK(in); });
+  auto* dialog = new GridSearchWindow(c_.window, [this](const GridSearchDialogInput& in) { return DialogOK(in); });
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
   dialog_ = dialog;
-  w_.view().ShowDefBedNumbers = true;
-  w_.Invalidate();
-  dialog->Event_Open(w_.model().G.nDbeds);
+  c_.view.ShowDefBedNumbers = true;
+  Call(c_.invalidate);
+  dialog->Event_Open(c_.model.G.nDbeds);
   dialog->open();
   return true;
 }
 
 bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
   if (Running()) {
-    w_.prompter().Message(dialog_ ? static_cast<QWidget*>(dialog_) : &w_, QString::fromLatin1(kSearchRunning));
+    Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, QString::fromLatin1(kSearchRunning));
     return false;
   }
   // The search replaces the beds and the fault the run is moving.
-  w_.StopRun();
-  const DialogOutcome outcome = GridSearchDialogOK(in, gs_, w_.model());
+  Call(c_.stopRun);
+  const DialogOutcome outcome = GridSearchDialogOK(in, gs_, c_.model);
   if (!outcome.launch) {
-    w_.prompter().Message(dialog_ ? static_cast<QWidget*>(dialog_) : &w_, Q(outcome.message));
+    Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, Q(outcome.message));
     return false;
   }
   if (dialog_) dialog_->hide();
-  w_.view().ShowDefBedNumbers = false;
-  w_.Invalidate();
-  w_.FillBedsListBox();
+  c_.view.ShowDefBedNumbers = false;
+  Call(c_.invalidate);
+  Call(c_.fillBedsListBox);
   LaunchGridSearch();
   return true;
 }
 
 bool GridSearchController::RestoreResumeGridSearch_Action() {
-  Model& m = w_.model();
+  Model& m = c_.model;
   if (!m.G.dbeds) {
-    w_.prompter().Message(&w_, QString::fromLatin1(kResumeNeedsAdHocBeds));
+    Tell(c_.window, QString::fromLatin1(kResumeNeedsAdHocBeds));
     return false;
   }
   if (Running()) {
-    w_.prompter().Message(&w_, QString::fromLatin1(kSearchRunning));
+    Tell(c_.window, QString::fromLatin1(kSearchRunning));
     return false;
   }
   const QString path =
-      w_.prompter().OpenFile(&w_, QStringLiteral("Resume Grid Search"), FileTypes1::Text().Filter());
+      c_.openFile ? c_.openFile(QStringLiteral("Resume Grid Search"), c_.textFilter) : QString();
   if (path.isEmpty()) return false;
 
   // The file is read and checked before anything changes.
@@ -121,7 +132,7 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
   {
     std::ifstream in(LocalPath(path), std::ios::binary);
     if (!in || !ReadAllLines(in, lines)) {
-      w_.prompter().Message(&w_, Q("Could not resume the grid search from \"" + name +
+      Tell(c_.window, Q("Could not resume the grid search from \"" + name +
                                    "\": the file could not be read. Nothing was changed."));
       return false;
     }
@@ -129,14 +140,14 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
   SuspendedSearch read;
   SuspendedFileProblem problem;
   if (!ReadSuspendedFile(lines, m.G.nDbeds, gs_, read, problem)) {
-    w_.prompter().Message(&w_, Q(ResumeProblemText(name, problem)));
+    Tell(c_.window, Q(ResumeProblemText(name, problem)));
     return false;
   }
-  w_.StopRun();
+  Call(c_.stopRun);
   ApplyResume(read, gs_, m);
-  w_.FillBedsListBox();
+  Call(c_.fillBedsListBox);
   LaunchGridSearch();
-  w_.Invalidate();
+  Call(c_.invalidate);
   return true;
 }
 
@@ -146,8 +157,9 @@ void GridSearchController::LaunchGridSearch() {
   column_.reset();
   columnFailed_ = false;
   if (gs_.Automate.saveColumnStats) {
-    const QString path = w_.prompter().SaveFile(&w_, QStringLiteral("Save Column Statistics"),
-                                                QStringLiteral("Column Stats.txt"), FileTypes1::Text().Filter());
+    const QString path = c_.saveFile ? c_.saveFile(QStringLiteral("Save Column Statistics"),
+                                                   QStringLiteral("Column Stats.txt"), c_.textFilter)
+                                     : QString();
     if (path.isEmpty()) {
       gs_.Automate.saveColumnStats = false;
     } else {
@@ -168,7 +180,7 @@ void GridSearchController::LaunchGridSearch() {
         column_.reset();
         std::filesystem::remove(columnTemp_, ec);
         gs_.Automate.saveColumnStats = false;
-        w_.prompter().Message(&w_, Q("Could not write the column statistics to \"" +
+        Tell(c_.window, Q("Could not write the column statistics to \"" +
                                      columnTarget_.filename().string() +
                                      "\": the file could not be created. The search runs without it."));
       }
@@ -180,12 +192,13 @@ void GridSearchController::LaunchGridSearch() {
   progress->raise();
   progress->Label2->setText(QStringLiteral("of ") + QString::number(gs_.totalModels) + QStringLiteral(" models"));
   gs_.ticks_Start = ticks_();
-  w_.Timer_GridSearch.start();
+  if (c_.timer) c_.timer->start();
 
   SearchSettings settings;
   settings.threads = threads_;
   settings.column = column_.get();
-  run_ = std::make_unique<GridSearchRun>(TakeSnapshot(w_.model().G, gs_), settings);
+  run_ = std::make_unique<GridSearchRun>(TakeSnapshot(c_.model.G, gs_), settings);
+  Hold(true);
   run_->Start([this] { QMetaObject::invokeMethod(this, &GridSearchController::HandBack, Qt::QueuedConnection); });
 }
 
@@ -193,14 +206,15 @@ void GridSearchController::HandBack() {
   if (!run_ || !run_->Finished()) return;
   std::unique_ptr<SearchOutcome> outcome = run_->Take();
   run_.reset();
-  ApplyOutcome(w_.model().G, *outcome);
+  ApplyOutcome(c_.model.G, *outcome);
+  Hold(false);
   gs_ = std::move(outcome->gs);  // suspInv is set: the next tick finishes
   columnFailed_ = outcome->columnWriteFailed;
 }
 
 GridSearchProgressWindow* GridSearchController::ProgressWindow() {
   if (!progress_)
-    progress_ = new GridSearchProgressWindow(&w_, [this] { return static_cast<qint64>(ModelCount()); },
+    progress_ = new GridSearchProgressWindow(c_.window, [this] { return static_cast<qint64>(ModelCount()); },
                                              [this] { Suspend(); });
   return progress_;
 }
@@ -235,7 +249,7 @@ void GridSearchController::CloseColumnFile() {
   if (written) std::filesystem::rename(columnTemp_, columnTarget_, ec);
   if (!written || ec) {
     std::filesystem::remove(columnTemp_, ec);
-    w_.prompter().Message(&w_, Q("Could not write the column statistics to \"" +
+    Tell(c_.window, Q("Could not write the column statistics to \"" +
                                  columnTarget_.filename().string() +
                                  "\". Any earlier file of that name is unchanged."));
   }
@@ -243,46 +257,49 @@ void GridSearchController::CloseColumnFile() {
 
 void GridSearchController::Finish() {
   finishing_ = true;
-  GlobalModule& g = w_.model().G;
+  GlobalModule& g = c_.model.G;
   if (gs_.Automate.saveColumnStats) CloseColumnFile();
-  if (gs_.nModel < gs_.totalModels &&
-      w_.prompter().Ask(&w_, kSaveInterim, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+  if (gs_.nModel < gs_.totalModels && c_.ask &&
+      c_.ask(kSaveInterim, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
     WriteInterim();
-  w_.Invalidate();
-  w_.FillBedsListBox();
+  Call(c_.invalidate);
+  Call(c_.fillBedsListBox);
 
   g.nGridSearches += 1;
   const Int n = g.nGridSearches;
-  QTextCursor cursor(w_.TextArea1->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(Q(ReportText(gs_, n)), QTextCharFormat());
-  QTextCursor end(w_.TextArea1->document());
-  end.movePosition(QTextCursor::End);
-  w_.TextArea1->setTextCursor(end);
-
-  QTableWidget& table = *w_.GridSearchListbox;
-  for (const auto& row : ResultRows(gs_, n, g)) {
-    const int r = table.rowCount();
-    table.insertRow(r);
-    for (int c = 0; c < 6; ++c) table.setItem(r, c, new QTableWidgetItem(Q(row[static_cast<size_t>(c)])));
+  if (QTextEdit* history = c_.history) {
+    QTextCursor cursor(history->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(Q(ReportText(gs_, n)), QTextCharFormat());
+    QTextCursor end(history->document());
+    end.movePosition(QTextCursor::End);
+    history->setTextCursor(end);
   }
-  if (table.rowCount() > 0)
-    table.scrollToItem(table.item(table.rowCount() - 1, 0), QAbstractItemView::PositionAtTop);
+
+  if (QTableWidget* table = c_.results) {
+    for (const auto& row : ResultRows(gs_, n, g)) {
+      const int r = table->rowCount();
+      table->insertRow(r);
+      for (int c = 0; c < 6; ++c) table->setItem(r, c, new QTableWidgetItem(Q(row[static_cast<size_t>(c)])));
+    }
+    if (table->rowCount() > 0)
+      table->scrollToItem(table->item(table->rowCount() - 1, 0), QAbstractItemView::PositionAtTop);
+  }
 
   if (progress_) progress_->close();
   gs_.suspInv = false;
   gs_.resumeInversion = false;
-  w_.Timer_GridSearch.stop();
+  if (c_.timer) c_.timer->stop();
   ++finishings_;
   finishing_ = false;
 }
 
 void GridSearchController::WriteInterim() {
-  const QString path = w_.prompter().SaveFile(&w_, QStringLiteral("Save Interim Results"),
-                                              QStringLiteral("suspended inversion.txt"),
-                                              FileTypes1::Text().Filter());
+  const QString path = c_.saveFile ? c_.saveFile(QStringLiteral("Save Interim Results"),
+                                                 QStringLiteral("suspended inversion.txt"), c_.textFilter)
+                                   : QString();
   if (path.isEmpty()) return;
-  const GlobalModule& g = w_.model().G;
+  const GlobalModule& g = c_.model.G;
   const std::filesystem::path target = LocalPath(path);
   std::string problem;
   const bool ok = WriteFileReplacing(
@@ -293,21 +310,7 @@ void GridSearchController::WriteInterim() {
         return false;
       },
       &problem);
-  if (!ok) w_.prompter().Message(&w_, Q(ExportProblemText(target, problem)));
-}
-
-void InstallGridSearch(Window1& window) {
-  auto* controller = new GridSearchController(window);
-  window.SetMenuHandler(QStringLiteral("RestoreGridSearchParams"),
-                        [controller] { return controller->RestoreGridSearchParams_Action(); });
-  window.SetMenuHandler(QStringLiteral("RestoreResumeGridSearch"),
-                        [controller] { return controller->RestoreResumeGridSearch_Action(); });
-  window.SetGridSearchTick([controller] { controller->Timer_GridSearch_Action(); });
-}
-
-GridSearchController* GridSearchOf(Window1& window) {
-  return window.findChild<GridSearchController*>(QStringLiteral("GridSearchController"),
-                                                 Qt::FindDirectChildrenOnly);
+  if (!ok) Tell(c_.window, Q(ExportProblemText(target, problem)));
 }
 
 }  // namespace brevan

@@ -6,7 +6,8 @@
 // The search state lives here, beside the window's model. A launch hands a
 // snapshot to a GridSearchRun on its own threads; the window reads only its
 // progress until the outcome comes back, which is applied on this thread in
-// one step. The next tick then finishes the search.
+// one step. The next tick then finishes the search. The controller reaches
+// the window only through its GridSearchContext.
 #pragma once
 
 #include <QObject>
@@ -20,18 +21,19 @@
 #include "gridsearch/grid_search.h"
 #include "gridsearch/launch.h"
 #include "gridsearch/search.h"
+#include "gridsearch/ui/gridsearch_context.h"
 #include "model/state.h"
 
 namespace brevan {
 
 class GridSearchProgressWindow;
 class GridSearchWindow;
-class Window1;
 
 class GridSearchController : public QObject {
   Q_OBJECT
  public:
-  explicit GridSearchController(Window1& window);
+  // A child of ctx.window.
+  explicit GridSearchController(GridSearchContext ctx);
   ~GridSearchController() override;  // stops a running search and joins its threads
 
   Grid_Search& state() { return gs_; }
@@ -70,8 +72,10 @@ class GridSearchController : public QObject {
   void Finish();
   void CloseColumnFile();
   Int ModelCount() const;
+  void Tell(QWidget* parent, const QString& text);
+  void Hold(bool held);
 
-  Window1& w_;
+  GridSearchContext c_;
   Grid_Search gs_;
   std::unique_ptr<GridSearchRun> run_;
   std::unique_ptr<std::ofstream> column_;
@@ -84,11 +88,5 @@ class GridSearchController : public QObject {
   QPointer<GridSearchProgressWindow> progress_;
   QPointer<GridSearchWindow> dialog_;
 };
-
-// Registers the two commands and the tick in the window and makes its
-// controller (a child of the window).
-void InstallGridSearch(Window1& window);
-// The window's controller, if installed.
-GridSearchController* GridSearchOf(Window1& window);
 
 }  // namespace brevan

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "app/anchor_layout.h"
+#include "widgets/anchor_layout.h"
 
 namespace brevan {
 

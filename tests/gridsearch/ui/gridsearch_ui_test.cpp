@@ -23,6 +23,7 @@
 #include "app/tab_panel.h"
 #include "app/prompter.h"
 #include "app/window1.h"
+#include "app/wire_gridsearch.h"
 #include "files/adhoc_file.h"
 #include "files/fields.h"
 #include "gridsearch/report.h"
