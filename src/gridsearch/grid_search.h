@@ -27,6 +27,22 @@ constexpr Int kChiRows = 1000;
 constexpr Int kChiColumns = 50;
 // The score of a model or search that has found nothing yet.
 constexpr double kNoChi2 = 1.0E12;
+// The most increments a model may be restored by (up to the largest
+// displacement), so also the bound of the first fitted and the best
+// increment; and the most models a search may hold. Counts taken from typed
+// or read numbers are checked against these before they are converted.
+constexpr double kMaxIncrements = 1.0e8;
+constexpr double kMaxModels = 1.0e15;
+
+// The restoration of a model stops at the first whole increment at or past
+// |DisplMax / slipIncr|, and runs at least one increment: its last one.
+inline double LastIncrement(double DisplMax, double slipIncr) {
+  const double q = DisplMax / slipIncr;
+  const double last = q < 0.0 ? -q : q;
+  const double whole = static_cast<double>(static_cast<Int>(last));
+  if (!(last <= kMaxIncrements)) return last;  // out of range: the callers refuse it
+  return whole < 1.0 ? 1.0 : (whole < last ? whole + 1.0 : whole);
+}
 
 struct Grid_Search {
   // Ranges: ramp in degrees as typed, the ratio as typed, the trishear angle

@@ -9,13 +9,13 @@ namespace brevan {
 
 namespace {
 
-// A count of values from min to max by step: (max - min) / step + 1,
-// truncated toward zero; -1 when it is no number or too large to search.
-Int CountOf(double min, double max, double step) {
-  const double n = (max - min) / step + 1.0;
-  if (!std::isfinite(n) || n > 1.0e9) return -1;
-  return static_cast<Int>(n);
-}
+// The most values of one parameter.
+constexpr double kMaxValues = 1.0e9;
+
+// The number of values from min to max by a step above 0, (max - min) /
+// step + 1 before its truncation toward zero: below 1 when the largest value
+// is below the smallest, beyond kMaxValues (or no number) when too large.
+double ValuesOf(double min, double max, double step) { return (max - min) / step + 1.0; }
 
 bool Finite(std::initializer_list<double> values) {
   for (double v : values)
@@ -98,32 +98,51 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   struct Row {
     const char* name;
     double min, max, step;
+    bool tip;
   };
-  const Row rows[] = {{"Ramp angle", gs.rampMin, gs.rampMax, gs.rampStep},
-                      {"P/S ratio", gs.PSmin, gs.PSmax, gs.PSstep},
+  const Row rows[] = {{"Ramp angle", gs.rampMin, gs.rampMax, gs.rampStep, false},
+                      {"P/S ratio", gs.PSmin, gs.PSmax, gs.PSstep, false},
                       {"Trishear angle", gs.TSAmin / kFullAngleDegPerRad,
-                       gs.TSAmax / kFullAngleDegPerRad, gs.TSAstep / kFullAngleDegPerRad},
-                      {"X (hz)", gs.XminGS, gs.XmaxGS, gs.XYstep},
-                      {"Y (vt)", gs.YminGS, gs.YmaxGS, gs.XYstep}};
+                       gs.TSAmax / kFullAngleDegPerRad, gs.TSAstep / kFullAngleDegPerRad, false},
+                      {"X (hz)", gs.XminGS, gs.XmaxGS, gs.XYstep, true},
+                      {"Y (vt)", gs.YminGS, gs.YmaxGS, gs.XYstep, true}};
+  // A tip step of exactly one pixel searches the single tip at X smallest
+  // and Y largest: the rest of the two tip rows is not used.
+  const bool singleTip = gs.XYstep == 1.0;
   double models = 1.0;
   for (const Row& r : rows) {
-    if (r.step <= 0.0) return {false, std::string(r.name) + ": the step must be greater than 0."};
-    const Int n = CountOf(r.min, r.max, r.step);
-    if (n < 0) return {false, std::string(r.name) + ": too many values to search."};
-    if (n < 1)
-      return {false, std::string(r.name) + ": the largest value must not be below the smallest."};
-    const bool tipRow = r.name[0] == 'X' || r.name[0] == 'Y';
-    if (!(tipRow && gs.XYstep == 1.0)) models *= static_cast<double>(n);  // step 1: one tip
+    if (r.tip && singleTip) continue;
+    if (r.step <= 0.0)
+      return {false, r.tip ? std::string("Tip Line: the tip step must be greater than 0.")
+                           : std::string(r.name) + ": the step must be greater than 0."};
+    const double n = ValuesOf(r.min, r.max, r.step);
+    if (n < 1.0)
+      return {false, std::string(r.name) + ": the largest value is below the smallest."};
+    if (!(n <= kMaxValues)) return {false, std::string(r.name) + ": too many values to search."};
+    models *= std::trunc(n);
   }
-  if (models > 1.0e15) return {false, "Too many models to search: take larger steps."};
+  if (models > kMaxModels) return {false, "Too many models to search: take larger steps."};
   if (gs.DisplStep == 0.0) return {false, "Displacement: the step must not be 0."};
-  if (CountOf(typedTSAmin / kFullAngleDegPerRad, typedTSAmax / kFullAngleDegPerRad,
-              gs.TSAstep / kFullAngleDegPerRad) > kChiColumns)
+  if (ValuesOf(typedTSAmin / kFullAngleDegPerRad, typedTSAmax / kFullAngleDegPerRad,
+               gs.TSAstep / kFullAngleDegPerRad) >= static_cast<double>(kChiColumns + 1))
     return {false, "Trishear angle: at most 50 values can be searched; take a larger step."};
   if (!(typedTSAmin > 0.0 && typedTSAmax < 180.0))
     return {false, "Trishear angle: every angle must lie between 0 and 180 degrees."};
   if (g.slipIncr[1] == 0.0)
     return {false, "The model's slip increment is 0: set it with Model > Modify Model first."};
+  {
+    // The increments each model is restored by, and the first one fitted,
+    // with the increment the step below leaves.
+    const double increment = std::min(std::fabs(g.slipIncr[1]), std::fabs(gs.DisplStep));
+    const std::string limit = Str(static_cast<Int>(kMaxIncrements));
+    const std::string each = Str(increment * scaleAbs);
+    if (!(std::fabs(gs.DisplMin / increment) <= kMaxIncrements))
+      return {false, "Displacement: the smallest value is more than " + limit +
+                         " restoration steps of " + each + "; take a larger step."};
+    if (!(LastIncrement(gs.DisplMax, increment) <= kMaxIncrements))
+      return {false, "Displacement: the largest value is more than " + limit +
+                         " restoration steps of " + each + "; take a larger step."};
+  }
 
   // A fresh search.
   gs.bestK = 1000.0;

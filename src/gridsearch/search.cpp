@@ -53,6 +53,7 @@ struct Candidate {
 // A candidate's score: its chi-squared after every fitted increment (from
 // kFirst up to increment 1000), how far it ran and its best increment.
 struct CandidateResult {
+  bool stopped = false;  // a stop came before the last increment: no result
   double lastK = 0.0;
   Int kFirst = 1;
   std::vector<double> chi;
@@ -73,13 +74,25 @@ struct CandidateSetup {
   double DisplMax = 0.0;
   double theRange = 0.0;
   bool toMaxDispl = false;
+  const StopSignal* stop = nullptr;
 };
+
+// True when the restoration of a candidate is to end before its last
+// increment: a stop from outside, or the pool dropping what it computed
+// ahead of the committer.
+bool Halted(const CandidateSetup& setup, const std::atomic<bool>* dropped) {
+  return (setup.stop && setup.stop->Requested()) ||
+         (dropped && dropped->load(std::memory_order_relaxed));
+}
 
 // Restores the key bed of one candidate increment by increment and scores
 // each increment by the chi-squared of a straight-line fit. `w` is the
-// calling thread's own kinematic state; `x`, `y` its own point arrays.
+// calling thread's own kinematic state; `x`, `y` its own point arrays. A
+// stop is looked at before every increment, so that it takes effect within
+// one increment whatever the model's length.
 void Evaluate(const CandidateSetup& setup, const Candidate& c, KinematicState& w,
-              std::vector<double>& x, std::vector<double>& y, CandidateResult& r) {
+              std::vector<double>& x, std::vector<double>& y, CandidateResult& r,
+              const std::atomic<bool>* dropped) {
   w.ramp[1] = c.ramp;
   TS_coordTrans(w);
   w.RampSin[1] = std::sin(w.ramp[1]);
@@ -96,6 +109,7 @@ void Evaluate(const CandidateSetup& setup, const Candidate& c, KinematicState& w
   std::copy(setup.x.begin(), setup.x.begin() + n + 1, x.begin());
   std::copy(setup.y.begin(), setup.y.begin() + n + 1, y.begin());
 
+  r.stopped = false;
   r.improved = false;
   r.bestChi2 = kNoChi2;
   r.bestK = 1000.0;
@@ -107,6 +121,11 @@ void Evaluate(const CandidateSetup& setup, const Candidate& c, KinematicState& w
   const double lastIncrement = std::fabs(setup.DisplMax / w.slipIncr[1]);
   double k = 0.0;
   for (;;) {
+    if (Halted(setup, dropped)) {
+      r.stopped = true;
+      r.lastK = k;
+      return;
+    }
     k += 1.0;
     MoveFault(w);
     for (Int j = 1; j <= n; ++j) MovePt(w, x[j], y[j]);
@@ -211,7 +230,13 @@ class Loops {
           k_.HWgamma = k_.gamma * k_.HWpercent * 2.0;
           k_.FWgamma = k_.gamma * 2.0 - k_.HWgamma;
         }
-        p_.PlanarFit(s_, k_);
+        if (!p_.PlanarFit(s_, k_)) {
+          // Stopped inside the model: it is not counted, and the loop
+          // position names it as the first model not yet run.
+          s_.nModel -= 1;
+          s_.suspInv = true;
+          return;
+        }
         if (s_.Automate.saveColumnStats && s_.iTSA <= 100)
           angleDeg[static_cast<size_t>(s_.iTSA)] = static_cast<Int>(k_.gamma * 2.0 * kDegPerRad);
       }
@@ -251,6 +276,7 @@ class CandidatePool {
   }
 
   ~CandidatePool() {
+    dropped_.store(true);  // candidates being scored ahead end at once
     {
       std::lock_guard lock(m_);
       stopping_ = true;
@@ -290,7 +316,10 @@ class CandidatePool {
   struct Emit {
     CandidatePool* pool;
     bool StopRequested() const { return pool->Stopping(); }
-    void PlanarFit(Grid_Search&, KinematicState& k) { pool->Push(CandidateOf(k)); }
+    bool PlanarFit(Grid_Search&, KinematicState& k) {
+      pool->Push(CandidateOf(k));
+      return true;
+    }
     void ColumnLines(Grid_Search&, KinematicState&, const std::array<Int, 101>&) {}
   };
 
@@ -327,7 +356,7 @@ class CandidatePool {
         q = queue_.front();
         queue_.pop_front();
       }
-      Evaluate(setup_, q.c, w, x, y, r);
+      Evaluate(setup_, q.c, w, x, y, r, &dropped_);
       {
         std::lock_guard lock(m_);
         Slot& slot = slots_[static_cast<size_t>(q.seq % window_)];
@@ -348,6 +377,7 @@ class CandidatePool {
   Int next_ = 0;
   Int consumed_ = 0;
   bool stopping_ = false;
+  std::atomic<bool> dropped_{false};
   std::unique_ptr<Grid_Search> enumState_;
   std::unique_ptr<KinematicState> enumKin_;
   std::thread enumerator_;
@@ -359,17 +389,19 @@ class CandidatePool {
 class Committer {
  public:
   Committer(const CandidateSetup& setup, const SearchSettings& settings,
-            const std::atomic<bool>* stop, std::atomic<Int>* progress, CandidatePool* pool)
+            const StopSignal* stop, std::atomic<Int>* progress, CandidatePool* pool)
       : setup_(setup), settings_(settings), stop_(stop), progress_(progress), pool_(pool),
         w_(setup.base), x_(setup.x.size()), y_(setup.y.size()) {}
 
-  bool StopRequested() const { return stop_ && stop_->load(); }
+  bool StopRequested() const { return stop_ && stop_->Requested(); }
 
-  void PlanarFit(Grid_Search& s, KinematicState& k) {
+  // False when a stop ended the model before its last increment.
+  bool PlanarFit(Grid_Search& s, KinematicState& k) {
     if (pool_)
       pool_->Take(seq_++, r_);
     else
-      Evaluate(setup_, CandidateOf(k), w_, x_, y_, r_);
+      Evaluate(setup_, CandidateOf(k), w_, x_, y_, r_, nullptr);
+    if (r_.stopped) return false;
 
     s.bestChi2 = kNoChi2;
     s.bestK = 1000.0;
@@ -420,6 +452,7 @@ class Committer {
     }
     if (progress_) progress_->store(s.nModel);
     if (settings_.onModelCommitted) settings_.onModelCommitted(s, k);
+    return true;
   }
 
   void ColumnLines(Grid_Search& s, KinematicState& k, const std::array<Int, 101>& angleDeg) {
@@ -451,7 +484,7 @@ class Committer {
  private:
   const CandidateSetup& setup_;
   const SearchSettings& settings_;
-  const std::atomic<bool>* stop_;
+  const StopSignal* stop_;
   std::atomic<Int>* progress_;
   CandidatePool* pool_;
   Int seq_ = 0;
@@ -462,8 +495,11 @@ class Committer {
 
 // Sets the model to the overall best, replays it on all beds up to its best
 // increment, fits a line to every bed and finishes the fault at the best
-// restored tip.
-void ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch) {
+// restored tip. False, with the model half moved, when a stop asked for
+// after the replay began (or the search being abandoned) ended it.
+bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const StopSignal* stop) {
+  const Int requestsAtStart = stop ? stop->Requests() : 0;
+  auto halted = [&] { return stop && (stop->Abandoned() || stop->Requests() != requestsAtStart); };
   g.PS_ratio = s.globalBestPS;
   g.gamma = s.globalBestGamma;
   // A best read from a suspended file carries no trishear concentration or
@@ -488,6 +524,7 @@ void ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch) {
   const double lastIncrement = std::fabs(s.DisplMax / g.slipIncr[1]);
   double c = 0.0;
   for (;;) {
+    if (halted()) return false;
     c += 1.0;
     MoveFault(g);
     const bool keep = c == s.globalbestk;
@@ -530,13 +567,14 @@ void ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch) {
   g.prop = s.globalBestProp;
   g.displ = s.globalBestDispl;
   CalcIntercepts(g, false);
+  return true;
 }
 
 }  // namespace
 
 std::unique_ptr<SearchOutcome> RunGridSearch(std::unique_ptr<SearchSnapshot> snap,
                                              const SearchSettings& settings,
-                                             const std::atomic<bool>* stop,
+                                             const StopSignal* stop,
                                              std::atomic<Int>* progress) {
   auto outcome = std::make_unique<SearchOutcome>();
   Grid_Search& s = snap->gs;
@@ -562,6 +600,7 @@ std::unique_ptr<SearchOutcome> RunGridSearch(std::unique_ptr<SearchSnapshot> sna
   setup.DisplMax = s.DisplMax;
   setup.theRange = s.theRange;
   setup.toMaxDispl = s.Automate.toMaxDispl;
+  setup.stop = stop;
 
   bool bestFromThisSearch = false;
   bool columnFailed = false;
@@ -597,13 +636,17 @@ std::unique_ptr<SearchOutcome> RunGridSearch(std::unique_ptr<SearchSnapshot> sna
     g->scale = snap->scale;
     g->OriginX = snap->OriginX;
     g->OriginY = snap->OriginY;
-    ReplayBest(*g, s, bestFromThisSearch);
-    outcome->replayed = true;
-    outcome->ks = static_cast<const KinematicState&>(*g);
-    outcome->Slip = g->Slip;
-    outcome->beds = std::move(g->beds);
-    outcome->bed = std::move(g->bed);
-    outcome->nbeds = g->nbeds;
+    if (ReplayBest(*g, s, bestFromThisSearch, stop)) {
+      outcome->replayed = true;
+      outcome->ks = static_cast<const KinematicState&>(*g);
+      outcome->Slip = g->Slip;
+      outcome->beds = std::move(g->beds);
+      outcome->bed = std::move(g->bed);
+      outcome->nbeds = g->nbeds;
+    } else {
+      outcome->replayStopped = true;
+      outcome->ks = k;
+    }
   } else {
     s.theRange = 0.0;
     outcome->ks = k;
@@ -663,7 +706,7 @@ GridSearchRun::GridSearchRun(std::unique_ptr<SearchSnapshot> snapshot, SearchSet
 }
 
 GridSearchRun::~GridSearchRun() {
-  RequestStop();
+  Abandon();
   if (thread_.joinable()) thread_.join();
 }
 

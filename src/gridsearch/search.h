@@ -14,6 +14,11 @@
 //   run->Start([] { /* on the search's thread: post to the GUI */ });
 //   ... run->Progress() ... run->RequestStop() ...
 //   std::unique_ptr<SearchOutcome> outcome = run->Take();   // joins
+//
+// A stop is honoured within one increment of the model being restored: the
+// model is then dropped, not counted, and the loop position names it as the
+// first model not yet run. The replay of the best model honours a stop asked
+// for while it runs, and the search going away (Abandon) ends everything.
 #pragma once
 
 #include <atomic>
@@ -46,6 +51,25 @@ struct SearchSnapshot {
   Int OriginY = 0;
 };
 
+// The stop asked for from outside a search: every "Suspend" is counted, so
+// that the replay can tell a request made while it runs from the one that
+// ended the loops; Abandon (the window going away) ends everything at once.
+class StopSignal {
+ public:
+  void Request() { requests_.fetch_add(1); }
+  void Abandon() {
+    abandoned_.store(true);
+    Request();
+  }
+  Int Requests() const { return requests_.load(std::memory_order_relaxed); }
+  bool Requested() const { return Requests() > 0; }
+  bool Abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<Int> requests_{0};
+  std::atomic<bool> abandoned_{false};
+};
+
 // Takes the snapshot of a search from the model and the prepared state.
 std::unique_ptr<SearchSnapshot> TakeSnapshot(const GlobalModule& g, const Grid_Search& gs);
 
@@ -53,6 +77,7 @@ std::unique_ptr<SearchSnapshot> TakeSnapshot(const GlobalModule& g, const Grid_S
 struct SearchOutcome {
   Grid_Search gs;            // counts, loop position, bests, table
   bool replayed = false;     // a best existed and was replayed on the beds
+  bool replayStopped = false;  // a stop ended the replay: the model stays as launched
   bool bestFromThisSearch = false;
   KinematicState ks;         // the fault and zone after the replay
   double Slip = 0.0;
@@ -91,9 +116,13 @@ class GridSearchRun {
 
   // Starts the search's thread; `done` is called on it as its last act.
   void Start(std::function<void()> done = {});
-  // Asks the loops to stop before the next model (the "Suspend" button).
-  void RequestStop() { stop_.store(true); }
-  bool StopRequested() const { return stop_.load(); }
+  // Asks the loops to stop (the "Suspend" button): the model being restored
+  // is dropped. Asked again while the best model is replayed, it ends the
+  // replay too.
+  void RequestStop() { stop_.Request(); }
+  // Stops everything, the replay included (the window goes away).
+  void Abandon() { stop_.Abandon(); }
+  bool StopRequested() const { return stop_.Requested(); }
   // Models counted so far.
   Int Progress() const { return progress_.load(); }
   bool Finished() const { return finished_.load(); }
@@ -103,7 +132,7 @@ class GridSearchRun {
  private:
   std::unique_ptr<SearchSnapshot> snapshot_;
   SearchSettings settings_;
-  std::atomic<bool> stop_{false};
+  StopSignal stop_;
   std::atomic<Int> progress_{0};
   std::atomic<bool> finished_{false};
   std::unique_ptr<SearchOutcome> outcome_;
@@ -114,7 +143,7 @@ class GridSearchRun {
 // outcome. `stop` and `progress` may be null.
 std::unique_ptr<SearchOutcome> RunGridSearch(std::unique_ptr<SearchSnapshot> snapshot,
                                              const SearchSettings& settings,
-                                             const std::atomic<bool>* stop = nullptr,
+                                             const StopSignal* stop = nullptr,
                                              std::atomic<Int>* progress = nullptr);
 
 // The header line of the column statistics file (without its line end).

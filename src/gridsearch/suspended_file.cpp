@@ -1,8 +1,12 @@
 #include "gridsearch/suspended_file.h"
 
+#include <array>
 #include <cmath>
+#include <ios>
+#include <sstream>
 
 #include "files/fields.h"
+#include "files/line_cursor.h"
 #include "gridsearch/launch.h"
 #include "model/fault.h"
 #include "model/numtext.h"
@@ -69,70 +73,210 @@ bool WriteSuspendedFile(std::ostream& out, const Grid_Search& s, double ramp1, d
 
 namespace {
 
+// The most fields any line of the file holds (line 3 of the box variant).
+constexpr size_t kFileFields = 9;
+constexpr Int kFileLines = 20;
+
+// What is kept of one line: its first kFileFields fields cut at TABs (empty
+// fields counted), each cut short past kMaxFieldText, which no number needs.
+struct KeptLine {
+  std::array<FieldText, kFileFields> fields;
+  size_t count = 0;  // fields kept
+};
+
+// The lines of a stream, read in blocks: of a line only what the file's
+// format uses is kept, and the rest of it is passed over, so reading takes
+// memory for 20 short lines whatever the file holds, and the file is read
+// no further than its 20th line.
+class LineSource {
+ public:
+  explicit LineSource(std::istream& in) : in_(in), buf_(1 << 16) {}
+
+  // The next line; false at the end of the text. Throws when the stream
+  // cannot be read.
+  bool Next(KeptLine& line) {
+    for (FieldText& f : line.fields) f = FieldText{};
+    line.count = 0;
+    if (!Available()) return false;
+    size_t field = 0;
+    line.count = 1;
+    for (;;) {
+      if (!Available()) return true;
+      const char c = buf_[pos_++];
+      if (c == '\n') return true;
+      if (c == '\r') {
+        if (Available() && buf_[pos_] == '\n') ++pos_;
+        return true;
+      }
+      if (c == '\t') {
+        if (++field == kFileFields) {
+          PassOver(false);  // fields the format does not have
+          continue;
+        }
+        line.count = field + 1;
+        continue;
+      }
+      FieldText& f = line.fields[field];
+      if (f.text.size() < kMaxFieldText) {
+        f.text += c;
+      } else {
+        f.cut = true;
+        PassOver(true);  // the rest of a field that can be no number
+      }
+    }
+  }
+
+ private:
+  // True when a character is left; reads the next block when needed.
+  bool Available() {
+    if (pos_ < end_) return true;
+    if (!in_.good()) {
+      if (in_.bad()) throw std::ios_base::failure("read");
+      return false;
+    }
+    in_.read(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+    if (in_.bad()) throw std::ios_base::failure("read");
+    pos_ = 0;
+    end_ = static_cast<size_t>(in_.gcount());
+    return end_ > 0;
+  }
+
+  // Passes over characters up to the line end (or the next TAB when `tab`),
+  // which is left to be read.
+  void PassOver(bool tab) {
+    while (Available()) {
+      const char* p = buf_.data() + pos_;
+      const char* e = buf_.data() + end_;
+      while (p < e && *p != '\n' && *p != '\r' && !(tab && *p == '\t')) ++p;
+      pos_ = static_cast<size_t>(p - buf_.data());
+      if (p < e) return;
+    }
+  }
+
+  std::istream& in_;
+  std::vector<char> buf_;
+  size_t pos_ = 0, end_ = 0;
+};
+
 struct Problem {
   Int line;
+  size_t field;  // 0: the line's single value, or the line as a whole
   std::string what;
 };
 
-// The lines of the file, read field by field: a missing line or field reads
-// as empty text, which converts to 0.
+// What each line holds, for a file that ends before it.
+const char* LineContents(Int n, bool box) {
+  switch (n) {
+    case 2: return box ? "the ramp angle range" : "the ramp angle";
+    case 3: return box ? "the tip region" : "the tip line";
+    case 4: return "the P/S ratio range";
+    case 5: return "the trishear angle range";
+    case 6: return "the displacement range";
+    case 7: return "the best chi-squared";
+    case 8: return "the best tip x";
+    case 9: return "the best tip y";
+    case 10: return "the best increment";
+    case 11: return "the best propagation";
+    case 12: return "the best displacement";
+    case 13: return "the best P/S ratio";
+    case 14: return "the best trishear angle";
+    case 15: return "the best ramp angle";
+    case 16: return "the best first tip x";
+    case 17: return "the best first tip y";
+    case 18: return "the model counter and the number of models";
+    case 19: return "the key bed and the increments";
+    default: return "the slip increment";
+  }
+}
+
+bool Blank(const std::string& text) {
+  for (char c : text)
+    if (c != ' ') return false;
+  return true;
+}
+
+// The 20 lines of a file, read at once (a file that ends early keeps fewer),
+// and its values field by field. An empty field, and a field beyond the last
+// TAB of a line, read as 0; any other text that is no number means that the
+// file is damaged.
 class Reader {
  public:
-  explicit Reader(const std::vector<std::string>& lines) : lines_(lines) {}
+  Reader(const KeptLine* lines, Int count, bool box) : lines_(lines), count_(count), box_(box) {}
 
-  std::string_view Line(Int n) const {
-    return n >= 1 && static_cast<size_t>(n) <= lines_.size() ? std::string_view(lines_[static_cast<size_t>(n - 1)])
-                                                             : std::string_view();
-  }
+  double Real(Int line, size_t field, const std::string& what) const { return Number(line, field, what, true); }
+  // A line that holds one value.
+  double Whole(Int line, const std::string& what) const { return Number(line, 1, what, false); }
 
-  double Real(Int line, size_t field, const char* what) const {
-    const std::vector<std::string_view> f = SplitAtTabs(Line(line));
-    const double v = field <= f.size() ? Val(f[field - 1]) : 0.0;
-    if (!std::isfinite(v)) throw Problem{line, std::string(what) + " is not a finite number"};
-    return v;
-  }
-
-  double Whole(Int line, const char* what) const {
-    const double v = Val(Line(line));
-    if (!std::isfinite(v)) throw Problem{line, std::string(what) + " is not a finite number"};
-    return v;
-  }
-
-  Int Integer(Int line, size_t field, const char* what) const {
+  Int Integer(Int line, size_t field, const std::string& what) const {
     const double v = Real(line, field, what);
-    if (std::fabs(v) > 1.0e15) throw Problem{line, std::string(what) + " is out of range"};
+    if (std::fabs(v) > kMaxModels)
+      throw Problem{line, field, what + " " + Str(v) + " is out of range"};
     return static_cast<Int>(v);
   }
 
  private:
-  const std::vector<std::string>& lines_;
+  double Number(Int line, size_t field, const std::string& what, bool named) const {
+    if (line > count_)
+      throw Problem{line, 0, std::string("the file ends early, before ") + LineContents(line, box_)};
+    const KeptLine& l = lines_[line - 1];
+    if (field > l.count) return 0.0;
+    const FieldText& f = l.fields[field - 1];
+    const size_t at = named ? field : 0;
+    if (!f.cut && Blank(f.text)) return 0.0;
+    if (f.cut || !IsNumberText(f.text))
+      throw Problem{line, at, what + " " + QuotedFileText(f.text) + " is not a number"};
+    const double v = Val(f.text);
+    if (!std::isfinite(v)) throw Problem{line, at, what + " " + QuotedFileText(f.text) + " is out of range"};
+    return v;
+  }
+
+  const KeptLine* lines_;
+  Int count_;
+  bool box_;
 };
 
-void NeedCount(Int value, Int line, const char* what) {
-  if (value < 1) throw Problem{line, std::string(what) + " must be at least 1"};
+void NeedCount(Int value, Int line, size_t field, const char* what) {
+  if (value < 1) throw Problem{line, field, std::string(what) + " must be at least 1"};
 }
 
-void NeedStart(Int value, Int count, Int line, const char* what) {
+void NeedStart(Int value, Int count, Int line, size_t field, const char* what) {
   if (value < 1 || value > count + 1)
-    throw Problem{line, std::string(what) + " must lie between 1 and " + Str(count + 1)};
+    throw Problem{line, field, std::string(what) + " must lie between 1 and " + Str(count + 1)};
 }
 
 }  // namespace
 
-bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
-                       const Grid_Search& current, SuspendedSearch& out,
-                       SuspendedFileProblem& problem) {
-  const std::string_view tag = lines.empty() ? std::string_view() : std::string_view(lines[0]);
+bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
+                       SuspendedSearch& out, SuspendedFileProblem& problem) {
+  std::array<KeptLine, kFileLines> kept;
+  LineSource source(in);
+  try {
+    if (!source.Next(kept[0])) kept[0] = KeptLine{};
+  } catch (const std::ios_base::failure&) {
+    problem = {0, 0, "the file could not be read"};
+    return false;
+  }
+  const KeptLine& first = kept[0];
+  const std::string_view tag =
+      first.count == 1 && !first.fields[0].cut ? std::string_view(first.fields[0].text) : std::string_view();
   const bool line = EqualsIgnoreCase(tag, kTagLine);
   const bool box = EqualsIgnoreCase(tag, kTagBox);
   if (!line && !box) {
-    problem = {1, kNotSuspendedFile};
+    problem = {1, 0, kNotSuspendedFile};
     return false;
   }
+  Int count = 1;
+  try {
+    while (count < kFileLines && source.Next(kept[static_cast<size_t>(count)])) ++count;
+  } catch (const std::ios_base::failure&) {
+    problem = {0, 0, "the file could not be read"};
+    return false;
+  }
+
   out.gs = current;
   out.lineVariant = line;
   Grid_Search& s = out.gs;
-  const Reader r(lines);
+  const Reader r(kept.data(), count, box);
   try {
     if (box) {
       s.rampMin = r.Real(2, 1, "the smallest ramp angle");
@@ -140,6 +284,8 @@ bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
       s.iramp_1 = r.Integer(2, 3, "the ramp index");
       s.nRamp = r.Integer(2, 4, "the number of ramp angles");
       s.rampStep = r.Real(2, 5, "the ramp angle step");
+      NeedCount(s.nRamp, 2, 4, "the number of ramp angles");
+      NeedStart(s.iramp_1, s.nRamp, 2, 3, "the ramp index");
       s.XminGS = r.Real(3, 1, "the smallest tip x");
       s.XmaxGS = r.Real(3, 2, "the largest tip x");
       s.YminGS = r.Real(3, 3, "the smallest tip y");
@@ -149,12 +295,10 @@ bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
       s.nX = r.Integer(3, 7, "the number of tip x positions");
       s.nY = r.Integer(3, 8, "the number of tip y positions");
       s.XYstep = r.Real(3, 9, "the tip step");
-      NeedCount(s.nRamp, 2, "the number of ramp angles");
-      NeedStart(s.iramp_1, s.nRamp, 2, "the ramp index");
-      NeedCount(s.nX, 3, "the number of tip x positions");
-      NeedCount(s.nY, 3, "the number of tip y positions");
-      NeedStart(s.iXloop_1, s.nX, 3, "the tip x index");
-      NeedStart(s.iYloop_1, s.nY, 3, "the tip y index");
+      NeedCount(s.nX, 3, 7, "the number of tip x positions");
+      NeedCount(s.nY, 3, 8, "the number of tip y positions");
+      NeedStart(s.iXloop_1, s.nX, 3, 5, "the tip x index");
+      NeedStart(s.iYloop_1, s.nY, 3, 6, "the tip y index");
     } else {
       out.ramp1 = r.Whole(2, "the ramp angle");
       s.XminGS = r.Real(3, 1, "the smallest tip x");
@@ -164,24 +308,24 @@ bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
       s.iXYloop_1 = r.Integer(3, 5, "the tip position index");
       s.nXY = r.Integer(3, 6, "the number of tip positions");
       s.XYstep = r.Real(3, 7, "the tip step");
-      NeedCount(s.nXY, 3, "the number of tip positions");
-      NeedStart(s.iXYloop_1, s.nXY, 3, "the tip position index");
+      NeedCount(s.nXY, 3, 6, "the number of tip positions");
+      NeedStart(s.iXYloop_1, s.nXY, 3, 5, "the tip position index");
     }
     s.PSmin = r.Real(4, 1, "the smallest P/S ratio");
     s.PSmax = r.Real(4, 2, "the largest P/S ratio");
     s.iPS_1 = r.Integer(4, 3, "the P/S index");
     s.nPS = r.Integer(4, 4, "the number of P/S ratios");
     s.PSstep = r.Real(4, 5, "the P/S step");
-    NeedCount(s.nPS, 4, "the number of P/S ratios");
-    NeedStart(s.iPS_1, s.nPS, 4, "the P/S index");
+    NeedCount(s.nPS, 4, 4, "the number of P/S ratios");
+    NeedStart(s.iPS_1, s.nPS, 4, 3, "the P/S index");
     s.TSAmin = r.Real(5, 1, "the smallest trishear angle");
     s.TSAmax = r.Real(5, 2, "the largest trishear angle");
     s.iTSA_1 = r.Integer(5, 3, "the trishear index");
     s.nTSA = r.Integer(5, 4, "the number of trishear angles");
     s.TSAstep = r.Real(5, 5, "the trishear angle step");
-    NeedCount(s.nTSA, 5, "the number of trishear angles");
-    if (s.nTSA > kChiColumns) throw Problem{5, "more than 50 trishear angles"};
-    NeedStart(s.iTSA_1, s.nTSA, 5, "the trishear index");
+    NeedCount(s.nTSA, 5, 4, "the number of trishear angles");
+    if (s.nTSA > kChiColumns) throw Problem{5, 4, "more than 50 trishear angles"};
+    NeedStart(s.iTSA_1, s.nTSA, 5, 3, "the trishear index");
     s.DisplMin = r.Real(6, 1, "the smallest displacement");
     s.DisplMax = r.Real(6, 2, "the largest displacement");
     s.globalBestchi2 = r.Whole(7, "the best chi-squared");
@@ -195,30 +339,60 @@ bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
     s.globalbestramp = r.Whole(15, "the best ramp angle");
     s.globalbestXold = r.Whole(16, "the best first tip x");
     s.globalbestYold = r.Whole(17, "the best first tip y");
-    if (s.globalBestchi2 < kNoChi2 &&
-        !(s.globalbestk >= 1.0 && s.globalbestk == std::trunc(s.globalbestk)))
-      throw Problem{10, "the best increment must be a whole number of at least 1"};
+    const bool hasBest = s.globalBestchi2 < kNoChi2;
+    if (hasBest && !(s.globalbestk >= 1.0 && s.globalbestk == std::trunc(s.globalbestk)))
+      throw Problem{10, 0, "the best increment must be a whole number of at least 1"};
     s.nModel = r.Integer(18, 1, "the model counter");
     s.totalModels = r.Integer(18, 2, "the number of models");
+    if (s.nModel < 0) throw Problem{18, 1, "the model counter cannot be negative"};
+    if (s.totalModels < 0) throw Problem{18, 2, "the number of models cannot be negative"};
     s.kb = r.Integer(19, 1, "the key bed");
     s.kMax = r.Integer(19, 2, "the highest increment");
     s.kmin = r.Integer(19, 3, "the first fitted increment");
     if (s.kb < 1 || s.kb > nDbeds)
-      throw Problem{19, "the key bed " + Str(s.kb) + " is not one of the " + Str(nDbeds) +
-                            " ad hoc beds"};
+      throw Problem{19, 1, "the key bed " + Str(s.kb) + " is not one of the " + Str(nDbeds) +
+                               " ad hoc beds"};
+    if (s.kmin < 0 || static_cast<double>(s.kmin) > kMaxIncrements)
+      throw Problem{19, 3, "the first fitted increment " + Str(s.kmin) + " must lie between 0 and " +
+                               Str(static_cast<Int>(kMaxIncrements))};
     out.slipIncr1 = r.Whole(20, "the slip increment");
-    if (out.slipIncr1 == 0.0) throw Problem{20, "the slip increment is 0"};
+    if (out.slipIncr1 == 0.0) throw Problem{20, 0, "the slip increment is 0"};
+    // The increments of every model, and so the best increment, are bounded
+    // by the file's own displacement range and slip increment.
+    const double last = LastIncrement(s.DisplMax, out.slipIncr1);
+    if (!(last <= kMaxIncrements))
+      throw Problem{6, 2, "the largest displacement " + Str(s.DisplMax) + " is more than " +
+                              Str(static_cast<Int>(kMaxIncrements)) + " slip increments of " +
+                              Str(out.slipIncr1) + " (line 20)"};
+    if (hasBest && s.globalbestk > last)
+      throw Problem{10, 0, "the best increment " + Str(s.globalbestk) +
+                               " lies beyond the last increment of the displacement range, " +
+                               Str(last)};
   } catch (const Problem& p) {
-    problem = {p.line, p.what};
+    problem = {p.line, static_cast<Int>(p.field), p.what};
     return false;
   }
   return true;
 }
 
+bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
+                       const Grid_Search& current, SuspendedSearch& out,
+                       SuspendedFileProblem& problem) {
+  std::string text;
+  for (const std::string& l : lines) {
+    text += l;
+    text += '\n';
+  }
+  std::istringstream in(text);
+  return ReadSuspendedFile(in, nDbeds, current, out, problem);
+}
+
 std::string ResumeProblemText(const std::string& name, const SuspendedFileProblem& p) {
   if (p.line == 1) return kNotSuspendedFile;
-  return "Could not resume the grid search from \"" + name + "\": line " + Str(p.line) + ": " +
-         p.what + ". Nothing was changed.";
+  std::string where;
+  if (p.line > 1) where = "line " + Str(p.line) + (p.field > 0 ? ", field " + Str(p.field) : "") + ": ";
+  return "Could not resume the grid search from \"" + name + "\": " + where + p.what +
+         ". Nothing was changed.";
 }
 
 void ApplyResume(const SuspendedSearch& read, Grid_Search& gs, Model& m) {

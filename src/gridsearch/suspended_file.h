@@ -3,6 +3,7 @@
 // key bed, increments and slip increment, so that it can be resumed later.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,16 +38,26 @@ struct SuspendedSearch {
 };
 
 struct SuspendedFileProblem {
-  Int line = 0;
+  Int line = 0;   // 0: the file as a whole (it could not be read)
+  Int field = 0;  // 0: the line's single value, or the line as a whole
   std::string what;
 };
 
-// Reads the lines of a suspended file over a copy of `current`. A wrong tag,
-// a key bed outside 1..nDbeds, a count below 1, over 50 trishear values, a
-// start index outside 1..count + 1, a slip increment of 0, a value that is no
-// finite number, or a best increment that is not a whole number of at least 1
-// for a best below 1.0E12 gives false and the problem; `out` is then
-// meaningless.
+// Reads a suspended file from a stream over a copy of `current`. Only the
+// 20 lines of the format are read, and of each line only the fields the
+// format has, each cut short past a length no number needs. A wrong tag; a
+// file that ends before its 20th line; text that is not a number in any
+// field (an empty field reads as 0); a value that is no finite number; a key
+// bed outside 1..nDbeds; a count below 1, over 50 trishear values; a start
+// index outside 1..count + 1; a negative model counter or count; a first
+// fitted increment outside 0..kMaxIncrements; a slip increment of 0; a
+// largest displacement beyond kMaxIncrements slip increments; or, for a best
+// below 1.0E12, a best increment that is not a whole number from 1 to the
+// last increment of the displacement range: gives false and the problem
+// (`out` is then meaningless).
+bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
+                       SuspendedSearch& out, SuspendedFileProblem& problem);
+// The same for the lines of a file.
 bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
                        const Grid_Search& current, SuspendedSearch& out,
                        SuspendedFileProblem& problem);

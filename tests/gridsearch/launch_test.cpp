@@ -142,7 +142,7 @@ TEST(GridSearchDialog, InputTheSearchCannotRunWithIsRefused) {
       {{{F::TSAMin, "0"}}, "Trishear angle"},
       {{{F::TSAMax, "180"}}, "Trishear angle"},
       {{{F::DisplStep, "0"}}, "Displacement"},
-      {{{F::XYStep, "0"}}, "X (hz)"},
+      {{{F::XYStep, "0"}}, "Tip Line"},
       {{{F::XMax, "460"}, {F::XYStep, "2"}}, "X (hz)"},
   };
   for (const Case& c : cases) {
@@ -164,6 +164,80 @@ TEST(GridSearchDialog, InputTheSearchCannotRunWithIsRefused) {
   Dialog fifty;
   EXPECT_TRUE(fifty.Ok({{F::TSAMin, "1"}, {F::TSAMax, "50"}, {F::TSAStep, "1"}}).launch);
   EXPECT_EQ(fifty.gs.nTSA, 50);
+}
+
+TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
+  struct Case {
+    std::vector<std::pair<F::Field, const char*>> changes;
+    bool toMaxDispl;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      // Ranges typed backwards, whatever their count comes out at.
+      {{{F::RampMin, "40"}, {F::RampMax, "30"}, {F::RampStep, "1"}}, false,
+       "Ramp angle: the largest value is below the smallest."},
+      {{{F::PSMin, "3"}, {F::PSMax, "1"}, {F::PSStep, "1"}}, false,
+       "P/S ratio: the largest value is below the smallest."},
+      {{{F::RampMax, "29.5"}}, false, "Ramp angle: the largest value is below the smallest."},
+      {{{F::RampMax, "1e300"}, {F::RampStep, "1e-300"}}, false, "Ramp angle: too many values to search."},
+      // The tip step is its own field.
+      {{{F::XYStep, "0"}}, false, "Tip Line: the tip step must be greater than 0."},
+      {{{F::XYStep, "-1"}}, false, "Tip Line: the tip step must be greater than 0."},
+      {{{F::XMin, "400"}, {F::XMax, "300"}, {F::XYStep, "2"}}, false,
+       "X (hz): the largest value is below the smallest."},
+      // Counts of increments beyond what a model can be restored by.
+      {{{F::DisplStep, "1e-300"}}, true,
+       "Displacement: the largest value is more than 100000000 restoration steps of 1e-300; take a "
+       "larger step."},
+      {{{F::DisplStep, "1e-300"}}, false,
+       "Displacement: the largest value is more than 100000000 restoration steps of 1e-300; take a "
+       "larger step."},
+      {{{F::DisplMin, "1e300"}, {F::DisplMax, "1e300"}}, false,
+       "Displacement: the smallest value is more than 100000000 restoration steps of 2; take a "
+       "larger step."},
+      {{{F::DisplMin, "20"}, {F::DisplStep, "1e-300"}}, false,
+       "Displacement: the smallest value is more than 100000000 restoration steps of 1e-300; take a "
+       "larger step."},
+  };
+  for (const Case& c : cases) {
+    Dialog s;
+    const Model before = *s.m;
+    GridSearchDialogInput in = AcceptanceInput(false);
+    for (auto& [field, text] : c.changes) in.text[field] = text;
+    in.toMaxDispl = c.toMaxDispl;
+    const DialogOutcome out = GridSearchDialogOK(in, s.gs, *s.m);
+    EXPECT_FALSE(out.launch) << c.message;
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_TRUE(s.m->G.beds == before.G.beds);
+    EXPECT_EQ(s.m->G.slipIncr[1], before.G.slipIncr[1]);
+  }
+  // A model of a hundred million increments is still searched.
+  Dialog most;
+  ASSERT_TRUE(most.Ok({{F::DisplMin, "2e8"}, {F::DisplMax, "2e8"}}).launch);
+  EXPECT_EQ(most.gs.kmin, 100000000);
+}
+
+TEST(GridSearchDialog, SingleTipUsesOnlyXSmallestAndYLargest) {
+  // With a tip step of 1 the X largest and Y smallest fields are not used,
+  // whatever they hold.
+  const std::vector<std::vector<std::pair<F::Field, const char*>>> typed = {
+      {{F::XMin, "230"}, {F::XMax, ""}, {F::YMin, "15"}, {F::YMax, "15"}},
+      {{F::XMin, "242"}, {F::XMax, "230"}, {F::YMin, "15"}, {F::YMax, "15"}},
+      {{F::XMin, "230"}, {F::XMax, "230"}, {F::YMin, "900"}, {F::YMax, "15"}},
+      {{F::XMin, "230"}, {F::XMax, "1e300"}, {F::YMin, "-1e300"}, {F::YMax, "15"}},
+  };
+  for (const auto& changes : typed) {
+    Dialog s;
+    const DialogOutcome out = s.Ok(changes);
+    ASSERT_TRUE(out.launch) << out.message;
+    EXPECT_EQ(s.gs.XminGS, 30.0 + Val(changes[0].second));
+    EXPECT_EQ(s.gs.XmaxGS, s.gs.XminGS);
+    EXPECT_EQ(s.gs.YminGS, 500.0);
+    EXPECT_EQ(s.gs.YmaxGS, 500.0);
+    EXPECT_EQ(s.gs.nX, 1);
+    EXPECT_EQ(s.gs.nY, 1);
+    EXPECT_EQ(s.gs.totalModels, 6);
+  }
 }
 
 }  // namespace

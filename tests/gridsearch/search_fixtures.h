@@ -96,13 +96,13 @@ inline SearchRun RunSearch(Model& m, Grid_Search& gs, unsigned threads, Int stop
     column << ColumnHeader() << '\n';
     settings.column = &column;
   }
-  std::atomic<bool> stop{false};
+  StopSignal stop;
   settings.onModelCommitted = [&](const Grid_Search& s, const KinematicState& k) {
     std::ostringstream line;
     line.precision(17);
     line << k.PS_ratio << ' ' << k.gamma << ' ' << k.xyf[1].x << ' ' << k.xyf[1].y << ' ' << k.ramp[1];
     run.modelsRun.push_back(line.str());
-    if (stopAt > 0 && s.nModel == stopAt) stop.store(true);
+    if (stopAt > 0 && s.nModel == stopAt) stop.Request();
   };
   run.outcome = RunGridSearch(TakeSnapshot(m.G, gs), settings, &stop);
   ApplyOutcome(m.G, *run.outcome);

@@ -1,5 +1,7 @@
 // Reading a suspended search: fields by position, empty fields counted,
 // integers truncated, and the files it refuses with the line at fault.
+#include <tuple>
+
 #include "search_fixtures.h"
 
 namespace brevan::test {
@@ -138,10 +140,105 @@ TEST(SuspendedFile, BadFilesAreRefusedWithTheirLine) {
   SuspendedSearch s;
   SuspendedFileProblem p;
   EXPECT_TRUE(Read(lines, s, p)) << p.what;
-  // Missing lines read as empty: the counts are then 0.
+  // A file that ends early says so at the first line missing.
   lines.resize(3);
   EXPECT_FALSE(Read(lines, s, p));
   EXPECT_EQ(p.line, 4);
+  EXPECT_EQ(p.what, "the file ends early, before the P/S ratio range");
+}
+
+bool ReadFile(const char* name, SuspendedSearch& out, SuspendedFileProblem& p) {
+  std::ifstream in(GridSearchDataDir() / "resume" / name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return ReadSuspendedFile(in, 1, Grid_Search{}, out, p);
+}
+
+// Damaged files: text that is no number where the system wrote a number, a
+// file cut short, and values that would make a search that never ends.
+TEST(SuspendedFile, DamagedFilesAreRefusedWithTheLineAndField) {
+  struct Case {
+    const char* file;
+    Int line, field;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"best-chi2-nan.txt", 7, 0, "the best chi-squared \"nan\" is not a number"},
+      {"ps-range-text.txt", 4, 2, "the largest P/S ratio \"abc\" is not a number"},
+      {"displacement-NaN.txt", 6, 2, "the largest displacement \"NaN\" is not a number"},
+      {"cut-short.txt", 19, 0, "the file ends early, before the key bed and the increments"},
+      {"best-increment-1e15.txt", 10, 0,
+       "the best increment 1000000000000000 lies beyond the last increment of the displacement range, 10"},
+      {"best-increment-1e300.txt", 10, 0, "the best increment 1e+300 lies beyond"},
+      {"slip-increment-1e-300.txt", 6, 2,
+       "the largest displacement 20 is more than 100000000 slip increments of 1e-300 (line 20)"},
+      {"displacement-max-2e18.txt", 6, 2, "the largest displacement 2000000000000000000 is more than"},
+  };
+  for (const Case& c : cases) {
+    SuspendedSearch s;
+    SuspendedFileProblem p;
+    EXPECT_FALSE(ReadFile(c.file, s, p)) << c.file;
+    EXPECT_EQ(p.line, c.line) << c.file << ": " << p.what;
+    EXPECT_EQ(p.field, c.field) << c.file << ": " << p.what;
+    EXPECT_EQ(p.what.rfind(c.says, 0), 0u) << c.file << ": " << p.what;
+  }
+  SuspendedSearch s;
+  SuspendedFileProblem p;
+  ASSERT_TRUE(ReadFile("stopped-at-model-2.txt", s, p)) << p.what;
+  EXPECT_EQ(s.gs.nModel, 2);
+  // The message names the line and the field.
+  ReadFile("ps-range-text.txt", s, p);
+  EXPECT_EQ(ResumeProblemText("x.txt", p),
+            "Could not resume the grid search from \"x.txt\": line 4, field 2: the largest P/S ratio "
+            "\"abc\" is not a number. Nothing was changed.");
+}
+
+TEST(SuspendedFile, BestIncrementUpToTheLastOfTheDisplacementRange) {
+  // Largest displacement 20 by increments of 2: ten increments; 21: eleven.
+  for (auto [displ, best, ok] : {std::tuple{"20", "10", true}, {"20", "11", false},
+                                 {"21", "11", true}, {"21", "12", false}, {"0.5", "1", true}}) {
+    std::vector<std::string> lines = BoxFile();
+    lines[5] = std::string("0\t") + displ;
+    lines[9] = best;
+    SuspendedSearch s;
+    SuspendedFileProblem p;
+    EXPECT_EQ(Read(lines, s, p), ok) << displ << " " << best << ": " << p.what;
+  }
+  // Without a best (chi-squared 1.0E12) the best increment is not looked at.
+  std::vector<std::string> lines = BoxFile();
+  lines[6] = "1000000000000";
+  lines[9] = "1e300";
+  SuspendedSearch s;
+  SuspendedFileProblem p;
+  EXPECT_TRUE(Read(lines, s, p)) << p.what;
+}
+
+// A line of the file followed by millions of fields: only the fields the
+// format has are kept, the rest is passed over, and the lines after it read
+// as usual. A field far too long for a number is refused.
+TEST(SuspendedFile, LongLinesArePassedOver) {
+  std::vector<std::string> lines = BoxFile();
+  std::string zeros;
+  for (int i = 0; i < 2000000; ++i) zeros += "\t0";
+  lines[2] += zeros;
+  lines[1] += std::string(5000000, '\t');
+  SuspendedSearch s;
+  SuspendedFileProblem p;
+  ASSERT_TRUE(Read(lines, s, p)) << p.what;
+  EXPECT_EQ(s.gs.nY, 1);
+  EXPECT_EQ(s.gs.XYstep, 1.0);
+  EXPECT_EQ(s.gs.PSmax, 2.0);
+  EXPECT_EQ(s.slipIncr1, -2.0);
+  // A CR line end, and CR LF, end a line as LF does.
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i % 2 ? "\r" : "\r\n");
+  std::istringstream in(text);
+  ASSERT_TRUE(ReadSuspendedFile(in, 1, Grid_Search{}, s, p)) << p.what;
+  EXPECT_EQ(s.gs.kb, 1);
+  lines[3] = "1\t" + std::string(3000000, '2') + "\t1\t2\t1";
+  EXPECT_FALSE(Read(lines, s, p));
+  EXPECT_EQ(p.line, 4);
+  EXPECT_EQ(p.field, 2);
+  EXPECT_NE(p.what.find("is not a number"), std::string::npos);
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST_F(GridSearchUi, ResumeCancelledOrRefusedLeavesTheBeds) {
   EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
   EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
   ASSERT_EQ(prompter.messages.size(), 2);
-  EXPECT_TRUE(prompter.messages[1].startsWith(QStringLiteral("Could not resume the grid search from \"bad.txt\": line 2:")))
+  EXPECT_TRUE(prompter.messages[1].startsWith(QStringLiteral("Could not resume the grid search from \"bad.txt\": line 2, field 4:")))
       << prompter.messages[1].toStdString();
   EXPECT_TRUE(G() == before);
   EXPECT_TRUE(c->state() == state);
