@@ -59,11 +59,13 @@ GridSearchWindow::GridSearchWindow(QWidget* parent, std::function<bool(const Gri
   fields_[F::XYStep] = PlaceControl<QLineEdit>(tip, atTip, "TextField16", 272, 264, 60, 22);
   fields_[F::YMin] = PlaceControl<QLineEdit>(tip, atTip, "TextField17", 128, 280, 60, 22);
   fields_[F::YMax] = PlaceControl<QLineEdit>(tip, atTip, "TextField18", 200, 280, 60, 22);
-  CheckBox2 = PlaceControl<QCheckBox>(tip, atTip, "CheckBox2", 64, 313, 254, 20,
+  // The option captions are as wide as their text needs at the default
+  // font (in 11-pixel text), so that none is cut short.
+  CheckBox2 = PlaceControl<QCheckBox>(tip, atTip, "CheckBox2", 56, 313, 276, 20,
                                       QStringLiteral("use mouse to select region to search for tip"));
-  RadioButton1 = PlaceControl<QRadioButton>(tip, atTip, "RadioButton1", 99, 337, 120, 20,
+  RadioButton1 = PlaceControl<QRadioButton>(tip, atTip, "RadioButton1", 99, 337, 136, 20,
                                             QStringLiteral("rectangular region"));
-  RadioButton2 = PlaceControl<QRadioButton>(tip, atTip, "RadioButton2", 241, 337, 77, 20,
+  RadioButton2 = PlaceControl<QRadioButton>(tip, atTip, "RadioButton2", 241, 337, 88, 20,
                                             QStringLiteral("on a line"));
   auto* region = new QButtonGroup(tip);
   region->addButton(RadioButton1);
@@ -75,7 +77,7 @@ GridSearchWindow::GridSearchWindow(QWidget* parent, std::function<bool(const Gri
   RadioButton4 = PlaceControl<QRadioButton>(sense, atSense, "RadioButton4", 218, 408, 100, 20, QStringLiteral("Normal"));
   RadioButton3->setChecked(true);
 
-  QGroupBox* key = MakeGroupBox(this, "GroupBox4", QStringLiteral("Key bed"), 350, 26, 258, 184);
+  QGroupBox* key = MakeGroupBox(this, "GroupBox4", QStringLiteral("Key bed"), 350, 26, 266, 184);
   const QPoint atKey(350, 26);
   auto* label12 = PlaceControl<QLabel>(
       key, atKey, "Label12", 370, 62, 229, 52,
@@ -84,13 +86,13 @@ GridSearchWindow::GridSearchWindow(QWidget* parent, std::function<bool(const Gri
   label(key, atKey, "Label1", QStringLiteral("Key bed #:"), 370, 139, 70, Qt::AlignLeft);
   PopupMenu1 = PlaceControl<QComboBox>(key, atKey, "PopupMenu1", 445, 139, 143, 20);
 
-  QGroupBox* stats = MakeGroupBox(this, "GroupBox5", QStringLiteral("Save Statistics"), 350, 222, 258, 148);
+  QGroupBox* stats = MakeGroupBox(this, "GroupBox5", QStringLiteral("Save Statistics"), 350, 222, 266, 148);
   const QPoint atStats(350, 222);
-  CheckBox3 = PlaceControl<QCheckBox>(stats, atStats, "CheckBox3", 370, 251, 218, 20,
+  CheckBox3 = PlaceControl<QCheckBox>(stats, atStats, "CheckBox3", 360, 251, 252, 20,
                                       QStringLiteral("2D slice of 3D matrix (key bed only)"));
-  CheckBox4 = PlaceControl<QCheckBox>(stats, atStats, "CheckBox4", 370, 283, 228, 20,
+  CheckBox4 = PlaceControl<QCheckBox>(stats, atStats, "CheckBox4", 360, 283, 252, 20,
                                       QStringLiteral("Column text of 3D matrix (key bed only)"));
-  CheckBox5 = PlaceControl<QCheckBox>(stats, atStats, "CheckBox5", 370, 315, 228, 20,
+  CheckBox5 = PlaceControl<QCheckBox>(stats, atStats, "CheckBox5", 360, 315, 252, 20,
                                       QStringLiteral("Best model applied to all beds"));
 
   QFont small = CheckBox1->font();
