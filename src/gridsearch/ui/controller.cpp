@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "files/fields.h"
 #include "files/safe_write.h"
 #include "gridsearch/report.h"
 #include "gridsearch/suspended_file.h"
@@ -51,8 +50,10 @@ GridSearchController::GridSearchController(GridSearchContext ctx)
 }
 
 GridSearchController::~GridSearchController() {
+  // The window is going away (quit): the search ends within an increment,
+  // its replay included, and nothing of it is kept.
   if (run_) {
-    run_->RequestStop();
+    run_->Abandon();
     run_->Take();
     run_.reset();
   }
@@ -126,23 +127,18 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
       c_.openFile ? c_.openFile(QStringLiteral("Resume Grid Search"), c_.textFilter) : QString();
   if (path.isEmpty()) return false;
 
-  // The file is read and checked before anything changes.
+  // The file is read and checked before anything changes: its 20 lines,
+  // and of each only the fields it has, whatever the file holds.
   const std::string name = QFileInfo(path).fileName().toStdString();
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(LocalPath(path), std::ios::binary);
-    if (!in || !ReadAllLines(in, lines)) {
-      Tell(c_.window, Q("Could not resume the grid search from \"" + name +
-                                   "\": the file could not be read. Nothing was changed."));
-      return false;
-    }
-  }
   SuspendedSearch read;
   SuspendedFileProblem problem;
-  if (!ReadSuspendedFile(lines, m.G.nDbeds, gs_, read, problem)) {
+  std::ifstream in(LocalPath(path), std::ios::binary);
+  if (!in) problem = {0, 0, "the file could not be read"};
+  if (!in || !ReadSuspendedFile(in, m.G.nDbeds, gs_, read, problem)) {
     Tell(c_.window, Q(ResumeProblemText(name, problem)));
     return false;
   }
+  in.close();
   Call(c_.stopRun);
   ApplyResume(read, gs_, m);
   Call(c_.fillBedsListBox);

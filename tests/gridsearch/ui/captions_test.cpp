@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include "gridsearch/ui/gridsearch_window.h"
+#include "gridsearch/ui/progress_window.h"
 
 namespace brevan {
 namespace {
@@ -47,6 +48,13 @@ void ExpectCaptionsWhole(QWidget& window) {
 TEST(GridSearchCaptions, DialogCaptionsAreWhole) {
   GridSearchWindow dialog(nullptr, {});
   ExpectCaptionsWhole(dialog);
+}
+
+TEST(GridSearchCaptions, ProgressWindowCaptionsAreWhole) {
+  GridSearchProgressWindow progress(nullptr, {}, {});
+  progress.Label2->setText(QStringLiteral("of 1000000000000000 models"));
+  progress.Label3->setText(QStringLiteral("elapsed time = 10080.99 minutes"));
+  ExpectCaptionsWhole(progress);
 }
 
 }  // namespace

@@ -14,7 +14,12 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -369,6 +374,66 @@ TEST_F(GridSearchUi, ProgressWindowAndTheFinishingOnce) {
   EXPECT_EQ(c->finishings(), 2);
   EXPECT_EQ(prompter.questions.size(), 1);
   EXPECT_EQ(Rows().size(), 18u);
+}
+
+// Six models restored by a hundred million increments each: days of work.
+constexpr std::initializer_list<const char*> kEndless = {
+    "30", "30", "1", "1", "2", "1", "40", "60", "10", "0", "2e8", "2", "470", "470", "15", "15", "1"};
+
+TEST_F(GridSearchUi, SuspendTakesEffectInsideALongModel) {
+  FlatBed();
+  for (unsigned threads : {1u, 4u}) {
+    c->SetThreads(threads);
+    GridSearchWindow* d = Dialog(kEndless);
+    d->CheckBox1->setChecked(true);  // "always search to max displ."
+    d->PushButton1->click();
+    ASSERT_TRUE(c->Running());
+    QTest::qWait(300);
+    const int before = c->finishings();
+    c->ProgressWindow()->PushButton1->click();
+    // Within a tick or two, not at the end of the model.
+    ASSERT_TRUE(RunEventsUntil([&] { return c->finishings() > before; }, 5000)) << threads << " threads";
+    EXPECT_FALSE(c->Running());
+    EXPECT_EQ(c->state().nModel, 0);
+    EXPECT_EQ(prompter.questions.size(), static_cast<qsizetype>(before + 1));
+  }
+}
+
+TEST_F(GridSearchUi, QuittingDuringALongSearchEndsAtOnce) {
+  FlatBed();
+  GridSearchWindow* d = Dialog(kEndless);
+  d->CheckBox1->setChecked(true);
+  d->PushButton1->click();
+  ASSERT_TRUE(c->Running());
+  QTest::qWait(300);
+  // The window goes away (as at Quit) without waiting for the search; a
+  // watchdog ends the test program if it waits.
+  std::atomic<bool> gone{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1000 && !gone.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!gone.load()) {
+      std::fprintf(stderr, "the window waited for the search at quit\n");
+      std::_Exit(1);
+    }
+  });
+  app.reset();
+  gone.store(true);
+  watchdog.join();
+}
+
+TEST_F(GridSearchUi, ResumeFromADamagedFileNamesTheLine) {
+  FlatBed();
+  const GlobalModule before = G();
+  for (auto [file, says] : {std::pair{"cut-short.txt", "line 19: the file ends early, before the key bed and the increments."},
+                            std::pair{"best-chi2-nan.txt", "line 7: the best chi-squared \"nan\" is not a number."}}) {
+    prompter.messages.clear();
+    prompter.opens = {QString::fromStdString((DataDir() / "resume" / file).string())};
+    EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].contains(QString::fromLatin1(says))) << prompter.messages[0].toStdString();
+  }
+  EXPECT_TRUE(G() == before);
+  EXPECT_FALSE(c->Running());
 }
 
 }  // namespace
