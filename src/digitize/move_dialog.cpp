@@ -10,7 +10,8 @@
 namespace brevan {
 
 const char* const MoveDefBeds::kNotFinite =
-    "The distances are too large for the present scale: the Ad Hoc beds were not moved.";
+    "The distances are too large for the present scale: they would carry the Ad Hoc beds far "
+    "outside the drawing, so the beds were not moved.";
 
 MoveDefBeds::MoveDefBeds(QWidget* parent, DigitizeContext& c)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
@@ -18,8 +19,9 @@ MoveDefBeds::MoveDefBeds(QWidget* parent, DigitizeContext& c)
       c_(c) {
   setObjectName(QStringLiteral("MoveDefBeds"));
   setWindowTitle(QStringLiteral("Move Ad Hoc Beds"));
-  resize(307, 213);
-  setMinimumSize(64, 64);
+  // Fixed in size like the model sheets: its labels, fields and buttons are
+  // laid out for this size alone.
+  setFixedSize(307, 213);
   setModal(false);
 
   Label1 = new QLabel(QStringLiteral("Enter the X (horizontal) and Y (vertical) values to reposition just the Ad Hoc "

@@ -30,6 +30,8 @@ class MoveDefBeds : public QDialog {
   void PushButton1_Action();
   void PushButton2_Action();
 
+  // Refuses a shift that is not finite or would carry the beds far outside
+  // the drawing.
   static const char* const kNotFinite;
 
  private:

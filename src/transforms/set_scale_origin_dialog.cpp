@@ -66,7 +66,9 @@ void SetScaleOriginDialog::PushButton1_Action() {
   request_.pixels = ValOf(TextField1_);
   request_.units = ValOf(TextField2_);
   request_.rescale = CheckBox2_->isChecked();
-  if (const std::string why = CheckScaleNumbers(g, request_.pixels, request_.units); !why.empty()) {
+  std::string why = CheckScaleNumbers(g, request_.pixels, request_.units);
+  if (why.empty() && request_.rescale) why = CheckRescaleFactor(g, request_.pixels, request_.units);
+  if (!why.empty()) {
     Refuse(why);
     return;
   }

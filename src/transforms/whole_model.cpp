@@ -4,6 +4,7 @@
 
 #include "model/fault.h"
 #include "model/fits.h"
+#include "model/reach.h"
 
 namespace brevan {
 
@@ -21,6 +22,17 @@ bool CarriesFinite(const GlobalModule& g, const Map& map) {
     if (finite && !Finite(map(v))) finite = false;
   });
   return finite;
+}
+
+// True when `map` would carry a point beyond the reach of the drawing
+// (farther out than it was).
+template <class Map>
+bool CarriesBeyondReach(const GlobalModule& g, const Map& map) {
+  bool beyond = false;
+  ForEachCarriedPoint(g, [&](const Vertex& v) {
+    if (!beyond && CarriedBeyondReach(v, map(v))) beyond = true;
+  });
+  return beyond;
 }
 
 template <class Map>
@@ -98,7 +110,9 @@ TurnMatrix ModelTurnMatrix(double angle) {
 std::string CheckRotate(const GlobalModule& g, double angle, double cx, double cy) {
   if (!Finite(angle)) return kValueTooLarge;
   if (!Finite(cx) || !Finite(cy)) return kBeyondRange;
-  if (!CarriesFinite(g, Turn{ModelTurnMatrix(angle), cx, cy})) return kBeyondRange;
+  const Turn turn{ModelTurnMatrix(angle), cx, cy};
+  if (!CarriesFinite(g, turn)) return kBeyondRange;
+  if (ReachOf(Vertex{cx, cy}) > kFarReach || CarriesBeyondReach(g, turn)) return kTurnTooFar;
   return {};
 }
 
@@ -143,6 +157,13 @@ std::string CheckMove(const GlobalModule& g, double dX, double dY) {
   const Int nBeds = BedCount(g);
   for (Int i = 1; i <= nBeds; ++i)
     if (!Finite(g.bed[static_cast<size_t>(i)].elevation + shift.sy)) return kBeyondRange;
+  // Finite but absurd distances: no point may end far outside the drawing,
+  // nor a bed's elevation, which grows by the same pixel shift.
+  if (CarriesBeyondReach(g, shift)) return kValueTooLarge;
+  for (Int i = 1; i <= nBeds; ++i) {
+    const double e = g.bed[static_cast<size_t>(i)].elevation;
+    if (CarriedBeyondReach(e, e + shift.sy)) return kValueTooLarge;
+  }
   return {};
 }
 
@@ -165,6 +186,12 @@ std::string CheckScaleNumbers(const GlobalModule& g, double pixels, double units
   return {};
 }
 
+std::string CheckRescaleFactor(const GlobalModule& g, double pixels, double units) {
+  const double ratio = g.scale / ScaleFrom(pixels, units);
+  if (!(ratio <= kMaxRescale && ratio >= 1.0 / kMaxRescale)) return kRescaleTooLarge;
+  return {};
+}
+
 std::string CheckSetScale(const GlobalModule& g, const ScaleRequest& r) {
   if (std::string why = CheckScaleNumbers(g, r.pixels, r.units); !why.empty()) return why;
   const double scale = ScaleFrom(r.pixels, r.units);
@@ -179,6 +206,8 @@ std::string CheckSetScale(const GlobalModule& g, const ScaleRequest& r) {
     const Rescale map{ratio, static_cast<double>(g.OriginX), static_cast<double>(g.OriginY),
                       static_cast<double>(originX), static_cast<double>(originY)};
     if (!CarriesFinite(g, map)) return kBeyondRange;
+    if (std::string why = CheckRescaleFactor(g, r.pixels, r.units); !why.empty()) return why;
+    if (CarriesBeyondReach(g, map)) return kRescaleTooLarge;
   } else {
     const Int nBeds = BedCount(g);
     for (Int i = 1; i <= nBeds; ++i) {

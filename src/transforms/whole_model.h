@@ -5,7 +5,9 @@
 // Each transform has a check that says why it cannot go ahead (an empty text
 // when it can). A transform is only carried out after its check passed, so a
 // refused transform changes nothing and none leaves a number that is not
-// finite, or a zero scale, in the model.
+// finite, or a zero scale, in the model. Nor does any carry a point, the tip
+// or a bed's height beyond the reach of the drawing (model/reach.h): a finite
+// but absurd distance, centre or rescale factor is refused as too large.
 #pragma once
 
 #include <algorithm>
@@ -113,8 +115,16 @@ struct ScaleRequest {
   bool rescale = false;  // the stored model keeps its model coordinates
 };
 
+// The most a rescale may shrink or stretch the model: beyond it a shrink
+// followed by the stretch back no longer gives the points back to a
+// millionth of a pixel.
+constexpr double kMaxRescale = 1e6;
+
 // Why the typed numbers cannot give a scale (checked before a point is picked).
 std::string CheckScaleNumbers(const GlobalModule& g, double pixels, double units);
+// Why a rescale by these numbers would shrink or stretch the model too far
+// (checked before a point is picked, when "rescale current model" is on).
+std::string CheckRescaleFactor(const GlobalModule& g, double pixels, double units);
 // The whole check, with the picked origin.
 std::string CheckSetScale(const GlobalModule& g, const ScaleRequest& request);
 // Sets the scale and origin; then rescales the model or re-expresses the
@@ -145,6 +155,13 @@ inline const char* const kModelScaleUnusable =
 inline const char* const kTransformDuringSearch =
     "A grid search is under way. Please wait until it has finished, or suspend it, before "
     "changing the model.";
+inline const char* const kTurnTooFar =
+    "The centre of rotation is too far from the model: this turn would carry the model far "
+    "outside the drawing, so nothing was changed. Please choose a centre closer to the model.";
+inline const char* const kRescaleTooLarge =
+    "The rescale factor (the present scale over the new one) is too large to be used: the model "
+    "would shrink or grow more than a million times, or reach far outside the drawing. Please "
+    "enter numbers closer to the present scale, or leave \"rescale current model\" unchecked.";
 inline const char* const kBeyondRange =
     "This would carry the model beyond the range of numbers that can be stored, so nothing was "
     "changed.";

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/construction.h"
+#include "model/reach.h"
 
 namespace brevan {
 
@@ -176,6 +177,16 @@ bool MoveAdHocBeds(GlobalModule& g, double deltaX, double deltaY) {
   if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
   if (!g.dbeds) return true;
   const Int nBeds = std::clamp<Int>(g.nDbeds, 0, kMaxAdHocBeds);
+  // Checked first: a finite but absurd shift would leave the beds where a
+  // move back no longer gives them back.
+  for (Int i = 1; i <= nBeds; ++i) {
+    const Int nPts = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, kMaxAdHocPoints);
+    for (Int j = 1; j <= nPts; ++j) {
+      const Vertex& v = g.defBeds(i, j);
+      const Vertex moved{v.x + sx, v.y - sy};
+      if (!std::isfinite(moved.x) || !std::isfinite(moved.y) || CarriedBeyondReach(v, moved)) return false;
+    }
+  }
   for (Int i = 1; i <= nBeds; ++i) {
     const Int nPts = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, kMaxAdHocPoints);
     for (Int j = 1; j <= nPts; ++j) {

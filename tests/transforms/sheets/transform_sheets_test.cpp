@@ -429,5 +429,48 @@ TEST_F(TransformSheets, OkayEndsARunFirstAndLeavesThePictureAndTheSavedFault) {
   }
 }
 
+TEST_F(TransformSheets, AFiniteButAbsurdValueIsRefusedAsTooLargeBeforeAnythingChanges) {
+  struct Case {
+    const char* item;
+    const char* field1;
+    const char* field2;
+    const char* check;  // a check box to tick first, or null
+    const char* message;
+    bool farTip;  // the fault tip (Rotate Model's centre) placed 2e8 pixels out
+  };
+  const Case cases[] = {
+      {"ModelMoveModel", "1e300", "0", nullptr, kValueTooLarge, false},
+      {"ModelMoveModel", "0", "-1e300", nullptr, kValueTooLarge, false},
+      {"ModelMoveModel", "-2e8", "0", nullptr, kValueTooLarge, false},
+      {"ModelRotateModel", "30", nullptr, nullptr, kTurnTooFar, true},
+      // Refused before the point is picked: the sheet does not wait.
+      {"ModelSetScaleandOrigin", "1", "1e9", "CheckBox2", kRescaleTooLarge, false},
+      {"ModelSetScaleandOrigin", "1e9", "1", "CheckBox2", kRescaleTooLarge, false},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    if (c.farTip) G().xyf[static_cast<size_t>(G().nr + 1)] = {2e8, 300};
+    const Model before = app->model();
+    ASSERT_TRUE(w->Dispatch(QLatin1String(c.item)));
+    auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(sheet, nullptr);
+    Type(sheet, "TextField1", c.field1);
+    if (c.field2) Type(sheet, "TextField2", c.field2);
+    if (c.check) {
+      Click(sheet, "CheckBox1");
+      Click(sheet, c.check);
+    }
+    Click(sheet, "PushButton1");
+    EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(c.message)}) << c.item << " " << c.field1;
+    EXPECT_TRUE(sheet->isVisible()) << c.item << " " << c.field1;
+    if (auto* waiting = sheet->findChild<QLabel*>(QStringLiteral("Label3"))) {
+      EXPECT_FALSE(waiting->isVisible()) << c.item << " " << c.field1;
+    }
+    EXPECT_TRUE(app->model() == before) << c.item << " " << c.field1;
+    TearDown();
+  }
+}
+
 }  // namespace
 }  // namespace brevan
