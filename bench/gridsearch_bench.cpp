@@ -4,12 +4,22 @@
 // search is timed on 1 thread and on 8 (or on the threads given), and the
 // best model of this search and of the search at the single tip (260, 215)
 // is printed.
+//
+// BM_SuspendToHandBack: models of a million increments each (search to the
+// largest displacement, 2,000,000 by increments of 2) are stopped at a
+// random moment inside a model; the time from the stop request to the
+// search's hand-back (its last act) is measured, its longest and its mean.
+// BM_SuspendDuringReplay does the same for the replay of a best lying a
+// million increments away.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "files/adhoc_file.h"
@@ -17,6 +27,7 @@
 #include "files/file_kinds.h"
 #include "gridsearch/launch.h"
 #include "gridsearch/search.h"
+#include "gridsearch/suspended_file.h"
 #include "model/defaults.h"
 
 namespace brevan {
@@ -27,19 +38,23 @@ struct Prepared {
   Grid_Search gs;
 };
 
-std::unique_ptr<Prepared> Prepare(bool singleTip) {
-  auto p = std::make_unique<Prepared>();
-  SetDefaultValues(*p->model, 565);
+void LoadCatskill(Model& m) {
   std::ifstream in(std::string(BREVAN_SOURCE_DIR) + "/tests/gridsearch/data/catskill-bed3-adhoc.txt",
                    std::ios::binary);
   std::vector<std::string> lines;
   ReadAllLines(in, lines);
   PlotChecks checks;
   CollectedMessages messages;
-  if (!ImportDigBedsLines(lines, 1, "catskill-bed3-adhoc.txt", *p->model, checks, &messages)) {
+  if (!ImportDigBedsLines(lines, 1, "catskill-bed3-adhoc.txt", m, checks, &messages)) {
     std::fprintf(stderr, "the Catskill bed could not be read\n");
     std::exit(1);
   }
+}
+
+std::unique_ptr<Prepared> Prepare(bool singleTip) {
+  auto p = std::make_unique<Prepared>();
+  SetDefaultValues(*p->model, 565);
+  LoadCatskill(*p->model);
   GridSearchDialogInput typed;
   const char* fields[] = {"35", "35", "1", "2.0", "3.0", "0.2", "30", "50", "2", "0", "500", "2",
                           singleTip ? "230" : "214", singleTip ? "230" : "242",
@@ -78,6 +93,76 @@ void BM_GridSearch(benchmark::State& state) {
       1000.0 * seconds / (static_cast<double>(models) * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GridSearch)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Starts a search, asks it to stop after a random 20 to 500 ms, and gives
+// the milliseconds from the request to the hand-back.
+double StopLatency(const Prepared& p, unsigned threads, std::mt19937& random) {
+  SearchSettings settings;
+  settings.threads = threads;
+  GridSearchRun run(TakeSnapshot(p.model->G, p.gs), settings);
+  std::promise<std::chrono::steady_clock::time_point> handedBack;
+  auto back = handedBack.get_future();
+  run.Start([&] { handedBack.set_value(std::chrono::steady_clock::now()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 500)(random)));
+  const auto asked = std::chrono::steady_clock::now();
+  run.RequestStop();
+  const auto ended = back.get();
+  run.Take();
+  return std::chrono::duration<double, std::milli>(ended - asked).count();
+}
+
+void ReportLatencies(benchmark::State& state, const std::vector<double>& ms) {
+  double sum = 0.0;
+  for (double v : ms) sum += v;
+  state.counters["stops"] = static_cast<double>(ms.size());
+  state.counters["longest_ms"] = ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
+  state.counters["mean_ms"] = ms.empty() ? 0.0 : sum / static_cast<double>(ms.size());
+}
+
+void BM_SuspendToHandBack(benchmark::State& state) {
+  auto p = std::make_unique<Prepared>();
+  SetDefaultValues(*p->model, 565);
+  LoadCatskill(*p->model);
+  GridSearchDialogInput typed;
+  const char* fields[] = {"35", "35", "1", "2.0", "3.0", "0.2", "30", "50", "4", "0", "2000000", "2",
+                          "230", "230", "300", "300", "1"};
+  for (size_t i = 0; i < std::size(fields); ++i) typed.text[i] = fields[i];
+  typed.keyBedRow = 0;
+  typed.toMaxDispl = true;
+  const DialogOutcome launched = GridSearchDialogOK(typed, p->gs, *p->model);
+  if (!launched.launch) {
+    state.SkipWithError(launched.message.c_str());
+    return;
+  }
+  std::mt19937 random(1);
+  std::vector<double> ms;
+  for (auto _ : state) ms.push_back(StopLatency(*p, static_cast<unsigned>(state.range(0)), random));
+  ReportLatencies(state, ms);
+}
+BENCHMARK(BM_SuspendToHandBack)->Arg(1)->Arg(8)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SuspendDuringReplay(benchmark::State& state) {
+  auto p = std::make_unique<Prepared>();
+  SetDefaultValues(*p->model, 565);
+  LoadCatskill(*p->model);
+  // Nothing left to run; the best at increment 1,000,000.
+  const std::vector<std::string> file = {
+      "TessarocSuspendedInversion2", "35\t35\t2\t1\t1", "260\t260\t215\t215\t2\t2\t1\t1\t1",
+      "2\t2\t2\t1\t1", "0.3\t0.3\t2\t1\t1", "0\t2000000\t2", "0", "260", "215", "1000000", "-2",
+      "-2", "2", "0.3", "-0.61", "260", "215", "1\t1", "1\t1000000\t0", "-2"};
+  SuspendedSearch read;
+  SuspendedFileProblem problem;
+  if (!ReadSuspendedFile(file, p->model->G.nDbeds, p->gs, read, problem)) {
+    state.SkipWithError(problem.what.c_str());
+    return;
+  }
+  ApplyResume(read, p->gs, *p->model);
+  std::mt19937 random(2);
+  std::vector<double> ms;
+  for (auto _ : state) ms.push_back(StopLatency(*p, 1, random));
+  ReportLatencies(state, ms);
+}
+BENCHMARK(BM_SuspendDuringReplay)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PrintBest(const char* what, bool singleTip) {
   const auto prepared = Prepare(singleTip);
