@@ -196,8 +196,15 @@ bool App::HelpBrevantorHelp_Action() {
     prompter_->Message(parent, kManualMissing);
     return true;
   }
-  prompter_->OpenDocument(path);
+  // Where no viewer takes the request, the user still learns where the manual is.
+  if (!prompter_->OpenDocument(path)) prompter_->Message(parent, ManualNotOpened(path));
   return true;
+}
+
+QString App::ManualNotOpened(const QString& path) {
+  return QStringLiteral("The manual could not be opened: no program for PDF files took it. The manual is the "
+                        "file \"%1\"; open it with a PDF viewer.")
+      .arg(QDir::toNativeSeparators(path));
 }
 
 }  // namespace brevan

@@ -85,6 +85,8 @@ class App : public QObject {
   bool HelpBrevantorHelp_Action();
 
   static const QString kManualMissing;
+  // Help's message when the system's viewer did not take the manual.
+  static QString ManualNotOpened(const QString& path);
 
  private:
   void ApplicationAddMenuHandlers(Window1& w);

@@ -53,7 +53,7 @@ class ScriptedPrompter : public Prompter {
   QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool OpenDocument(const QString& path) override {
     opened << path;
-    return true;
+    return openSucceeds;
   }
 
   QStringList messages;
@@ -62,6 +62,7 @@ class ScriptedPrompter : public Prompter {
   QString folder;
   int folderDialogs = 0;
   QStringList opened;
+  bool openSucceeds = true;  // what the system's viewer answers
 };
 
 // Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`.

@@ -400,6 +400,23 @@ TEST_F(LaunchedApp, HelpOpensTheManualBesideTheProgramOrSaysWhereItBelongs) {
   EXPECT_EQ(prompter.opened, QStringList{manual.fileName()});
 }
 
+TEST_F(LaunchedApp, HelpSaysWhereTheManualIsWhenNoViewerTakesIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  app->manualFolder = dir.path();
+  QFile manual(QDir(dir.path()).filePath(QStringLiteral("BVT manual.pdf")));
+  ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+  manual.write("%PDF-1.3\n");
+  manual.close();
+  prompter.openSucceeds = false;
+
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("HelpBrevantorHelp")));
+  EXPECT_EQ(prompter.opened, QStringList{manual.fileName()});
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_TRUE(prompter.messages[0].contains(QDir::toNativeSeparators(manual.fileName()))) << prompter.messages[0].toStdString();
+  EXPECT_TRUE(prompter.messages[0].startsWith(QStringLiteral("The manual could not be opened")));
+}
+
 TEST_F(LaunchedApp, DeselectAllClearsMarkersWithOrWithoutTableRows) {
   // At launch the strain table is empty while the markers exist.
   ASSERT_GT(G().n_ellipse, 3);

@@ -1,0 +1,275 @@
+#include "tools/manual/figures.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/window1.h"
+#include "files/adhoc_file.h"
+#include "files/fields.h"
+#include "files/file_kinds.h"
+#include "gridsearch/launch.h"
+#include "gridsearch/search.h"
+#include "model/construction.h"
+#include "model/defaults.h"
+#include "model/forward_run.h"
+#include "model/messages.h"
+#include "plot/painter.h"
+#include "plot/view_state.h"
+
+namespace brevan::manual {
+
+namespace {
+
+// Figures are drawn at twice the canvas's pixels so that they stay sharp on
+// the printed page.
+constexpr int kPixelRatio = 2;
+
+QImage Paint(Model& m, ViewState& view, QSize canvas) {
+  QImage image(canvas * kPixelRatio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(kPixelRatio);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  PaintCrossSection(p, m, view, canvas);
+  p.end();
+  return image;
+}
+
+std::unique_ptr<Model> LaunchModel() {
+  auto m = std::make_unique<Model>();
+  SetDefaultValues(*m, kCanvasHeight);
+  return m;
+}
+
+// The launch model with strain markers and particle paths, run to a total
+// slip of 200.
+std::unique_ptr<Model> RunModel() {
+  auto m = LaunchModel();
+  GlobalModule& g = m->G;
+  g.plotPP = true;
+  g.n_ellipse = 0;
+  g.nPP = 0;
+  LoadCircles(g, nullptr);
+  g.Slip = 200.0;
+  g.firstSlip = g.Slip;
+  ForwardRun run;
+  run.RunToEnd(g);
+  return m;
+}
+
+// The launch model with the Catskill ad hoc beds read from the data folder.
+std::unique_ptr<Model> CatskillModel(const QString& dataFolder, QString* error) {
+  auto m = LaunchModel();
+  const std::string path = (dataFolder + QStringLiteral("/catskill-adhoc-beds.txt")).toStdString();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  PlotChecks checks;
+  CollectedMessages messages;
+  if (!in || !ReadAllLines(in, lines) ||
+      !ImportDigBedsLines(lines, 1, "catskill-adhoc-beds.txt", *m, checks, &messages) || m->G.nDbeds != 6) {
+    *error = QStringLiteral("the Catskill ad hoc beds could not be read from ") + QString::fromStdString(path);
+    return nullptr;
+  }
+  return m;
+}
+
+// A stand-in for a scanned section: the Catskill beds drawn as a printed
+// figure would show them (coloured layers, inked bed tops, a caption), with
+// the picture's pixels on the drawing's pixels.
+QImage SectionPicture(const GlobalModule& g) {
+  QImage pic(520, 320, QImage::Format_RGB32);
+  pic.fill(QColor(0xF4, 0xEE, 0xDC));
+  QPainter p(&pic);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor layers[] = {QColor(0xC9, 0xB2, 0x7C), QColor(0xA8, 0xBF, 0x9A), QColor(0xD8, 0xA0, 0x7A),
+                           QColor(0xB9, 0xC4, 0xD6), QColor(0xD9, 0xC9, 0x8E)};
+  auto bedPath = [&g](Int i, bool reversed) {
+    QPolygonF poly;
+    const Int n = g.dBed[static_cast<size_t>(i)].nPts;
+    for (Int j = 1; j <= n; ++j) {
+      const Vertex& v = g.defBeds(i, reversed ? n + 1 - j : j);
+      poly << QPointF(v.x, v.y);
+    }
+    return poly;
+  };
+  for (Int i = 1; i < g.nDbeds; ++i) {
+    QPolygonF band = bedPath(i, false);
+    band << bedPath(i + 1, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(layers[(i - 1) % 5]);
+    p.drawPolygon(band);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(0x30, 0x28, 0x20), 1.6));
+  for (Int i = 1; i <= g.nDbeds; ++i) p.drawPolyline(bedPath(i, false));
+  p.setPen(QPen(QColor(0x30, 0x28, 0x20), 1.0));
+  p.drawRect(QRectF(4.5, 4.5, pic.width() - 9, pic.height() - 9));
+  QFont font = p.font();
+  font.setPixelSize(13);
+  font.setItalic(true);
+  p.setFont(font);
+  p.drawText(QRectF(10, pic.height() - 30, pic.width() - 20, 22), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Fault-propagation fold, Catskill Mountains (after Mitra 1990)"));
+  p.end();
+  return pic;
+}
+
+// The Catskill beds with the best model of the fixed-tip grid search: ramp
+// 35 degrees, tip at (230, 300) model units = (260, 215) pixels, P/S 2.4,
+// trishear angle 36 degrees, displacement 286 pixels. The key bed (bed 3)
+// is restored by exactly these values, all beds are replayed with them, and
+// the model is left in its restored state: the search's own dialog and
+// engine do it, but over one value of every parameter.
+std::unique_ptr<Model> CatskillRestored(const QString& dataFolder, QString* error, double* chi2) {
+  auto m = CatskillModel(dataFolder, error);
+  if (!m) return nullptr;
+  GridSearchDialogInput typed;
+  const char* fields[] = {"35", "35", "1", "2.4", "2.4", "1", "36", "36", "1", "286", "286", "2",
+                          "230", "230", "300", "300", "1"};
+  for (size_t i = 0; i < std::size(fields); ++i) typed.text[i] = fields[i];
+  typed.keyBedRow = 2;
+  typed.reverse = true;
+  Grid_Search gs;
+  const DialogOutcome launched = GridSearchDialogOK(typed, gs, *m);
+  if (!launched.launch) {
+    *error = QStringLiteral("the Catskill model could not be set up: ") + QString::fromStdString(launched.message);
+    return nullptr;
+  }
+  SearchSettings settings;
+  settings.threads = 1;
+  const auto outcome = RunGridSearch(TakeSnapshot(m->G, gs), settings);
+  if (!outcome->replayed) {
+    *error = QStringLiteral("the Catskill model restored nothing");
+    return nullptr;
+  }
+  ApplyOutcome(m->G, *outcome);
+  *chi2 = outcome->gs.globalBestchi2;
+  return m;
+}
+
+// The restored model run forward again by the displacement found: the
+// model's beds come back over the ad hoc beds they were fitted to.
+void RunForwardBy(GlobalModule& g, double displacement) {
+  const double increment = std::fabs(g.slipIncr[1]);
+  for (Int i = 1; i <= g.nr; ++i) g.slipIncr[i] = increment;
+  g.displ = 0.0;
+  g.prop = 0.0;
+  g.Slip = displacement;
+  g.firstSlip = displacement;
+  ForwardRun run;
+  run.RunToEnd(g);
+}
+
+// The Catskill beds with room on the left for the restored model.
+ViewState CatskillView() {
+  ViewState view;
+  view.plot.PlotDigitizedBeds = true;
+  view.dx = 250;
+  return view;
+}
+
+const QSize kCatskillCanvas(760, 440);
+const QSize kPictureCanvas(560, 330);
+
+// The launch model's part of the canvas: the beds, the fault and the lower
+// part of the trishear zone, with the scale.
+ViewState ForwardView() {
+  ViewState view;
+  view.dy = -180;
+  return view;
+}
+
+const QSize kForwardCanvas(kCanvasWidth, 400);
+
+}  // namespace
+
+std::map<QString, QImage> RenderFigures(const FigureSources& sources, QString* error) {
+  std::map<QString, QImage> figures;
+  {
+    auto m = LaunchModel();
+    ViewState view = ForwardView();
+    figures[QStringLiteral("figures/launch.png")] = Paint(*m, view, kForwardCanvas);
+  }
+  {
+    auto m = RunModel();
+    ViewState view = ForwardView();
+    view.plot.PlotEllipses = true;
+    view.plot.PlotParticlePaths = true;
+    figures[QStringLiteral("figures/run.png")] = Paint(*m, view, kForwardCanvas);
+  }
+  QString failure;
+  if (auto m = CatskillModel(sources.dataFolder, &failure)) {
+    ViewState view;
+    view.plot = PlotSwitches{};
+    view.plot.PlotBeds = false;
+    view.plot.PlotFault = false;
+    view.plot.PlotTrishearZone = false;
+    view.plot.PlotKinkAxes = false;
+    view.plot.PlotOldFaults = false;
+    view.plot.PlotDigitizedBeds = true;
+    view.plot.PlotPicture = true;
+    view.pix.image = SectionPicture(m->G);
+    view.pix.x = view.pix.width() / 2.0;
+    view.pix.y = view.pix.height() / 2.0;
+    // Four of the six beds traced so far, drawn in red and twice as heavy
+    // (the Inspector's Plot page) so that they stand out from the picture.
+    GlobalModule& g = m->G;
+    g.nDbeds = 4;
+    m->D.DefBedsColor = 0xE00000;
+    m->D.DefBedsWeight = 2.0f;
+    for (Int i = 1; i <= g.nDbeds; ++i) g.dBed[static_cast<size_t>(i)].color = m->D.DefBedsColor;
+    figures[QStringLiteral("figures/picture.png")] = Paint(*m, view, kPictureCanvas);
+  }
+  double chi2 = 0.0;
+  if (auto m = CatskillRestored(sources.dataFolder, &failure, &chi2)) {
+    ViewState view = CatskillView();
+    view.ShowDefBedNumbers = true;
+    figures[QStringLiteral("figures/catskill-restored.png")] = Paint(*m, view, kCatskillCanvas);
+    view.ShowDefBedNumbers = false;
+    RunForwardBy(m->G, 286.0);
+    figures[QStringLiteral("figures/catskill-best.png")] = Paint(*m, view, kCatskillCanvas);
+    const Vertex tip = m->G.xyf[m->G.nr + 1];
+    std::fprintf(stderr, "Catskill model: chi^2 of the restored key bed %.6g; tip after the forward run (%.4f, %.4f)\n",
+                 chi2, tip.x, tip.y);
+  }
+  if (!failure.isEmpty()) *error = failure;
+  return figures;
+}
+
+std::map<QString, QImage> RenderWindowFigures() {
+  App app;
+  app.Start();
+  Window1& w = app.MainWindow();
+  GlobalModule& g = app.model().G;
+  g.plotPP = true;
+  g.n_ellipse = 0;
+  g.nPP = 0;
+  LoadCircles(g, nullptr);
+  w.Dispatch(QStringLiteral("PlotEllipses"));
+  w.Dispatch(QStringLiteral("PlotParticlePaths"));
+  w.Dispatch(QStringLiteral("ModelRun"));
+  QElapsedTimer clock;
+  clock.start();
+  while (w.Timer_Run.isActive() && clock.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QCoreApplication::processEvents();
+  std::map<QString, QImage> shots;
+  shots[QStringLiteral("figures/window.png")] = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  w.Dispatch(QStringLiteral("WindowsInfoTab"));
+  QCoreApplication::processEvents();
+  shots[QStringLiteral("figures/info.png")] = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return shots;
+}
+
+}  // namespace brevan::manual

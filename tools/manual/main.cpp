@@ -1,0 +1,178 @@
+// Builds "BVT manual.pdf" from the manual's text (docs/manual.md) and its
+// figures, which it draws itself with the program's painter, model and data.
+//
+//   brevan_manual --markdown docs/manual.md --data tests/files/data --pdf "BVT manual.pdf"
+//                 [--figures-out DIR]      also write every figure as a PNG file
+//                 [--screenshot FILE.png]  also write the window's picture (the README's)
+//
+// The text is CommonMark with GitHub tables; a figure is an image whose
+// address is the figure's name (![caption](figures/launch.png)). A figure the
+// text names but the tool does not draw, or one it draws that the text does
+// not name, stops the build.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <cstdio>
+#include <set>
+
+#include "tools/manual/figures.h"
+
+namespace {
+
+using brevan::manual::FigureSources;
+
+// The text with its figures. Printing lays out a copy of the document, which
+// asks its original for images: the figures are served from here.
+class ManualDocument : public QTextDocument {
+ public:
+  explicit ManualDocument(const std::map<QString, QImage>& figures) : figures_(figures) {}
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override {
+    if (type == QTextDocument::ImageResource) {
+      const auto found = figures_.find(name.toString());
+      if (found != figures_.end()) return found->second;
+    }
+    return QTextDocument::loadResource(type, name);
+  }
+
+ private:
+  const std::map<QString, QImage>& figures_;
+};
+
+int Fail(const QString& text) {
+  std::fprintf(stderr, "brevan_manual: %s\n", qPrintable(text));
+  return 1;
+}
+
+// Width of a figure on the page, in the document's 96-per-inch units: the
+// text width of an A4 page with 2 cm margins is about 642.
+constexpr double kFigureWidth = 620.0;
+
+// Room above every chapter, figures sized to the text width, tables with
+// thin rules and some padding, tab stops that keep a file's lines on one line.
+void Arrange(QTextDocument& doc, const std::map<QString, QImage>& figures) {
+  QTextOption option = doc.defaultTextOption();
+  option.setTabStopDistance(36.0);
+  doc.setDefaultTextOption(option);
+  std::set<QTextTable*> arranged;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    QTextCursor cursor(block);
+    QTextBlockFormat format = block.blockFormat();
+    if (format.headingLevel() == 1 && block.position() > 0) {
+      format.setTopMargin(24.0);
+      cursor.setBlockFormat(format);
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.charFormat().isImageFormat()) continue;
+      QTextImageFormat image = fragment.charFormat().toImageFormat();
+      const auto found = figures.find(image.name());
+      if (found == figures.end()) continue;
+      const QSizeF size = found->second.deviceIndependentSize();
+      const double width = std::min(kFigureWidth, size.width());
+      image.setWidth(width);
+      image.setHeight(width * size.height() / size.width());
+      QTextCursor select(&doc);
+      select.setPosition(fragment.position());
+      select.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+      select.setCharFormat(image);
+    }
+    if (QTextTable* table = cursor.currentTable(); table && !arranged.count(table)) {
+      arranged.insert(table);
+      QTextTableFormat tf = table->format();
+      tf.setBorder(0.6);
+      tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+      tf.setBorderBrush(QColor(0x80, 0x80, 0x80));
+      tf.setCellPadding(3.0);
+      tf.setCellSpacing(0.0);
+      table->setFormat(tf);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
+  QElapsedTimer clock;
+  clock.start();
+
+  QString markdownPath, dataFolder, pdfPath, figuresOut, screenshot;
+  const QStringList args = QCoreApplication::arguments();
+  for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+    const QString& key = args[i];
+    const QString& value = args[i + 1];
+    if (key == QLatin1String("--markdown")) markdownPath = value;
+    else if (key == QLatin1String("--data")) dataFolder = value;
+    else if (key == QLatin1String("--pdf")) pdfPath = value;
+    else if (key == QLatin1String("--figures-out")) figuresOut = value;
+    else if (key == QLatin1String("--screenshot")) screenshot = value;
+    else return Fail(QStringLiteral("unknown option ") + key);
+  }
+  if (markdownPath.isEmpty() || dataFolder.isEmpty() || pdfPath.isEmpty())
+    return Fail(QStringLiteral("usage: brevan_manual --markdown FILE --data DIR --pdf FILE "
+                               "[--figures-out DIR] [--screenshot FILE]"));
+
+  QFile markdownFile(markdownPath);
+  if (!markdownFile.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + markdownPath);
+  const QString markdown = QString::fromUtf8(markdownFile.readAll());
+
+  QString error;
+  std::map<QString, QImage> figures = brevan::manual::RenderFigures(FigureSources{dataFolder}, &error);
+  if (!error.isEmpty()) return Fail(error);
+  for (auto& [name, image] : brevan::manual::RenderWindowFigures()) figures[name] = image;
+
+  // The figures the text names must be exactly those drawn.
+  std::set<QString> named;
+  static const QRegularExpression imageLink(QStringLiteral(R"(!\[[^\]]*\]\(([^)\s]+)\))"));
+  for (auto it = imageLink.globalMatch(markdown); it.hasNext();) named.insert(it.next().captured(1));
+  for (const QString& name : named)
+    if (!figures.count(name)) return Fail(QStringLiteral("the text names a figure that is not drawn: ") + name);
+  for (const auto& [name, image] : figures)
+    if (!named.count(name)) return Fail(QStringLiteral("a figure is drawn but not named in the text: ") + name);
+
+  if (!figuresOut.isEmpty()) {
+    QDir().mkpath(figuresOut);
+    for (const auto& [name, image] : figures)
+      image.save(QDir(figuresOut).filePath(QFileInfo(name).fileName()));
+  }
+  if (!screenshot.isEmpty() && !figures.at(QStringLiteral("figures/window.png")).save(screenshot))
+    return Fail(QStringLiteral("cannot write ") + screenshot);
+
+  ManualDocument doc(figures);
+  QFont font = doc.defaultFont();
+  font.setPointSizeF(10.0);
+  doc.setDefaultFont(font);
+  doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+  Arrange(doc, figures);
+
+  QSaveFile out(pdfPath);
+  if (!out.open(QIODevice::WriteOnly)) return Fail(QStringLiteral("cannot write ") + pdfPath);
+  {
+    QPdfWriter writer(&out);
+    writer.setTitle(QStringLiteral("Brevan manual"));
+    writer.setCreator(QStringLiteral("Brevan"));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    doc.print(&writer);
+  }
+  if (!out.commit()) return Fail(QStringLiteral("cannot write ") + pdfPath);
+  std::fprintf(stderr, "brevan_manual: %s written with %zu figures in %lld ms\n", qPrintable(pdfPath),
+               figures.size(), static_cast<long long>(clock.elapsed()));
+  return 0;
+}
