@@ -256,6 +256,9 @@ std::map<QString, QImage> RenderWindowFigures() {
   g.n_ellipse = 0;
   g.nPP = 0;
   LoadCircles(g, nullptr);
+  // The whole run between two redraws: the same model, without waiting for
+  // the run timer's ticks.
+  g.i_display = 100;
   w.Dispatch(QStringLiteral("PlotEllipses"));
   w.Dispatch(QStringLiteral("PlotParticlePaths"));
   w.Dispatch(QStringLiteral("ModelRun"));
