@@ -61,12 +61,15 @@ int Fail(const QString& text) {
 // Width of a figure on the page, in the document's 96-per-inch units: the
 // text width of an A4 page with 2 cm margins is about 642.
 constexpr double kFigureWidth = 620.0;
+constexpr int kPdfResolution = 300;
+constexpr double kTabStop = 42.0;
 
 // Room above every chapter, figures sized to the text width, tables with
 // thin rules and some padding, tab stops that keep a file's lines on one line.
 void Arrange(QTextDocument& doc, const std::map<QString, QImage>& figures) {
   QTextOption option = doc.defaultTextOption();
-  option.setTabStopDistance(36.0);
+  // A tab stop about every six characters of a file's text.
+  option.setTabStopDistance(kTabStop);
   doc.setDefaultTextOption(option);
   std::set<QTextTable*> arranged;
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
@@ -75,6 +78,15 @@ void Arrange(QTextDocument& doc, const std::map<QString, QImage>& figures) {
     if (format.headingLevel() == 1 && block.position() > 0) {
       format.setTopMargin(24.0);
       cursor.setBlockFormat(format);
+    }
+    // A code block holds a file's text or a command: a smaller size keeps its
+    // lines whole.
+    if (format.hasProperty(QTextFormat::BlockCodeLanguage)) {
+      QTextCursor select(block);
+      select.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+      QTextCharFormat smaller;
+      smaller.setFontPointSize(8.0);
+      select.mergeCharFormat(smaller);
     }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
@@ -168,7 +180,7 @@ int main(int argc, char** argv) {
     writer.setTitle(QStringLiteral("Brevan manual"));
     writer.setCreator(QStringLiteral("Brevan"));
     writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(300);
+    writer.setResolution(kPdfResolution);
     doc.print(&writer);
   }
   if (!out.commit()) return Fail(QStringLiteral("cannot write ") + pdfPath);
