@@ -111,6 +111,7 @@ void Arrange(QTextDocument& doc, const std::map<QString, QImage>& figures) {
       tf.setBorderBrush(QColor(0x80, 0x80, 0x80));
       tf.setCellPadding(3.0);
       tf.setCellSpacing(0.0);
+      tf.setHeaderRowCount(1);  // repeated at the top of every page the table runs onto
       table->setFormat(tf);
     }
   }
