@@ -1,6 +1,5 @@
 #include "app/wire_digitize.h"
 
-#include <QTextCursor>
 #include <QTextEdit>
 
 #include "app/canvas.h"
@@ -10,6 +9,7 @@
 #include "app/window1.h"
 #include "dialogs/add_new_fault.h"
 #include "digitize/digitizer.h"
+#include "plot/history.h"
 
 namespace brevan {
 
@@ -33,13 +33,7 @@ Digitizer* InstallDigitize(Window1& w) {
   c.invalidate = [win] { win->Invalidate(); };
   c.setTextField1 = [win](const QString& text) { win->TextField1->setText(text); };
   c.setTextField2 = [win](const QString& text) { win->TextField2->setText(text); };
-  c.appendHistory = [win](const QString& text) {
-    QTextCursor cursor(win->TextArea1->document());
-    cursor.movePosition(QTextCursor::End);
-    QString lines = text;
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    cursor.insertText(lines);
-  };
+  c.appendHistory = [win](const QString& text) { AppendToHistory(*win->TextArea1, text); };
   c.setTabPage = [win](int page) { win->TabPanel1->setValue(page); };
   c.setChecked = [win](const QString& item, bool on) { win->SetChecked(item, on); };
   c.checked = [win](const QString& item) { return win->Checked(item); };

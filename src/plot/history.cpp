@@ -1,8 +1,13 @@
 #include "plot/history.h"
 
+#include <QFontMetricsF>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextBlockFormat>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -41,6 +46,40 @@ QString HistoryParameterLine2(const GlobalModule& g) {
          QStringLiteral("\t") + QStringLiteral("Trishear Angle = ") +
          F(2.0 * g.gamma * kDegPerRad, "###") + QStringLiteral("\t") +
          QStringLiteral("# of beds = ") + F(static_cast<double>(g.nbeds), "###");
+}
+
+QList<QTextOption::Tab> HistoryColumnStops(const QFont& font) {
+  const QFontMetricsF fm(font);
+  auto widest = [&](std::initializer_list<const char*> texts) {
+    qreal w = 0;
+    for (const char* t : texts) w = std::max(w, fm.horizontalAdvance(QString::fromUtf8(t)));
+    return w;
+  };
+  // The strain details: "     Axis 1:", a length "####.0", a stretch "##.0#",
+  // then the orientation.
+  const qreal gap = fm.horizontalAdvance(QStringLiteral("   "));
+  const qreal first = widest({"     Axis 1:", "     Axis 2:"}) + gap;
+  const qreal second = first + widest({"Length = 8888.8"}) + gap;
+  const qreal third = second + widest({"Stretch = 88.88"}) + gap;
+  return {QTextOption::Tab(first, QTextOption::LeftTab), QTextOption::Tab(second, QTextOption::LeftTab),
+          QTextOption::Tab(third, QTextOption::LeftTab)};
+}
+
+void AppendToHistory(QTextEdit& log, const QString& text) {
+  QString lines = text;
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QTextCursor cursor(log.document());
+  cursor.movePosition(QTextCursor::End);
+  // The stops belong to the blocks of this text alone: the block after its
+  // last line end takes the log's own format back for the next entry.
+  const QTextBlockFormat own = cursor.blockFormat();
+  QTextBlockFormat columns = own;
+  columns.setTabPositions(HistoryColumnStops(log.font()));
+  cursor.beginEditBlock();
+  cursor.setBlockFormat(columns);
+  cursor.insertText(lines);
+  if (cursor.block().length() <= 1) cursor.setBlockFormat(own);
+  cursor.endEditBlock();
 }
 
 QString HistoryRunHeader(const QDateTime& when, const QLocale& locale) {

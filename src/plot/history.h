@@ -5,10 +5,13 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QList>
 #include <QString>
+#include <QTextOption>
 
 #include "model/state.h"
 
+class QFont;
 class QTextEdit;
 
 namespace brevan {
@@ -22,6 +25,17 @@ QString HistoryParameterLine2(const GlobalModule& g);
 // The run header: 32 spaces, "Start of Run | ", the short date, " at ", the
 // short time, 32 spaces.
 QString HistoryRunHeader(const QDateTime& when, const QLocale& locale = QLocale());
+
+// Appends text written by another subsystem (the strain details of a picked
+// ellipse): carriage returns end lines, and the lines appended get tab stops
+// at which their TAB-separated fields read in columns at the log's font
+// ("Length = ", "Stretch = ", "orientation = " each at its own stop, whatever
+// the numbers). The log's own entries keep the text area's tab stops.
+void AppendToHistory(QTextEdit& log, const QString& text);
+
+// The column stops of such lines at the log's font: each lies past the
+// widest text that the stop before it holds, three spaces to spare.
+QList<QTextOption::Tab> HistoryColumnStops(const QFont& font);
 
 // Appends one entry. "Start of Run" writes an empty line and the header in
 // bold, underlined red 0xFF0202; any other text is written as it stands. Both
