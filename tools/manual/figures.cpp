@@ -1,6 +1,9 @@
 #include "tools/manual/figures.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/prompter.h"
 #include "app/window1.h"
 #include "files/adhoc_file.h"
 #include "files/fields.h"
@@ -247,11 +251,58 @@ std::map<QString, QImage> RenderFigures(const FigureSources& sources, QString* e
   return figures;
 }
 
-std::map<QString, QImage> RenderWindowFigures() {
+namespace {
+
+// Answers No to every question and keeps messages to itself, so that no
+// message box waits for a user while the figures are drawn.
+class SilentPrompter : public Prompter {
+ public:
+  void Message(QWidget*, const QString& text) override {
+    std::fprintf(stderr, "brevan_manual: the program said: %s\n", qPrintable(text));
+  }
+  QMessageBox::StandardButton Ask(QWidget*, const QString&, QMessageBox::StandardButtons) override {
+    return QMessageBox::No;
+  }
+  QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+  QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
+  QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  bool OpenDocument(const QString&) override { return false; }
+};
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+QWidget* TopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+  return nullptr;
+}
+
+QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+}  // namespace
+
+std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QString* error) {
   App app;
+  SilentPrompter prompter;
+  app.SetPrompter(&prompter);
   app.Start();
   Window1& w = app.MainWindow();
   GlobalModule& g = app.model().G;
+  std::map<QString, QImage> shots;
+
+  // File > New on the launch model.
+  w.Dispatch(QStringLiteral("FileNew"));
+  Settle();
+  if (QWidget* sheet = TopLevel("NewModel")) {
+    shots[QStringLiteral("figures/new-model.png")] = Grab(sheet);
+    sheet->close();
+    Settle();
+  } else {
+    *error = QStringLiteral("File > New showed no New Model sheet");
+  }
+
   g.plotPP = true;
   g.n_ellipse = 0;
   g.nPP = 0;
@@ -266,12 +317,45 @@ std::map<QString, QImage> RenderWindowFigures() {
   clock.start();
   while (w.Timer_Run.isActive() && clock.elapsed() < 20000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  QCoreApplication::processEvents();
-  std::map<QString, QImage> shots;
-  shots[QStringLiteral("figures/window.png")] = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  Settle();
+  shots[QStringLiteral("figures/window.png")] = Grab(&w);
   w.Dispatch(QStringLiteral("WindowsInfoTab"));
-  QCoreApplication::processEvents();
-  shots[QStringLiteral("figures/info.png")] = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  Settle();
+  shots[QStringLiteral("figures/info.png")] = Grab(&w);
+  w.Dispatch(QStringLiteral("WindowsCrossSectionTab"));
+
+  // Restore > Grid Search Params... over the Catskill beds, filled in for
+  // the search at one tip of the worked example.
+  const std::string path = (sources.dataFolder + QStringLiteral("/catskill-adhoc-beds.txt")).toStdString();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  PlotChecks checks;
+  CollectedMessages messages;
+  if (!in || !ReadAllLines(in, lines) ||
+      !ImportDigBedsLines(lines, 1, "catskill-adhoc-beds.txt", app.model(), checks, &messages)) {
+    *error = QStringLiteral("the Catskill ad hoc beds could not be read from ") + QString::fromStdString(path);
+    return shots;
+  }
+  w.Dispatch(QStringLiteral("RestoreGridSearchParams"));
+  Settle();
+  QWidget* sheet = TopLevel("GridSearchWindow");
+  if (!sheet) {
+    *error = QStringLiteral("Restore > Grid Search Params... showed no sheet");
+    return shots;
+  }
+  const char* const fields[][2] = {{"TextField2", "35"},   {"TextField3", "35"},   {"TextField4", "1"},
+                                   {"TextField5", "2.0"},  {"TextField6", "3.0"},  {"TextField7", "0.2"},
+                                   {"TextField8", "30"},   {"TextField9", "50"},   {"TextField10", "2"},
+                                   {"TextField11", "0"},   {"TextField12", "500"}, {"TextField13", "2"},
+                                   {"TextField14", "230"}, {"TextField15", "230"}, {"TextField16", "1"},
+                                   {"TextField17", "300"}, {"TextField18", "300"}};
+  for (const auto& [name, text] : fields)
+    if (auto* field = sheet->findChild<QLineEdit*>(QLatin1String(name))) field->setText(QLatin1String(text));
+  if (auto* keyBed = sheet->findChild<QComboBox*>(QStringLiteral("PopupMenu1"))) keyBed->setCurrentIndex(2);
+  Settle();
+  shots[QStringLiteral("figures/grid-search.png")] = Grab(sheet);
+  sheet->close();
+  Settle();
   return shots;
 }
 

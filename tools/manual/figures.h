@@ -20,10 +20,12 @@ struct FigureSources {
 // `error` says why.
 std::map<QString, QImage> RenderFigures(const FigureSources& sources, QString* error);
 
-// The main window as the program shows it after a forward run of the launch
-// model with strain ellipses and particle paths: "figures/window.png" (the
-// Cross Section page, also the README's picture) and "figures/info.png" (the
-// Info page). Needs a QApplication.
-std::map<QString, QImage> RenderWindowFigures();
+// The program's own windows, shown offscreen: "figures/new-model.png" (File >
+// New on the launch model), "figures/window.png" (the Cross Section page
+// after a run of the launch model with strain ellipses and particle paths,
+// also the README's picture), "figures/info.png" (the Info page then) and
+// "figures/grid-search.png" (the grid-search sheet over the Catskill beds,
+// filled in for the worked example). Needs a QApplication.
+std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QString* error);
 
 }  // namespace brevan::manual

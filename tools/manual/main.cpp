@@ -148,7 +148,9 @@ int main(int argc, char** argv) {
   QString error;
   std::map<QString, QImage> figures = brevan::manual::RenderFigures(FigureSources{dataFolder}, &error);
   if (!error.isEmpty()) return Fail(error);
-  for (auto& [name, image] : brevan::manual::RenderWindowFigures()) figures[name] = image;
+  for (auto& [name, image] : brevan::manual::RenderWindowFigures(FigureSources{dataFolder}, &error))
+    figures[name] = image;
+  if (!error.isEmpty()) return Fail(error);
 
   // The figures the text names must be exactly those drawn.
   std::set<QString> named;
