@@ -8,6 +8,7 @@
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/window1.h"
+#include "dialogs/dialog_context.h"
 #include "files/adhoc_file.h"
 #include "files/model_file.h"
 #include "files/text_import.h"
@@ -43,8 +44,13 @@ bool FileImportTextFile_Action(Window1& w) {
   // read whole, the run ends first, as a mouse press would end it. A file that
   // is refused leaves the run going.
   PlotChecks checks = CurrentChecks(w);
-  const ImportOutcome outcome =
-      ImportTextFile(LocalPath(path), w.model(), checks, w.messages(), [window = &w] { window->StopRun(); });
+  // While a grid search holds the model, a model file is refused once it is
+  // recognised; an ad hoc bed file leaves the model alone and is read.
+  const auto refusal = [window = &w](ImportedKind reader) {
+    return reader == ImportedKind::Model && window->ModelHeld() ? std::string(kModelHeldBySearch) : std::string();
+  };
+  const ImportOutcome outcome = ImportTextFile(LocalPath(path), w.model(), checks, w.messages(),
+                                               [window = &w] { window->StopRun(); }, refusal);
   switch (outcome.kind) {
     case ImportedKind::Model:
       w.SetChecked(QStringLiteral("PlotLNFEs"), checks.lnfes);

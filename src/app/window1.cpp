@@ -28,6 +28,7 @@
 #include "dialogs/modify_model.h"
 #include "dialogs/new_model.h"
 #include "app/menu_bar.h"
+#include "app/model_hold.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
 #include "app/wire_digitize.h"
@@ -361,6 +362,7 @@ bool Window1::HasMenuHandler(const QString& name) const {
 }
 
 bool Window1::Dispatch(const QString& name) {
+  if (RefuseHeldCommand(*this, name)) return true;
   // Copies: a command may replace handlers while it runs.
   if (auto it = handlers_.constFind(name); it != handlers_.constEnd()) {
     MenuHandler h = it.value();
@@ -407,6 +409,7 @@ void Window1::EnableMenuItems() {
   also("DigitizeClearAdHocBeds", adHoc);
   also("PlotDigitizedBeds", adHoc);
   also("PlotOldFaults", g.nfaults != 0);
+  DisableHeldItems(*this);
 }
 
 void Window1::AddMenuHandlers() {
@@ -512,6 +515,7 @@ DialogContext Window1::dialogContext() {
   c.showCrossSectionPage = [this] { ShowCrossSectionPage(); };
   c.setPlotChecked = [this](const QString& item, bool checked) { SetChecked(item, checked); };
   c.stopRun = [this] { StopRun(); };
+  c.modelHeld = [this] { return ModelHeld(); };
   c.startFaultDrawing = startFaultDrawing_;
   return c;
 }

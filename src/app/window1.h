@@ -141,13 +141,15 @@ class Window1 : public QMainWindow {
 
   // Runs the command of an item as if it were chosen: the window's command,
   // then the application's; True when one handled it. An item without a
-  // command runs nothing.
+  // command runs nothing. While the model is held, a held command is refused
+  // with a message instead (and counts as handled).
   bool Dispatch(const QString& name);
 
   // The enabling step run before a menu is shown and before a shortcut is
   // carried out: every item with a command is enabled, every other one
   // disabled; then Picture items follow the scanned picture, the ad hoc bed
-  // items the ad hoc beds and Old Faults the old faults.
+  // items the ad hoc beds and Old Faults the old faults; while the model is
+  // held the held commands are disabled.
   void EnableMenuItems();
 
   // ---- Hooks for other subsystems ---------------------------------------
@@ -159,10 +161,16 @@ class Window1 : public QMainWindow {
   // How the model dialogs hand a multi-bend fault to the canvas
   // (DialogContext::startFaultDrawing); empty: they offer none.
   void SetFaultDrawingStart(std::function<void()> start) { startFaultDrawing_ = std::move(start); }
-  // A grid search holds the model from its launch until it has given it back:
-  // the search sets and clears this, everything else only asks it.
+  // A grid search holds the model from its launch until its report is
+  // written: the search sets and clears this, everything else only asks it.
+  // While it is set the commands that would change the model are disabled
+  // and refused (model_hold.h).
   bool ModelHeld() const { return modelHeld_; }
-  void SetModelHeld(bool held) { modelHeld_ = held; }
+  void SetModelHeld(bool held) {
+    if (held == modelHeld_) return;
+    modelHeld_ = held;
+    emit modelHeldChanged(held);
+  }
   // The digitizing subsystem (canvas interaction, Digitize menu, picture).
   Digitizer* digitizer() const { return digitizer_; }
 
@@ -216,6 +224,7 @@ class Window1 : public QMainWindow {
 
  signals:
   void closed();
+  void modelHeldChanged(bool held);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

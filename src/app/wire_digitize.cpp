@@ -47,6 +47,7 @@ Digitizer* InstallDigitize(Window1& w) {
     win->activateWindow();
   };
   c.xcurs = [win] { return win->xcurs; };
+  c.modelHeld = [win] { return win->ModelHeld(); };
 
   auto* d = new Digitizer(win, std::move(c));
   d->pictureFilter =

@@ -73,6 +73,7 @@ void AddBedsW::Open() {
 }
 
 void AddBedsW::PushButton3_Action() {
+  if (RefuseWhileModelHeld(ctx_, this)) return;
   Model& m = ctx_.model;
   GlobalModule& g = m.G;
   Listbox1_->FinishEditing();

@@ -66,6 +66,7 @@ void AddNewFault::Open() {
 }
 
 void AddNewFault::PushButton3_Action() {
+  if (RefuseWhileModelHeld(ctx_, this)) return;
   GlobalModule& g = ctx_.model.G;
   if (RefuseNumberTooLarge(ctx_, this,
                            {{f_.TextField1, "Ramp angle"},

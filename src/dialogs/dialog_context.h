@@ -47,6 +47,16 @@ struct DialogContext {
   // Stops a forward run that is going on (after its step in progress).
   // Called before a new model or a new fault replaces the one being run.
   std::function<void()> stopRun;
+  // True while a grid search holds the model: its outcome will be written
+  // into the model when it comes back, so no dialog may change the model
+  // meanwhile. Empty: the model is never held.
+  std::function<bool()> modelHeld;
 };
+
+// Why a command that would change the model is refused while a grid search
+// holds it.
+inline const char* const kModelHeldBySearch =
+    "A grid search is under way. Please wait until it has finished, or suspend it, before "
+    "changing the model.";
 
 }  // namespace brevan

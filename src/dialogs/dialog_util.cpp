@@ -54,6 +54,12 @@ void TellUser(const DialogContext& ctx, QWidget* parent, const QString& text) {
   box.exec();
 }
 
+bool RefuseWhileModelHeld(const DialogContext& ctx, QWidget* parent) {
+  if (!ctx.modelHeld || !ctx.modelHeld()) return false;
+  TellUser(ctx, parent, QString::fromLatin1(kModelHeldBySearch));
+  return true;
+}
+
 bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text) {
   if (ctx.askYesNo) return ctx.askYesNo(text);
   QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No,

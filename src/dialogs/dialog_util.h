@@ -44,6 +44,10 @@ void TellUser(const DialogContext& ctx, QWidget* parent, const QString& text);
 // A Yes/No question with the question icon and no title.
 bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text);
 
+// While a grid search holds the model: tells so and returns true (the
+// dialog stays open and nothing changes).
+bool RefuseWhileModelHeld(const DialogContext& ctx, QWidget* parent);
+
 // Tells that `text`, typed in `where`, reads as a number too large to hold.
 void TellNumberTooLarge(const DialogContext& ctx, QWidget* parent, const QString& text,
                         const QString& where);

@@ -115,6 +115,7 @@ void ModifyModel::Open() {
 }
 
 void ModifyModel::PushButton1_Action() {
+  if (RefuseWhileModelHeld(ctx_, this)) return;
   GlobalModule& g = ctx_.model.G;
 
   // A number too large to hold is refused before anything changes.

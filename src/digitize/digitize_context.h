@@ -63,6 +63,8 @@ struct DigitizeContext {
   std::function<void()> showWindow;
   // The canvas's cross-hair cursor.
   std::function<QCursor()> xcurs;
+  // True while a grid search holds the model (a fault being drawn must wait).
+  std::function<bool()> modelHeld;
 };
 
 inline void Call(const std::function<void()>& f) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "dialogs/dialog_context.h"
 #include "digitize/core/readouts.h"
 #include "model/fits.h"
 #include "model/numtext.h"
@@ -23,6 +24,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 void SetCanvasCursor(DigitizeContext& c, const QCursor& cursor) {
   if (c.canvas) c.canvas->setCursor(cursor);
 }
+
+bool ModelHeld(const DigitizeContext& c) { return c.modelHeld && c.modelHeld(); }
 
 }  // namespace
 
@@ -78,20 +81,24 @@ void FaultDrawInteraction::Ended(DrawOutcome outcome) {
 
 void FaultDrawInteraction::Press(int x, int y) {
   if (!c_.view.DrawingMBfault) return;
+  if (ModelHeld(c_)) {
+    if (c_.message) c_.message(QString::fromLatin1(kModelHeldBySearch));
+    return;
+  }
   FaultDrawing f = State();
   Ended(FaultPress(c_.model.G, f, StoredPoint(c_.view, x, y)));
 }
 
 void FaultDrawInteraction::Drag(int x, int y) {
   const ViewState& v = c_.view;
-  if (!v.DrawingMBfault || x == v.Xdown || y == v.Ydown) return;
+  if (!v.DrawingMBfault || x == v.Xdown || y == v.Ydown || ModelHeld(c_)) return;
   FaultDrawing f = State();
   FaultDrag(c_.model.G, f, StoredPoint(v, x, y));
 }
 
 void FaultDrawInteraction::Release(int x, int y) {
   const ViewState& v = c_.view;
-  if (!v.DrawingMBfault) return;
+  if (!v.DrawingMBfault || ModelHeld(c_)) return;
   FaultDrawing f = State();
   Ended(FaultRelease(c_.model.G, f, StoredPoint(v, v.Xdown, v.Ydown), StoredPoint(v, x, y)));
 }

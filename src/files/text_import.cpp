@@ -39,7 +39,8 @@ std::string NotOurFileText(const std::string& name) {
 }
 
 ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, PlotChecks& checks,
-                         Messages* messages, const std::function<void()>& beforeChange) {
+                         Messages* messages, const std::function<void()>& beforeChange,
+                         const ImportRefusal& refusal) {
   ImportOutcome outcome;
   auto unreadable = [&] {
     Tell(messages, "Could not import \"" + name + "\": the file could not be read. Nothing was changed.");
@@ -55,6 +56,14 @@ ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, Pl
     outcome.failed = true;
     return outcome;
   }
+  if (refusal) {
+    const std::string why = refusal(model ? ImportedKind::Model : ImportedKind::AdHocBeds);
+    if (!why.empty()) {
+      Tell(messages, why);
+      outcome.failed = true;
+      return outcome;
+    }
+  }
 
   bool ok;
   if (model) {
@@ -69,7 +78,8 @@ ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, Pl
 }
 
 ImportOutcome ImportTextFile(const std::filesystem::path& path, Model& m, PlotChecks& checks,
-                             Messages* messages, const std::function<void()>& beforeChange) {
+                             Messages* messages, const std::function<void()>& beforeChange,
+                             const ImportRefusal& refusal) {
   const std::string name = path.filename().string();
   errno = 0;
   std::ifstream in(path, std::ios::in | std::ios::binary);
@@ -83,7 +93,7 @@ ImportOutcome ImportTextFile(const std::filesystem::path& path, Model& m, PlotCh
     outcome.failed = true;
     return outcome;
   }
-  return ImportText(in, name, m, checks, messages, beforeChange);
+  return ImportText(in, name, m, checks, messages, beforeChange, refusal);
 }
 
 }  // namespace brevan

@@ -203,7 +203,6 @@ void GridSearchController::HandBack() {
   std::unique_ptr<SearchOutcome> outcome = run_->Take();
   run_.reset();
   ApplyOutcome(c_.model.G, *outcome);
-  Hold(false);
   gs_ = std::move(outcome->gs);  // suspInv is set: the next tick finishes
   columnFailed_ = outcome->columnWriteFailed;
 }
@@ -286,6 +285,8 @@ void GridSearchController::Finish() {
   gs_.suspInv = false;
   gs_.resumeInversion = false;
   if (c_.timer) c_.timer->stop();
+  // The report is written from the model: only now is it given back.
+  Hold(false);
   ++finishings_;
   finishing_ = false;
 }

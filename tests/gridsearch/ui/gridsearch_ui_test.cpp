@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include "app/prompter.h"
 #include "app/window1.h"
 #include "app/wire_gridsearch.h"
+#include "dialogs/dialog_context.h"
 #include "files/adhoc_file.h"
 #include "files/fields.h"
 #include "gridsearch/report.h"
@@ -226,12 +229,24 @@ TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
   d->PushButton1->click();
   ASSERT_TRUE(c->Running());
   c->ProgressWindow()->grab().save(QStringLiteral("/tmp/brevan_gridsearch_progress.png"));
-  GridSearchWindow* again = Dialog(kCatskill);
+  // The menus hold both commands while the search has the model.
+  const QString held = QString::fromLatin1(kModelHeldBySearch);
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
+  EXPECT_FALSE(c->OpenDialog() && c->OpenDialog()->isVisible());
+  prompter.opens = {Path("none.txt")};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  EXPECT_EQ(prompter.opens.size(), 1u);  // no file dialog
+  EXPECT_EQ(prompter.messages, (QStringList{held, held}));
+  // Reached past the menus, the commands refuse on their own.
+  prompter.messages.clear();
+  ASSERT_TRUE(c->RestoreGridSearchParams_Action());
+  GridSearchWindow* again = c->OpenDialog();
+  ASSERT_NE(again, nullptr);
+  again->PopupMenu1->setCurrentIndex(0);
   again->PushButton1->click();
   EXPECT_TRUE(again->isVisible());
   again->PushButton2->click();
-  prompter.opens = {Path("none.txt")};
-  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  EXPECT_FALSE(c->RestoreResumeGridSearch_Action());
   const QString refusal = QString::fromLatin1(kSearchRunning);
   EXPECT_EQ(prompter.messages, (QStringList{refusal, refusal}));
   // Suspend; No to the question: the report follows without a file.
@@ -241,6 +256,64 @@ TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
             QStringList{QStringLiteral("Do you want to save the interim results so that you can resume later?")});
   EXPECT_TRUE(History().contains(QStringLiteral("Grid Search #1")));
   EXPECT_EQ(Rows().size(), 9u);
+}
+
+TEST_F(GridSearchUi, TheModelIsTheSearchsUntilItsReport) {
+  CatskillBed();
+  c->SetThreads(1);
+  prompter.saves = {Path("model.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+  ASSERT_TRUE(QFile::exists(Path("model.txt")));
+  Dialog(kCatskill)->PushButton1->click();
+  ASSERT_TRUE(WaitForFinish(1));
+  const GlobalModule alone = G();
+
+  // The same search again, with every command that would change the model
+  // tried while it runs. The outcome comes back only through the event
+  // loop, so the search holds the model throughout.
+  Dialog(kCatskill)->PushButton1->click();
+  ASSERT_TRUE(c->Running());
+  ASSERT_TRUE(w->ModelHeld());
+  const Model held = app->model();
+  const QString refusal = QString::fromLatin1(kModelHeldBySearch);
+  prompter.opens = {Path("model.txt")};
+  for (const char* name : {"FileNew", "FileImportTextFile", "ModelRun", "ModelContinue", "ModelModify",
+                           "ModelAddBeds", "ModelStartNewFault", "DigitizeDigitizeForward"}) {
+    prompter.messages.clear();
+    w->Dispatch(QLatin1String(name));
+    // A sheet that opened would take its Okay at once.
+    for (QDialog* sheet : w->findChildren<QDialog*>()) {
+      if (!sheet->isVisible()) continue;
+      for (QPushButton* b : sheet->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Okay")) b->click();
+    }
+    EXPECT_EQ(prompter.messages, QStringList{refusal}) << name;
+    EXPECT_TRUE(app->model() == held) << name;
+    EXPECT_FALSE(w->RunTimerActive()) << name;
+  }
+  // What only reads the model stays offered, and works.
+  w->EnableMenuItems();
+  for (const char* name : {"ExportForwardModel", "FileSavePlotasPDF", "PlotBeds", "DigitizeForwardDigitize"})
+    EXPECT_TRUE(w->MenuItem(QLatin1String(name))->isEnabled()) << name;
+  EXPECT_FALSE(w->MenuItem(QStringLiteral("ModelRun"))->isEnabled());
+  prompter.saves = {Path("during.txt")};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+  EXPECT_TRUE(QFile::exists(Path("during.txt")));
+
+  ASSERT_TRUE(WaitForFinish(2));
+  EXPECT_FALSE(w->ModelHeld());
+  EXPECT_TRUE(G().beds == alone.beds);
+  EXPECT_TRUE(G().bed == alone.bed);
+  EXPECT_EQ(G().nbeds, alone.nbeds);
+  EXPECT_TRUE(G().xyf == alone.xyf);
+  EXPECT_EQ(G().nr, alone.nr);
+  EXPECT_EQ(G().displ, alone.displ);
+  EXPECT_EQ(G().Slip, alone.Slip);
+  EXPECT_EQ(G().PS_ratio, alone.PS_ratio);
+  EXPECT_EQ(G().gamma, alone.gamma);
+  EXPECT_TRUE(G().ramp == alone.ramp);
+  w->EnableMenuItems();
+  EXPECT_TRUE(w->MenuItem(QStringLiteral("ModelRun"))->isEnabled());
 }
 
 TEST_F(GridSearchUi, SuspendAndResumeGiveTheUninterruptedResult) {

@@ -1,0 +1,48 @@
+#include "app/model_hold.h"
+
+#include <QAction>
+
+#include "app/prompter.h"
+#include "app/window1.h"
+#include "dialogs/dialog_context.h"
+
+namespace brevan {
+
+namespace {
+
+constexpr const char* kHeldItems[] = {
+    "FileNew",
+    "ModelRun",
+    "ModelContinue",
+    "ModelModify",
+    "ModelAddBeds",
+    "ModelStartNewFault",
+    "ModelRotateModel",
+    "ModelMoveModel",
+    "ModelSetScaleandOrigin",
+    "DigitizeDigitizeForward",
+    "RestoreGridSearchParams",
+    "RestoreResumeGridSearch",
+};
+
+}  // namespace
+
+bool HeldWhileSearching(const QString& item) {
+  for (const char* name : kHeldItems)
+    if (item == QLatin1String(name)) return true;
+  return false;
+}
+
+void DisableHeldItems(Window1& w) {
+  if (!w.ModelHeld()) return;
+  for (const char* name : kHeldItems)
+    if (QAction* a = w.MenuItem(QLatin1String(name))) a->setEnabled(false);
+}
+
+bool RefuseHeldCommand(Window1& w, const QString& item) {
+  if (!w.ModelHeld() || !HeldWhileSearching(item)) return false;
+  w.prompter().Message(&w, QString::fromLatin1(kModelHeldBySearch));
+  return true;
+}
+
+}  // namespace brevan
