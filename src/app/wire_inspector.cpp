@@ -22,7 +22,10 @@ void InstallInspector(App& app) {
       hooks.setShownMark = [&app](bool shown) {
         app.MainWindow().SetChecked(QStringLiteral("WindowsInspector"), shown);
       };
-      *window = new Inspector(std::move(hooks), &main);
+      hooks.modelHeld = [&app] { return app.MainWindow().ModelHeld(); };
+      auto* inspector = new Inspector(std::move(hooks), &main);
+      QObject::connect(&main, &Window1::modelHeldChanged, inspector, &Inspector::SetModelHeld);
+      *window = inspector;
     }
     return window->data();
   });

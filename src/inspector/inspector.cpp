@@ -171,6 +171,7 @@ Inspector::Inspector(InspectorHooks hooks, QWidget* parent)
     setTabOrder(a, b);
 
   ConnectHandlers();
+  SetModelHeld(hooks_.modelHeld && hooks_.modelHeld());
 
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
 
@@ -559,8 +560,14 @@ void Inspector::Slider1_ValueChanged() {
 // Activation
 
 void Inspector::Refill() {
+  // While a grid search holds the model the Model page is greyed and shows
+  // what it showed: refilling it would write its options back.
+  if (!modelHeld_) RefillModelPage();
+  RefillStylePages();
+}
+
+void Inspector::RefillModelPage() {
   const GlobalModule& g = G();
-  const DefaultsModule& d = D();
   // Each step reads the model state afresh: the handlers that the earlier
   // steps set off may have changed it.
   TextField7->setText(NumText(g.BedLength));
@@ -582,7 +589,11 @@ void Inspector::Refill() {
   else
     RadioButton4->setChecked(true);
   CheckBox4->setChecked(g.AsymmTS);
+}
 
+void Inspector::RefillStylePages() {
+  const GlobalModule& g = G();
+  const DefaultsModule& d = D();
   Rectangle2->setFill(ToQColor(d.GrowthStrataColor));
   TextField11->setText(NumText(d.GrowthStrataWeight));
   Rectangle1->setFill(ToQColor(d.preGrowthColor));
@@ -616,6 +627,14 @@ void Inspector::Refill() {
   } else {
     Slider1->setEnabled(false);
   }
+}
+
+void Inspector::SetModelHeld(bool held) {
+  if (held == modelHeld_) return;
+  modelHeld_ = held;
+  TabPanel1->widget(0)->setEnabled(!held);
+  // Given back, the page shows the model as the search left it.
+  if (!held && isVisible()) RefillModelPage();
 }
 
 void Inspector::changeEvent(QEvent* event) {

@@ -50,6 +50,9 @@ struct InspectorHooks {
   // invalid colour when the user cancels. Empty: the platform's picker,
   // titled "Select a Color".
   std::function<QColor(const QColor& start, QWidget* parent)> selectColor;
+  // True while a grid search holds the model (read when the window is made;
+  // SetModelHeld follows the changes).
+  std::function<bool()> modelHeld;
 };
 
 // Color (0xRRGGBB) to and from QColor.
@@ -75,6 +78,11 @@ class Inspector : public QWidget {
   // The activation refill: every control shows the model state, and each
   // control whose text or value changes runs its handler.
   void Refill();
+
+  // While a grid search holds the model the Model page, whose options the
+  // search's outcome is computed with, is greyed and not refilled; the
+  // Strain and Plot pages stay.
+  void SetModelHeld(bool held);
 
   // ---- Controls ------------------------------------------------------
   QTabWidget* TabPanel1 = nullptr;
@@ -198,9 +206,12 @@ class Inspector : public QWidget {
   void Repaint();
   GlobalModule& G();
   DefaultsModule& D();
+  void RefillModelPage();
+  void RefillStylePages();
 
   InspectorHooks hooks_;
   bool quitting_ = false;
+  bool modelHeld_ = false;
 };
 
 }  // namespace brevan

@@ -284,6 +284,41 @@ TEST_F(InspectorTest, SlipIncrementWritesOnlyTheFirstEntry) {
   for (int i = 2; i <= 100; ++i) EXPECT_EQ(G().slipIncr[i], before[i]) << i;
 }
 
+TEST_F(InspectorTest, ModelPageWaitsWhileAGridSearchHoldsTheModel) {
+  Command();
+  QWidget* modelPage = ins->TabPanel1->widget(0);
+  w->SetModelHeld(true);
+  EXPECT_FALSE(modelPage->isEnabled());
+  EXPECT_TRUE(ins->TabPanel1->widget(1)->isEnabled());
+  EXPECT_TRUE(ins->TabPanel1->widget(2)->isEnabled());
+
+  // Typing reaches no option, and the search's outcome is not written over
+  // with what the page showed when the window comes back to the front.
+  const QString shown = Field("TextField9")->text();
+  QTest::keyClicks(Field("TextField9"), QStringLiteral("7"));
+  G().slipIncr[1] = 0.1 + 0.2;
+  G().CenterConc = 0.1 + 0.7;
+  const GlobalModule outcome = G();
+  Reactivate();
+  ins->Refill();
+  EXPECT_TRUE(G() == outcome);
+  EXPECT_EQ(Field("TextField9")->text(), shown);
+  // The style pages go on as before.
+  Field("TextField13")->setText(QStringLiteral("3"));
+  EXPECT_EQ(G().Fault.faultWeight, 3.0f);
+
+  // Given back, the page shows the model as the search left it.
+  w->SetModelHeld(false);
+  EXPECT_TRUE(modelPage->isEnabled());
+  EXPECT_EQ(Field("TextField9")->text(), QString::fromStdString(Str(0.1 + 0.2)));
+
+  // An Inspector made while the model is held starts greyed.
+  w->SetModelHeld(true);
+  Inspector other(InspectorHooks{&app->model(), {}, {}, {}, {}, [] { return true; }});
+  EXPECT_FALSE(other.TabPanel1->widget(0)->isEnabled());
+  w->SetModelHeld(false);
+}
+
 TEST_F(InspectorTest, AsymmetryBoxAndTheHangingWallShare) {
   Command();
   const GlobalModule before = G();
