@@ -1,6 +1,8 @@
 #include "app/model_hold.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
 
 #include "app/prompter.h"
 #include "app/window1.h"
@@ -43,6 +45,17 @@ bool RefuseHeldCommand(Window1& w, const QString& item) {
   if (!w.ModelHeld() || !HeldWhileSearching(item)) return false;
   w.prompter().Message(&w, QString::fromLatin1(kModelHeldBySearch));
   return true;
+}
+
+bool RefuseHeldShortcut(Window1& w, const QKeyEvent& key) {
+  if (!w.ModelHeld() || key.isAutoRepeat()) return false;
+  const QKeySequence pressed(key.keyCombination().key() |
+                             (key.modifiers() & ~Qt::KeypadModifier & Qt::KeyboardModifierMask));
+  for (const char* name : kHeldItems) {
+    const QAction* a = w.MenuItem(QLatin1String(name));
+    if (a && !a->shortcut().isEmpty() && a->shortcut() == pressed) return RefuseHeldCommand(w, QLatin1String(name));
+  }
+  return false;
 }
 
 }  // namespace brevan

@@ -22,6 +22,8 @@
 
 #include <QString>
 
+class QKeyEvent;
+
 namespace brevan {
 
 class Window1;
@@ -35,5 +37,9 @@ void DisableHeldItems(Window1& w);
 // Refuses a held command while the model is held: tells the user and returns
 // true. False (nothing said) otherwise.
 bool RefuseHeldCommand(Window1& w, const QString& item);
+
+// The same for a key press: the shortcut of a held item, which does not run
+// while the item is greyed, is refused with the message.
+bool RefuseHeldShortcut(Window1& w, const QKeyEvent& key);
 
 }  // namespace brevan

@@ -696,6 +696,13 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
       // A press anywhere in the application stops a run after its step.
       if (watchingMouse_) mousePressed_ = true;
       break;
+    case QEvent::KeyPress: {
+      // The key of a command greyed while a search holds the model.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (widget && widget->window() == this && RefuseHeldShortcut(*this, *static_cast<QKeyEvent*>(event)))
+        return true;
+      break;
+    }
     case QEvent::ShortcutOverride: {
       // A shortcut is about to be matched: bring the enabled states up to date.
       EnableMenuItems();

@@ -111,8 +111,9 @@ TEST_F(ModelHold, HeldCommandsAreRefusedWithOneMessageAndChangeNothing) {
   }
   EXPECT_EQ(w->TextArea1->toPlainText(), history);
 
-  // A shortcut of a greyed item runs nothing (the model is taken again once
-  // shown: the first paint caches what it draws).
+  // The shortcut of a greyed item runs nothing and is refused with the
+  // message (the model is taken again once shown: the first paint caches
+  // what it draws).
   w->show();
   QApplication::setActiveWindow(w);
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
@@ -123,6 +124,12 @@ TEST_F(ModelHold, HeldCommandsAreRefusedWithOneMessageAndChangeNothing) {
   EXPECT_FALSE(w->RunTimerActive());
   EXPECT_TRUE(OpenDialogs().empty());
   EXPECT_TRUE(app->model() == shown);
+  EXPECT_EQ(prompter_.messages, (QStringList{kHeld, kHeld}));
+  // Keys of commands that stay offered still run them.
+  const bool beds = w->Checked(QStringLiteral("PlotBeds"));
+  QTest::keyClick(w->Canvas1, Qt::Key_B, Qt::ControlModifier);
+  EXPECT_NE(w->Checked(QStringLiteral("PlotBeds")), beds);
+  EXPECT_EQ(prompter_.messages.size(), 2);
 
   // Given back, the commands work again.
   w->SetModelHeld(false);
