@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include "app/app.h"
 #include "app/prompter.h"
 #include "app/window1.h"
+#include "digitize/core/drawing_steps.h"
 #include "files/adhoc_file.h"
 #include "files/fields.h"
 #include "files/file_kinds.h"
@@ -356,6 +359,50 @@ std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QStr
   shots[QStringLiteral("figures/grid-search.png")] = Grab(sheet);
   sheet->close();
   Settle();
+
+  // File > New with "Initial multi-bend fault": a fault drawn as the canvas
+  // draws it from the user's presses and releases (a flat, a ramp and a
+  // steeper ramp at the tip), then run.
+  w.Dispatch(QStringLiteral("FileNew"));
+  Settle();
+  QWidget* newModel = TopLevel("NewModel");
+  auto* multiBend = newModel ? newModel->findChild<QCheckBox*>(QStringLiteral("CheckBox2")) : nullptr;
+  auto* okay = newModel ? newModel->findChild<QPushButton*>(QStringLiteral("PushButton1")) : nullptr;
+  if (!multiBend || !okay) {
+    *error = QStringLiteral("File > New showed no sheet with \"Initial multi-bend fault\"");
+    return shots;
+  }
+  multiBend->setChecked(true);
+  okay->click();
+  Settle();
+  ViewState& view = w.view();
+  if (!view.DrawingMBfault) {
+    *error = QStringLiteral("New Model's Okay did not start the fault drawing");
+    return shots;
+  }
+  FaultDrawing drawing{view.DrawingMBfault, w.drawnFault, nullptr};
+  const Vertex start{60.0, 560.0}, flatEnd{300.0, 550.0}, rampEnd{420.0, 480.0}, tip{460.0, 440.0};
+  FaultPress(g, drawing, start);
+  FaultDrag(g, drawing, flatEnd);
+  FaultRelease(g, drawing, start, flatEnd);
+  for (const Vertex& v : {rampEnd, tip}) {
+    FaultPress(g, drawing, v);
+    FaultRelease(g, drawing, v, v);
+  }
+  FaultPress(g, drawing, tip);
+  if (FaultRelease(g, drawing, tip, tip) != DrawOutcome::Ended) {
+    *error = QStringLiteral("the drawn fault did not end");
+    return shots;
+  }
+  Settle();
+  g.Slip = 120.0;
+  g.firstSlip = g.Slip;
+  w.Dispatch(QStringLiteral("ModelRun"));
+  clock.restart();
+  while (w.Timer_Run.isActive() && clock.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ViewState shown = ForwardView();
+  shots[QStringLiteral("figures/multibend.png")] = Paint(app.model(), shown, kForwardCanvas);
   return shots;
 }
 
