@@ -6,12 +6,17 @@
 //                 [--screenshot FILE.png]  also write the window's picture (the README's)
 //
 // The text is CommonMark with GitHub tables; a figure is an image whose
-// address is the figure's name (![caption](figures/launch.png)). A figure the
-// text names but the tool does not draw, or one it draws that the text does
-// not name, stops the build.
+// address is the figure's name (![caption](figures/launch.png)). A figure
+// that cannot be drawn (the program behaves otherwise than the figure
+// expects), one the text names but the tool does not draw, or one it draws
+// that the text does not name, is reported and left out: the build goes on,
+// and the manual's tests, which count the PDF's figures, fail. Only a text
+// that cannot be read or a PDF that cannot be written stops the build.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -52,6 +57,8 @@ class ManualDocument : public QTextDocument {
  private:
   const std::map<QString, QImage>& figures_;
 };
+
+void Warn(const QString& text) { std::fprintf(stderr, "brevan_manual: warning: %s\n", qPrintable(text)); }
 
 int Fail(const QString& text) {
   std::fprintf(stderr, "brevan_manual: %s\n", qPrintable(text));
@@ -145,29 +152,57 @@ int main(int argc, char** argv) {
   if (!markdownFile.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + markdownPath);
   const QString markdown = QString::fromUtf8(markdownFile.readAll());
 
+  // The program's windows are shown offscreen; a message box that some
+  // path of theirs opens on its own is answered at once (and reported), and
+  // the whole tool gives up after two minutes rather than hold the build.
+  QTimer answerBoxes;
+  QObject::connect(&answerBoxes, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      Warn(QStringLiteral("a message box was answered: ") + box->text());
+      box->done(QMessageBox::No);
+    }
+  });
+  answerBoxes.start(100);
+  QTimer::singleShot(120000, [] {
+    std::fprintf(stderr, "brevan_manual: gave up after two minutes\n");
+    std::_Exit(1);
+  });
+
   QString error;
   std::map<QString, QImage> figures = brevan::manual::RenderFigures(FigureSources{dataFolder}, &error);
-  if (!error.isEmpty()) return Fail(error);
+  if (!error.isEmpty()) Warn(error);
+  error.clear();
   for (auto& [name, image] : brevan::manual::RenderWindowFigures(FigureSources{dataFolder}, &error))
     figures[name] = image;
-  if (!error.isEmpty()) return Fail(error);
+  if (!error.isEmpty()) Warn(error);
 
-  // The figures the text names must be exactly those drawn.
+  // The figures the text names should be exactly those drawn.
   std::set<QString> named;
   static const QRegularExpression imageLink(QStringLiteral(R"(!\[[^\]]*\]\(([^)\s]+)\))"));
   for (auto it = imageLink.globalMatch(markdown); it.hasNext();) named.insert(it.next().captured(1));
   for (const QString& name : named)
-    if (!figures.count(name)) return Fail(QStringLiteral("the text names a figure that is not drawn: ") + name);
-  for (const auto& [name, image] : figures)
-    if (!named.count(name)) return Fail(QStringLiteral("a figure is drawn but not named in the text: ") + name);
+    if (!figures.count(name)) Warn(QStringLiteral("the text names a figure that is not drawn: ") + name);
+  for (auto it = figures.begin(); it != figures.end();) {
+    if (named.count(it->first)) {
+      ++it;
+      continue;
+    }
+    Warn(QStringLiteral("a figure is drawn but not named in the text: ") + it->first);
+    it = figures.erase(it);
+  }
 
   if (!figuresOut.isEmpty()) {
     QDir().mkpath(figuresOut);
     for (const auto& [name, image] : figures)
       image.save(QDir(figuresOut).filePath(QFileInfo(name).fileName()));
   }
-  if (!screenshot.isEmpty() && !figures.at(QStringLiteral("figures/window.png")).save(screenshot))
-    return Fail(QStringLiteral("cannot write ") + screenshot);
+  if (!screenshot.isEmpty()) {
+    const auto window = figures.find(QStringLiteral("figures/window.png"));
+    if (window == figures.end() || !window->second.save(screenshot))
+      return Fail(QStringLiteral("cannot write ") + screenshot);
+  }
 
   ManualDocument doc(figures);
   QFont font = doc.defaultFont();
