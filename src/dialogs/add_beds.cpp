@@ -66,7 +66,9 @@ void AddBedsW::Open() {
       for (Int j = 2; j <= b.nPts; ++j) yMin = std::min(yMin, points[j].y);
       top = (static_cast<double>(g.OriginY) - yMin) * g.scale;
     }
-    Listbox1_->AppendRow(b.shown, QStr(i), QStr(top), QStr(b.dip * -kDegPerRad));
+    const int row = Listbox1_->AppendRow(b.shown, QStr(i), QString(), QString());
+    Listbox1_->SetNumberCell(row, 1, top, top);
+    Listbox1_->SetNumberCell(row, 2, b.dip * -kDegPerRad, b.dip);
   }
   g.nbedsOld = g.nbeds;
   Listbox1_->AddBedRow();

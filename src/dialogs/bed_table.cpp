@@ -163,6 +163,33 @@ int BedTable::AppendRow(bool checked, const QString& number, const QString& top,
   return row;
 }
 
+namespace {
+constexpr int kKeptRole = Qt::UserRole;
+constexpr int kShownRole = Qt::UserRole + 1;
+}  // namespace
+
+void BedTable::SetNumberCell(int row, int column, double shown, double kept) {
+  if (column < 1 || column > kLastColumn) return;
+  QTableWidgetItem* cell = CellItem(row, column);
+  const QString text = CompactStr(shown);
+  cell->setText(text);
+  if (std::isfinite(kept)) {
+    cell->setData(kKeptRole, kept);
+    cell->setData(kShownRole, text);
+  } else {
+    cell->setData(kKeptRole, QVariant());
+    cell->setData(kShownRole, QVariant());
+  }
+}
+
+std::optional<double> BedTable::KeptValue(int row, int column) const {
+  const QTableWidgetItem* cell = item(row, column);
+  if (!cell) return std::nullopt;
+  const QVariant shown = cell->data(kShownRole);
+  if (!shown.isValid() || shown.toString() != cell->text()) return std::nullopt;
+  return cell->data(kKeptRole).toDouble();
+}
+
 void BedTable::SetCellEditable(int row, int column, bool editable) {
   if (column < 1 || column > kLastColumn) return;
   QTableWidgetItem* cell = CellItem(row, column);

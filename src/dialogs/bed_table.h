@@ -4,6 +4,8 @@
 // table writes nothing into the model: its host fills it and reads it.
 #pragma once
 
+#include <optional>
+
 #include <QColor>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -53,6 +55,14 @@ class BedTable : public QTableWidget {
 
   // Appends a filled row with plain cells beyond the column kinds; returns its index.
   int AppendRow(bool checked, const QString& number, const QString& top, const QString& dip);
+  // A Top or Dip cell that shows `shown` in the compact form and keeps
+  // `kept`, the value the model holds for it (a dip in radians, say): while
+  // the cell still shows that text, KeptValue gives `kept` back, so that a
+  // number the user leaves alone reaches the model unchanged however few of
+  // its digits show. A value that is not finite is shown but not kept.
+  void SetNumberCell(int row, int column, double shown, double kept);
+  std::optional<double> KeptValue(int row, int column) const;
+
   // Gives one cell the editable or the plain kind.
   void SetCellEditable(int row, int column, bool editable);
   bool CellEditable(int row, int column) const;

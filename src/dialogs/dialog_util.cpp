@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -16,17 +17,28 @@ namespace brevan {
 // between degrees and radians do not show through (a typed 31 reopens as 31,
 // not 30.999999999999996); the files keep the exact shortest form. A zero
 // shows as "0", whatever its sign bit (a flat dip times -57.29... is -0).
-QString QStr(double value) {
+QString QStr(double value, int digits) {
   if (value == 0.0) return QStringLiteral("0");
   if (std::isfinite(value)) {
     char text[40];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general,
+                                       std::clamp(digits, 1, 17));
     double rounded = value;
     if (written.ec == std::errc() && std::from_chars(text, written.ptr, rounded).ec == std::errc())
       value = rounded;
   }
   return QString::fromStdString(Str(value));
 }
+QString CompactStr(double value) {
+  constexpr int kDigits = 6, kLength = 8;
+  QString text = QStr(value, kDigits);
+  for (int digits = kDigits - 1; digits >= 1 && text.size() > kLength; --digits) {
+    const QString shorter = QStr(value, digits);
+    if (shorter.size() < text.size()) text = shorter;
+  }
+  return text;
+}
+
 QString QStr(Int value) { return QString::fromStdString(Str(value)); }
 
 double ValOf(const QString& text) {

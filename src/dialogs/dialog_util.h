@@ -18,9 +18,18 @@
 
 namespace brevan {
 
-QString QStr(double value);
+// A number as a dialog shows it: rounded to at most `digits` significant
+// digits, then in the system's number text form.
+QString QStr(double value, int digits = 15);
 QString QStr(Int value);
 double ValOf(const QString& text);
+
+// A number where a cell or field holds about eight characters (the bed
+// tables, New Model's tip fields): six significant digits, fewer when that
+// is still longer than eight characters (-1.9e-12 for a dip off 0 by the
+// rounding of a run). What the model holds reaches it unchanged unless the
+// user edits the number (BedTable::KeptValue).
+QString CompactStr(double value);
 inline double ValOf(const QLineEdit* field) { return ValOf(field->text()); }
 
 // Creates a control named `name` inside `parent`, placed at the window

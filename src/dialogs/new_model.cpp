@@ -1,6 +1,7 @@
 #include "dialogs/new_model.h"
 
 #include <cmath>
+#include <optional>
 
 #include "dialogs/dialog_util.h"
 #include "dialogs/fault_setup.h"
@@ -73,14 +74,22 @@ void NewModel::Open() {
     f_.CheckBox2->setEnabled(static_cast<bool>(ctx_.startFaultDrawing));
   }
 
-  const Vertex tip = retrodeformed ? g.xyf[g.nr + 1] : Vertex{g.x_old, g.y_old};
-  f_.TextField5->setText(QStr((tip.x - static_cast<double>(g.OriginX)) * g.scale));
-  f_.TextField6->setText(QStr((static_cast<double>(g.OriginY) - tip.y) * g.scale));
+  // The tip, the tops and the dips show few digits; left alone they reach
+  // the new model as the model holds them.
+  tip_ = retrodeformed ? g.xyf[g.nr + 1] : Vertex{g.x_old, g.y_old};
+  tipShownX_ = CompactStr((tip_.x - static_cast<double>(g.OriginX)) * g.scale);
+  tipShownY_ = CompactStr((static_cast<double>(g.OriginY) - tip_.y) * g.scale);
+  f_.TextField5->setText(tipShownX_);
+  f_.TextField6->setText(tipShownY_);
+  f_.TextField5->home(false);
+  f_.TextField6->home(false);
 
   Listbox1_->setRowCount(0);
   for (Int i = 1; i <= g.nbeds; ++i) {
     const BedProperties& b = g.bed[static_cast<size_t>(i)];
-    Listbox1_->AppendRow(b.shown, QStr(i), QStr(b.elevation), QStr(b.dip * -kDegPerRad));
+    const int row = Listbox1_->AppendRow(b.shown, QStr(i), QString(), QString());
+    Listbox1_->SetNumberCell(row, 1, b.elevation, b.elevation);
+    Listbox1_->SetNumberCell(row, 2, b.dip * -kDegPerRad, b.dip);
   }
 
   f_.TextField1->setFocus();
@@ -171,8 +180,10 @@ void NewModel::PushButton1_Action() {
     g.nr = g.RampUp ? 1 : 0;
   } else if (!useSame) {
     // 10. The typed fault.
-    const double tipX = ValOf(f_.TextField5) / g.scale + static_cast<double>(g.OriginX);
-    const double tipY = static_cast<double>(g.OriginY) - ValOf(f_.TextField6) / g.scale;
+    const bool keptX = f_.TextField5->text() == tipShownX_ && std::isfinite(tip_.x);
+    const bool keptY = f_.TextField6->text() == tipShownY_ && std::isfinite(tip_.y);
+    const double tipX = keptX ? tip_.x : ValOf(f_.TextField5) / g.scale + static_cast<double>(g.OriginX);
+    const double tipY = keptY ? tip_.y : static_cast<double>(g.OriginY) - ValOf(f_.TextField6) / g.scale;
     PlaceTypedFault(g, tipX, tipY);
   }
 
@@ -181,8 +192,10 @@ void NewModel::PushButton1_Action() {
     g.EnsureBedCapacity(j, nPts);
     BedProperties& b = g.bed[static_cast<size_t>(j)];
     const int row = static_cast<int>(j - 1);
-    b.elevation = ValOf(Listbox1_->CellText(row, 1));
-    b.dip = -ValOf(Listbox1_->CellText(row, 2)) / kDegPerRad;
+    const std::optional<double> top = Listbox1_->KeptValue(row, 1);
+    const std::optional<double> dip = Listbox1_->KeptValue(row, 2);
+    b.elevation = top ? *top : ValOf(Listbox1_->CellText(row, 1));
+    b.dip = dip ? *dip : -ValOf(Listbox1_->CellText(row, 2)) / kDegPerRad;
     b.nPts = nPts;
     b.color = m.D.preGrowthColor;
     b.weight = m.D.preGrowthWeight;

@@ -375,7 +375,9 @@ TEST_F(AddBedsTest, ListsTheHighestPointAndTheDipBuiltWith) {
   g.nbeds = 5;
   Open();
   EXPECT_EQ(Table(d)->CellText(1, 2), "10");
-  EXPECT_NEAR(ValOf(Table(d)->CellText(1, 1)), 30 + 998 * std::sin(10 / kD), 1e-9);
+  // 30 + 998 sin 10 degrees = 203.30088..., shown to six significant digits.
+  EXPECT_NEAR(30 + 998 * std::sin(10 / kD), 203.301, 5e-4);
+  EXPECT_EQ(Table(d)->CellText(1, 1), "203.301");
 
   // At scale 2 a top 60 pixels above the origin is 120 model units.
   Click(d, "PushButton4");
@@ -383,7 +385,7 @@ TEST_F(AddBedsTest, ListsTheHighestPointAndTheDipBuiltWith) {
   Open();
   EXPECT_EQ(Table(d)->CellText(0, 1), "0");
   EXPECT_EQ(Table(d)->CellText(2, 1), "120");
-  EXPECT_NEAR(ValOf(Table(d)->CellText(1, 1)), 2 * (30 + 998 * std::sin(10 / kD)), 1e-9);
+  EXPECT_EQ(Table(d)->CellText(1, 1), "406.602");
 }
 
 TEST_F(AddBedsTest, EmptyNewRowAddsAFlatGrowthBedAtZero) {

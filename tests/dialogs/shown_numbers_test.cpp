@@ -1,0 +1,152 @@
+// The numbers in the bed tables and in New Model's tip fields show whole in
+// their cells and fields, and what the model holds reaches the new model
+// unchanged unless the user edits the number.
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTableWidget>
+
+#include <cmath>
+
+#include "dialog_harness.h"
+#include "dialogs/add_beds.h"
+#include "dialogs/dialog_util.h"
+#include "dialogs/new_model.h"
+
+namespace brevan::testing {
+namespace {
+
+constexpr double kD = 57.2957795131;
+
+// The text of a Top or Dip cell fits its column, margins included.
+void ExpectWhole(const QTableWidget* t, int row, int column) {
+  const QString text = t->item(row, column)->text();
+  const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+  EXPECT_LE(QFontMetrics(t->font()).horizontalAdvance(text), t->columnWidth(column) - 2 * margin)
+      << "row " << row << ", column " << column << ": " << text.toStdString();
+}
+
+// The text of a field fits inside its frame and text margins.
+void ExpectWhole(const QLineEdit* field) {
+  const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+  EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(field->text()), field->width() - 2 * frame - 4)
+      << field->objectName().toStdString() << ": " << field->text().toStdString();
+}
+
+TEST(CompactStr, SixDigitsAtMostAndNoMoreThanEightCharacters) {
+  struct Case {
+    double value;
+    const char* shown;
+  } cases[] = {
+      {300, "300"},
+      {-0.0, "0"},
+      {230.39812345678912, "230.398"},
+      {73.99999999999858, "74"},
+      {-1234.5678901234567, "-1234.57"},
+      {3.3e-14 * -kD, "-1.9e-12"},
+      {0.000123456789, "0.000123"},
+      {1.5e-7, "1.5e-7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CompactStr(c.value), QLatin1String(c.shown)) << c.value;
+}
+
+// A model as a grid search or a run leaves it: a scale that is no round
+// number, tops and dips off by the rounding of a run, a tip between pixels.
+class AwkwardNumbers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GlobalModule& g = h.m.G;
+    g.scale = 0.7310000000000001;
+    g.bed[2].elevation = 230.39812345678912;
+    g.bed[3].elevation = 73.99999999999858;
+    g.bed[4].elevation = -1234.5678901234567;
+    g.bed[2].dip = -10.123456789 / kD;
+    g.bed[3].dip = 3.3e-14;
+    g.bed[5].dip = 0.3;
+    g.x_old = 351.46320003800004;
+    g.y_old = 612.4000000000001;
+  }
+  void Settle() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  Harness h;
+};
+
+TEST_F(AwkwardNumbers, NewModelShowsThemWholeAndOkayKeepsThemBitForBit) {
+  const GlobalModule before = h.m.G;
+  NewModel* d = ShowNewModel(&h.window, h.ctx());
+  Settle();
+  BedTable* t = d->table();
+  ASSERT_EQ(t->rowCount(), 5);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 1; c <= 2; ++c) ExpectWhole(t, r, c);
+  ExpectWhole(Field(d, "TextField5"));
+  ExpectWhole(Field(d, "TextField6"));
+  EXPECT_EQ(t->CellText(1, 1), "230.398");
+  EXPECT_EQ(t->CellText(2, 1), "74");
+  EXPECT_EQ(t->CellText(1, 2), "10.1235");
+  EXPECT_EQ(t->CellText(2, 2), "-1.9e-12");
+
+  Click(d, "PushButton1");
+  const GlobalModule& g = h.m.G;
+  ASSERT_EQ(g.nbeds, 5);
+  for (size_t i = 1; i <= 5; ++i) {
+    EXPECT_EQ(g.bed[i].elevation, before.bed[i].elevation) << "bed " << i;
+    EXPECT_EQ(g.bed[i].dip, before.bed[i].dip) << "bed " << i;
+  }
+  EXPECT_EQ(g.x_old, before.x_old);
+  EXPECT_EQ(g.y_old, before.y_old);
+  EXPECT_EQ(g.xyf[2], (Vertex{before.x_old, before.y_old}));
+  EXPECT_EQ(g.beds(2, 1).y, static_cast<double>(g.OriginY) - before.bed[2].elevation / g.scale);
+}
+
+TEST_F(AwkwardNumbers, NewModelTakesWhatTheUserEditsAndKeepsTheRest) {
+  const GlobalModule before = h.m.G;
+  NewModel* d = ShowNewModel(&h.window, h.ctx());
+  Settle();
+  BedTable* t = d->table();
+  auto type = [&](int row, int column, const char* text) {
+    t->EditCell(row, column);
+    auto* editor = qobject_cast<QLineEdit*>(t->openEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QLatin1String(text));
+    t->FinishEditing();
+  };
+  type(1, 1, "100");
+  type(2, 2, "5");
+  t->EditCell(3, 1);  // opened and left as it was
+  t->FinishEditing();
+  t->clearSelection();
+  t->selectRow(0);
+  Click(d, "PushButton4");  // bed 1 deleted: the others move up
+  SetText(d, "TextField5", "250");
+
+  Click(d, "PushButton1");
+  const GlobalModule& g = h.m.G;
+  ASSERT_EQ(g.nbeds, 4);
+  EXPECT_EQ(g.bed[1].elevation, 100.0);
+  EXPECT_EQ(g.bed[1].dip, before.bed[2].dip);
+  EXPECT_EQ(g.bed[2].elevation, before.bed[3].elevation);
+  EXPECT_EQ(g.bed[2].dip, -5 / kD);
+  EXPECT_EQ(g.bed[3].elevation, before.bed[4].elevation);
+  EXPECT_EQ(g.bed[4].dip, before.bed[5].dip);
+  EXPECT_EQ(g.x_old, 250 / g.scale + static_cast<double>(g.OriginX));
+  EXPECT_EQ(g.y_old, before.y_old);
+}
+
+TEST_F(AwkwardNumbers, AddBedsListsTheBedsWhole) {
+  GlobalModule& g = h.m.G;
+  for (Int j = 1; j <= g.bed[2].nPts; ++j) g.beds(2, j).y -= 0.1234567890123;
+  AddBedsW* d = ShowAddBeds(&h.window, h.ctx());
+  Settle();
+  BedTable* t = Table(d);
+  ASSERT_EQ(t->rowCount(), 6);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 1; c <= 2; ++c) ExpectWhole(t, r, c);
+  EXPECT_EQ(t->CellText(1, 2), "10.1235");
+  d->reject();
+}
+
+}  // namespace
+}  // namespace brevan::testing
