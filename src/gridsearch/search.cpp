@@ -65,6 +65,12 @@ struct CandidateResult {
   double bestCCconc = 0.0, bestAsymm = 0.0;
 };
 
+// The most point moves the replay of the best model may take once a stop
+// has ended the loops: a replay within it (a fraction of a second) still
+// leaves the model at the best found so far; a longer one is skipped, so
+// that the stop takes effect at once and the model stays as launched.
+constexpr double kReplayWorkAfterStop = 2.0e7;
+
 // What every candidate of a search shares, read only once the search runs.
 struct CandidateSetup {
   KinematicState base;
@@ -495,8 +501,13 @@ class Committer {
 
 // Sets the model to the overall best, replays it on all beds up to its best
 // increment, fits a line to every bed and finishes the fault at the best
-// restored tip. False, with the model half moved, when a stop asked for
-// after the replay began (or the search being abandoned) ended it.
+// restored tip. False, with the model half moved, when a stop ended it: one
+// asked for after the replay began, the search being abandoned, or, for a
+// replay longer than kReplayWorkAfterStop, the stop that ended the loops.
+//
+// Past the best increment (search to the largest displacement) only the
+// fault moves on: the beds are taken at the best increment, so moving them
+// further would change nothing that is kept.
 bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const StopSignal* stop) {
   const Int requestsAtStart = stop ? stop->Requests() : 0;
   auto halted = [&] { return stop && (stop->Abandoned() || stop->Requests() != requestsAtStart); };
@@ -520,15 +531,23 @@ bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const 
   s.theRange = 0.0;
 
   const Int nb = std::min<Int>(g.nbeds, g.beds.ubound1());
-  Array2<Vertex> atBest(std::max<Int>(nb, 0), g.beds.ubound2());
   const double lastIncrement = std::fabs(s.DisplMax / g.slipIncr[1]);
+  if (requestsAtStart > 0) {
+    double points = 1.0;  // the fault's move counts as one point
+    for (Int i = 1; i <= nb; ++i)
+      points += static_cast<double>(std::min(g.bed[static_cast<size_t>(i)].nPts, g.beds.ubound2()));
+    const double tail =
+        s.Automate.toMaxDispl ? std::max(0.0, LastIncrement(s.DisplMax, g.slipIncr[1]) - s.globalbestk) : 0.0;
+    if (s.globalbestk * points + tail > kReplayWorkAfterStop) return false;
+  }
+  Array2<Vertex> atBest(std::max<Int>(nb, 0), g.beds.ubound2());
   double c = 0.0;
   for (;;) {
     if (halted()) return false;
     c += 1.0;
     MoveFault(g);
     const bool keep = c == s.globalbestk;
-    for (Int i = 1; i <= nb; ++i) {
+    for (Int i = 1; i <= nb && c <= s.globalbestk; ++i) {
       const Int np = std::min(g.bed[static_cast<size_t>(i)].nPts, g.beds.ubound2());
       Vertex* row = g.beds.row(i);
       for (Int j = 1; j <= np; ++j) {

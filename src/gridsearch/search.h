@@ -17,8 +17,10 @@
 //
 // A stop is honoured within one increment of the model being restored: the
 // model is then dropped, not counted, and the loop position names it as the
-// first model not yet run. The replay of the best model honours a stop asked
-// for while it runs, and the search going away (Abandon) ends everything.
+// first model not yet run. The replay of the best model runs after a stop
+// when it is short (a fraction of a second), so that the model shows the
+// best found so far, and is skipped when it is long; a stop asked for while
+// it runs ends it, and the search going away (Abandon) ends everything.
 #pragma once
 
 #include <atomic>
@@ -77,7 +79,7 @@ std::unique_ptr<SearchSnapshot> TakeSnapshot(const GlobalModule& g, const Grid_S
 struct SearchOutcome {
   Grid_Search gs;            // counts, loop position, bests, table
   bool replayed = false;     // a best existed and was replayed on the beds
-  bool replayStopped = false;  // a stop ended the replay: the model stays as launched
+  bool replayStopped = false;  // a stop ended or skipped the replay: the model stays as launched
   bool bestFromThisSearch = false;
   KinematicState ks;         // the fault and zone after the replay
   double Slip = 0.0;

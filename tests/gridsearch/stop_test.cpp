@@ -18,12 +18,14 @@ constexpr auto kLimit = 30s;
 // search still running at the limit is left running (and the test fails).
 class Started {
  public:
-  Started(const Model& m, const Grid_Search& gs, unsigned threads) {
+  // `stopFirst`: asked to stop before it starts.
+  Started(const Model& m, const Grid_Search& gs, unsigned threads, bool stopFirst = false) {
     SearchSettings settings;
     settings.threads = threads;
     run_ = std::make_unique<GridSearchRun>(TakeSnapshot(m.G, gs), settings);
     auto done = std::make_shared<std::promise<void>>();
     ended_ = done->get_future();
+    if (stopFirst) run_->RequestStop();
     run_->Start([done] { done->set_value(); });
   }
   ~Started() {
@@ -114,6 +116,32 @@ TEST(Stop, SuspendDuringTheReplayEndsIt) {
   EXPECT_EQ(outcome->gs.globalbestk, 1.0e8);  // the best stands, for the report
   ApplyOutcome(m->G, *outcome);
   EXPECT_TRUE(*m == before);  // the model stays as launched
+}
+
+// After a stop has ended the loops, a short replay still leaves the model at
+// the best found so far; a long one is skipped so that the stop takes effect
+// at once.
+TEST(Stop, AfterAStopOnlyAShortReplayRuns) {
+  auto m = LaunchModel();
+  AddFlatAdHocBed(*m);
+  Grid_Search gs;
+  ASSERT_TRUE(GridSearchDialogOK(AcceptanceInput(false), gs, *m).launch);
+  SearchRun run = RunSearch(*m, gs, 2, 1);
+  EXPECT_EQ(gs.nModel, 1);
+  EXPECT_TRUE(run.outcome->replayed);
+  EXPECT_FALSE(run.outcome->replayStopped);
+
+  auto resumed = LaunchModel();
+  Grid_Search far;
+  ResumeLongReplay(*resumed, far);
+  const Model before = *resumed;
+  Started started(*resumed, far, 1, true);
+  ASSERT_TRUE(started.WaitAsking({})) << "the stop did not take effect";
+  const auto outcome = started.Take();
+  EXPECT_TRUE(outcome->replayStopped);
+  EXPECT_EQ(outcome->gs.nModel, 6);  // as read: no model was left
+  ApplyOutcome(resumed->G, *outcome);
+  EXPECT_TRUE(*resumed == before);
 }
 
 TEST(Stop, AbandonEndsTheLoopsAndTheReplay) {
