@@ -329,10 +329,8 @@ bool CanvasDispatcher::MouseDown(int x, int y, QMouseEvent* event) {
   fault_.Press(x, y);
   bed_.Press(x, y, alt);
   if (alt) pick_.Pick(x, y);
-  if (contextual) {
-    const QPoint global = event->globalPosition().toPoint();
-    menu_.Popup(global);
-  }
+  // The contextual Plot menu follows the release (MouseUp).
+  menuAtRelease_ = contextual;
   for (const Interaction& e : extra_)
     if (e.press) e.press(x, y, event);
   return true;
@@ -360,6 +358,10 @@ void CanvasDispatcher::MouseUp(int x, int y) {
     if (e.release) e.release(x, y);
   c_.view.draggingMouse = false;
   Call(c_.invalidate);
+  if (menuAtRelease_) {
+    menuAtRelease_ = false;
+    menu_.Popup(c_.canvas ? c_.canvas->mapToGlobal(QPoint(x, y)) : QPoint(x, y));
+  }
 }
 
 void CanvasDispatcher::DoubleClick(int, int) { bed_.DoubleClick(); }

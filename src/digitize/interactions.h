@@ -97,7 +97,10 @@ class MeasuringInteraction {
   DigitizeContext& c_;
 };
 
-// The right button pops up the Plot menu's items at the pointer.
+// A right-click pops up the Plot menu's items at the pointer. The menu opens
+// at the release, after the click's release steps: an open menu takes the
+// mouse, so a menu opened at the press would keep the release from the
+// canvas and leave a segment or a vertex half made.
 class PlotMenuInteraction {
  public:
   explicit PlotMenuInteraction(DigitizeContext& c) : c_(c) {}
@@ -161,6 +164,8 @@ class CanvasDispatcher {
   PlotMenuInteraction menu_;
   PointerReadout pointer_;
   std::vector<Interaction> extra_;
+  // The press was a right-click: its release opens the Plot menu.
+  bool menuAtRelease_ = false;
 };
 
 }  // namespace brevan

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <cmath>
+#include <functional>
+
 #include "app/tab_panel.h"
 #include "digitize_test_support.h"
 #include "model/fault.h"
@@ -250,12 +253,14 @@ TEST_F(FaultDrawing1, ARealDoubleClickAddsTheTipAndEndsTheFault) {
   EXPECT_EQ(G().xyf[3], (Vertex{300, 240}));
 }
 
-TEST_F(FaultDrawing1, ARightClickWhileDrawingAddsAVertexThenShowsThePlotMenu) {
+TEST_F(FaultDrawing1, ARightClickWhileDrawingAddsAVertexAndShowsThePlotMenuAtItsRelease) {
   Arm();
   DragOut(100, 300, 200, 250);
   Press(300, 240, {}, Qt::RightButton);
   EXPECT_EQ(G().nr, 2);
   EXPECT_EQ(G().xyf[3], (Vertex{300, 240}));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  Release(300, 240, {}, Qt::RightButton);
   QWidget* popup = QApplication::activePopupWidget();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->objectName(), QStringLiteral("PlotMenuPopup"));
@@ -263,6 +268,76 @@ TEST_F(FaultDrawing1, ARightClickWhileDrawingAddsAVertexThenShowsThePlotMenu) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->actions(), w->Menu(QStringLiteral("PlotMenu"))->actions());
   menu->close();
+}
+
+// Calls `shown` when the contextual Plot menu is about to show.
+class PlotMenuWatch : public QObject {
+ public:
+  explicit PlotMenuWatch(std::function<void()> shown) : shown_(std::move(shown)) { qApp->installEventFilter(this); }
+  ~PlotMenuWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->objectName() == QLatin1String("PlotMenuPopup")) shown_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
+// A right-click through the window, as a mouse gives it: an open menu takes
+// the mouse, so a menu opened at the press would keep the release from the
+// canvas and leave the new segment without its angle, length, bend and slip.
+TEST_F(FaultDrawing1, ARealRightClickFinishesItsSegmentBeforeThePlotMenuOpens) {
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QWindow* handle = w->windowHandle();
+  auto at = [&](int x, int y) { return canvas->mapTo(w, QPoint(x, y)); };
+  const GlobalModule start = G();
+  // The same fault drawn twice, the third vertex by a left and by a right click.
+  auto draw = [&](Qt::MouseButton third) {
+    G() = start;
+    Arm();
+    QTest::mousePress(handle, Qt::LeftButton, {}, at(100, 300));
+    QTest::mouseMove(handle, at(150, 280));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at(200, 250));
+    QTest::mouseClick(handle, Qt::LeftButton, {}, at(300, 240));
+    QTest::mouseClick(handle, third, {}, at(450, 180));
+    QApplication::processEvents();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QTest::mouseClick(handle, Qt::LeftButton, {}, at(450, 180));  // the end
+    QApplication::processEvents();
+    EXPECT_FALSE(V().DrawingMBfault);
+    return G();
+  };
+  const GlobalModule left = draw(Qt::LeftButton);
+  ASSERT_EQ(left.nr, 3);
+  EXPECT_EQ(left.ramp[3], std::atan((240.0 - 180.0) / (300.0 - 450.0)));
+
+  bool shown = false;
+  GlobalModule atMenu;
+  PlotMenuWatch watch([&] {
+    shown = true;
+    atMenu = G();
+  });
+  const GlobalModule right = draw(Qt::RightButton);
+  ASSERT_TRUE(shown);
+  // When the menu opens, the segment of the click is made.
+  EXPECT_EQ(atMenu.nr, 3);
+  EXPECT_EQ(atMenu.xyf[4], (Vertex{450, 180}));
+  EXPECT_EQ(atMenu.ramp[3], left.ramp[3]);
+  EXPECT_EQ(atMenu.slipIncr[3], left.slipIncr[3]);
+  // The finished faults agree to the last bit.
+  EXPECT_EQ(right.nr, left.nr);
+  for (Int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(right.xyf[i], left.xyf[i]) << i;
+    EXPECT_EQ(right.ramp[i], left.ramp[i]) << i;
+    EXPECT_EQ(right.rampSlope[i], left.rampSlope[i]) << i;
+    EXPECT_EQ(right.ramplength[i], left.ramplength[i]) << i;
+    EXPECT_EQ(right.slipIncr[i], left.slipIncr[i]) << i;
+    EXPECT_EQ(right.slopeKink[i], left.slopeKink[i]) << i;
+  }
+  EXPECT_EQ(right.b, left.b);
+  EXPECT_EQ(right.c, left.c);
 }
 
 // ---------------------------------------------------------------------------
