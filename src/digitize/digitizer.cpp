@@ -19,7 +19,11 @@ const char* const Digitizer::kTooManyPoints =
     "A forward bed has more than 1000 points, as many as an Ad Hoc bed can hold. Nothing was changed";
 
 Digitizer::Digitizer(QObject* parent, DigitizeContext context)
-    : QObject(parent), c_(std::move(context)), prompts_(c_.window), dispatcher_(c_, prompts_) {}
+    : QObject(parent),
+      c_(std::move(context)),
+      prompts_(c_.window),
+      dispatcher_(c_, prompts_),
+      pictureLoader_(new PictureLoader(this)) {}
 
 namespace {
 
@@ -123,12 +127,13 @@ bool Digitizer::DigitizeMoveDigitizedBeds_Action() {
 bool Digitizer::OpenPicture_Action() {
   const QString path = c_.openFile ? c_.openFile(QStringLiteral("Open Picture"), pictureFilter) : QString();
   if (path.isEmpty()) return true;
-  PictureFile file = ReadPictureFile(path);
-  if (file.image.isNull()) {
-    if (c_.message) c_.message(file.error);
-    return true;
-  }
-  PlacePicture(std::move(file.image));
+  pictureLoader_->Start(path, [this](PictureFile file) {
+    if (file.image.isNull()) {
+      if (c_.message) c_.message(file.error);
+      return;
+    }
+    PlacePicture(std::move(file.image));
+  });
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "digitize/interactions.h"
 #include "digitize/move_dialog.h"
 #include "digitize/picture.h"
+#include "digitize/picture_loader.h"
 #include "digitize/prompts.h"
 
 namespace brevan {
@@ -39,6 +40,9 @@ class Digitizer : public QObject {
 
   // Puts a picture in place as Open Picture does with a file it has read.
   void PlacePicture(QImage image);
+  // Open Picture reads the file on a worker thread; the picture is put in
+  // place when the read hands it back.
+  PictureLoader& pictureLoader() { return *pictureLoader_; }
 
   // New Model and Start New Fault hand a multi-bend fault to the canvas: the
   // fault prompt, the window in front, the keyboard focus on the canvas.
@@ -65,6 +69,7 @@ class Digitizer : public QObject {
   CanvasDispatcher dispatcher_;
   QPointer<ScanScalePositionDialog> pictureDialog_;
   QPointer<MoveDefBeds> moveDialog_;
+  PictureLoader* pictureLoader_;  // a child of this object
 };
 
 }  // namespace brevan

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "model/numtext.h"
 
@@ -33,13 +34,52 @@ QString CannotOpen(const QString& path, const QString& why) {
          QStringLiteral(". Nothing was changed.");
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// A file read through plain reads that fail once the read is cancelled, so
+// that a decoder gives up at its next read. (Qt's TIFF reader maps a plain
+// file into memory, which no flag could stop.)
+class CancellableFile : public QIODevice {
+ public:
+  CancellableFile(const QString& path, const std::atomic<bool>* cancel) : file_(path), cancel_(cancel) {}
+  bool open(OpenMode mode) override {
+    if (!file_.open(mode)) {
+      setErrorString(file_.errorString());
+      return false;
+    }
+    return QIODevice::open(mode | QIODevice::Unbuffered);
+  }
+  void close() override {
+    file_.close();
+    QIODevice::close();
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return file_.size(); }
+  bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (Cancelled(cancel_)) return -1;
+    return file_.read(data, maxSize);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QFile file_;
+  const std::atomic<bool>* cancel_;
+};
+
 bool IsPdf(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;
   return f.read(5) == QByteArrayLiteral("%PDF-");
 }
 
-PictureFile ReadPdf(const QString& path) {
+bool AbortRender(const QVariant& cancel) {
+  return Cancelled(reinterpret_cast<const std::atomic<bool>*>(cancel.value<quintptr>()));
+}
+
+PictureFile ReadPdf(const QString& path, const std::atomic<bool>* cancel) {
   std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
   if (!doc) return {QImage(), CannotOpen(path, QStringLiteral("damaged PDF"))};
   if (doc->isLocked()) return {QImage(), CannotOpen(path, QStringLiteral("the PDF is locked"))};
@@ -50,30 +90,40 @@ PictureFile ReadPdf(const QString& path) {
   const double w = points.width() / 72.0 * kPdfDpi, h = points.height() / 72.0 * kPdfDpi;
   if (!(w >= 1.0 && h >= 1.0) || w * h * 4.0 > kAllocationLimitMB * 1048576.0)
     return {QImage(), CannotOpen(path, QStringLiteral("the page is too large"))};
-  QImage image = page->renderToImage(kPdfDpi, kPdfDpi);
+  if (Cancelled(cancel)) return {};
+  QImage image = page->renderToImage(kPdfDpi, kPdfDpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                     cancel ? AbortRender : nullptr,
+                                     QVariant::fromValue(reinterpret_cast<quintptr>(cancel)));
+  if (Cancelled(cancel)) return {};
   if (image.isNull()) return {QImage(), CannotOpen(path, QStringLiteral("the page could not be drawn"))};
   return {image, QString()};
 }
 
 }  // namespace
 
-PictureFile ReadPictureFile(const QString& path) {
-  if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
+PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel) {
+  static std::once_flag limit;
+  std::call_once(limit, [] {
+    if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
+  });
   PictureFile out;
   if (IsPdf(path)) {
-    out = ReadPdf(path);
+    out = ReadPdf(path, cancel);
   } else {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    CancellableFile file(path, cancel);
+    if (!file.open(QIODevice::ReadOnly)) return {QImage(), CannotOpen(path, file.errorString())};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     out.image = reader.read();
+    if (Cancelled(cancel)) return {};
     if (out.image.isNull()) out.error = CannotOpen(path, reader.errorString());
   }
   if (!out.image.isNull()) {
     // The format the painter draws fastest; a failed conversion (no memory)
     // leaves an empty image.
     const QImage::Format f = out.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (out.image.format() != f) out.image = out.image.convertToFormat(f);
+    if (out.image.format() != f) out.image = std::move(out.image).convertToFormat(f);
+    if (Cancelled(cancel)) return {};
     if (out.image.isNull()) out.error = CannotOpen(path, QStringLiteral("not enough memory"));
   }
   return out;

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
+
 #include "digitize/digitize_context.h"
 
 class QCheckBox;
@@ -18,12 +20,14 @@ namespace brevan {
 
 // The picture of a file, or an empty image and a message naming the file.
 // JPEG, PNG and TIFF are recognised by their content; a PDF's first page is
-// rendered at 150 dpi.
+// rendered at 150 dpi. Reading a large scan takes seconds: it runs on a
+// worker thread (PictureLoader), and `cancel`, when given and set from
+// another thread, makes it give up soon with an empty image and no message.
 struct PictureFile {
   QImage image;
   QString error;
 };
-PictureFile ReadPictureFile(const QString& path);
+PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
 
 // The resolution of a PDF's first page.
 inline constexpr double kPdfDpi = 150.0;

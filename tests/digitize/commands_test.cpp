@@ -177,6 +177,7 @@ TEST_F(Digitize1, ABedTracedOverAPictureExportsAndImportsBackBitForBit) {
   ASSERT_TRUE(scan.save(picture, "PNG"));
   prompter.openAnswer = picture;
   w->Dispatch(QStringLiteral("OpenPicture"));
+  ASSERT_TRUE(WaitForPicture());
   ASSERT_TRUE(V().pix.loaded());
   V().pix.opacity = 60;
   Render(w, "1-picture.png");

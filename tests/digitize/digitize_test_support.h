@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <deque>
@@ -92,6 +94,13 @@ class DigitizeWindow : public ::testing::Test {
     Press(x1, y1, mods);
     Drag(x2, y2, mods);
     Release(x2, y2, mods);
+  }
+  // Runs the event loop until the pictures being read have been handed back
+  // (or a minute has passed); true when none is being read.
+  bool WaitForPicture() {
+    QDeadlineTimer deadline(60000);
+    while (D().pictureLoader().busy() && !deadline.hasExpired()) QTest::qWait(5);
+    return !D().pictureLoader().busy();
   }
   // Scrolls with the bars; the next paint derives the offsets.
   void Scroll(int barX, int barY) {

@@ -3,6 +3,8 @@
 // painter places a scaled and turned picture.
 #include <QAction>
 #include <QCheckBox>
+#include <QTest>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -30,9 +32,28 @@ class Picture1 : public DigitizeWindow {
     image.fill(color);
     return image;
   }
+  // Open Picture, and the read waited for.
   bool Open(const QString& path) {
+    const bool done = StartOpen(path);
+    EXPECT_TRUE(WaitForPicture());
+    return done;
+  }
+  bool StartOpen(const QString& path) {
     prompter.openAnswer = path;
     return w->Dispatch(QStringLiteral("OpenPicture"));
+  }
+  // A scan of noise, slow to read: w x h pixels in `format`.
+  QString NoisyScan(int w, int h, const char* name, const char* format) {
+    QImage scan(w, h, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < h; ++y) {
+      auto* line = reinterpret_cast<quint32*>(scan.scanLine(y));
+      for (int x = 0; x < w; ++x) {
+        state = state * 1664525u + 1013904223u;
+        line[x] = 0xff000000u | (state >> 8);
+      }
+    }
+    return Save(scan, name, format);
   }
   ScanScalePositionDialog* Dialog() {
     w->EnableMenuItems();
@@ -119,6 +140,96 @@ TEST_F(Picture1, AFileThatCannotBeReadChangesNothingAndIsNamed) {
   EXPECT_TRUE(Open(QString()));
   EXPECT_TRUE(prompter.messages.isEmpty());
   EXPECT_EQ(V().pix.scale, 2.0);
+}
+
+TEST_F(Picture1, OpenPictureReadsOnAWorkerAndPutsThePictureInPlaceInOneStep) {
+  Open(Save(Filled(40, 30, Qt::green), "small.png", "PNG"));
+  const QString large = NoisyScan(3000, 2000, "large.tif", "TIFF");
+  std::vector<QSize> installed;
+  D().context().enableMenuItems = [&] {
+    installed.push_back(V().pix.image.size());
+    w->EnableMenuItems();
+  };
+  V().pix.opacity = 70;
+  ASSERT_TRUE(StartOpen(large));
+  // The command returns at once; the window goes on with the old picture and
+  // shows the busy cursor.
+  EXPECT_EQ(V().pix.image.size(), QSize(40, 30));
+  EXPECT_EQ(V().pix.opacity, 70.0);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  ASSERT_TRUE(WaitForPicture());
+  EXPECT_EQ(installed, std::vector<QSize>{QSize(3000, 2000)});
+  EXPECT_EQ(V().pix.opacity, 50.0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(Picture1, ASecondOpenWhileOneIsReadReplacesIt) {
+  Open(Save(Filled(40, 30, Qt::green), "first.png", "PNG"));
+  const QString large = NoisyScan(3000, 2000, "large.png", "PNG");
+  const QString small = Save(Filled(41, 31, Qt::blue), "small.png", "PNG");
+  QFile bad(dir.filePath(QStringLiteral("broken.png")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("\x89PNG\r\n\x1a\n not really");
+  bad.close();
+  std::vector<QSize> installed;
+  D().context().enableMenuItems = [&] {
+    installed.push_back(V().pix.image.size());
+    w->EnableMenuItems();
+  };
+  // The later file wins; the earlier read is dropped, picture and message.
+  StartOpen(large);
+  StartOpen(small);
+  ASSERT_TRUE(WaitForPicture());
+  EXPECT_EQ(installed, std::vector<QSize>{QSize(41, 31)});
+  StartOpen(dir.filePath(QStringLiteral("broken.png")));
+  StartOpen(small);
+  ASSERT_TRUE(WaitForPicture());
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  // A failing later file gives its one message and keeps the picture shown.
+  installed.clear();
+  StartOpen(large);
+  StartOpen(dir.filePath(QStringLiteral("broken.png")));
+  ASSERT_TRUE(WaitForPicture());
+  EXPECT_TRUE(installed.empty());
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_TRUE(prompter.messages[0].contains(QStringLiteral("broken.png")));
+  EXPECT_EQ(V().pix.image.size(), QSize(41, 31));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Picture1, QuittingWhileAPictureIsReadEndsCleanly) {
+  const QString large = NoisyScan(4000, 3000, "large.tif", "TIFF");
+  StartOpen(large);
+  StartOpen(large);
+  app.reset();
+  QApplication::processEvents();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(PictureFile1, ACancelledReadGivesNoPictureAndNoMessage) {
+  QTemporaryDir dir;
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString png = dir.filePath(QStringLiteral("a.png")), tif = dir.filePath(QStringLiteral("a.tif")),
+                pdf = dir.filePath(QStringLiteral("a.pdf"));
+  ASSERT_TRUE(image.save(png, "PNG"));
+  ASSERT_TRUE(image.save(tif, "TIFF"));
+  {
+    QPdfWriter writer(pdf);
+    QPainter p(&writer);
+    p.fillRect(QRect(0, 0, 100, 100), Qt::red);
+  }
+  for (const QString& path : {png, tif, pdf}) {
+    std::atomic<bool> cancel{false};
+    const PictureFile read = ReadPictureFile(path, &cancel);
+    EXPECT_FALSE(read.image.isNull()) << path.toStdString();
+    cancel = true;
+    const PictureFile cancelled = ReadPictureFile(path, &cancel);
+    EXPECT_TRUE(cancelled.image.isNull()) << path.toStdString();
+    EXPECT_TRUE(cancelled.error.isEmpty()) << path.toStdString();
+  }
 }
 
 TEST_F(Picture1, TheDialogOpensWithTheScaleAndZeroOffsets) {

@@ -1,0 +1,189 @@
+// How long the window's event loop stalls while a large scan is opened: a
+// 9000 x 6000 LZW TIFF, the size of a 600-dpi section scan, made once per run
+// in a temporary folder. File > Open > Picture runs from the event loop of
+// the shown main window; a probe timer ticks on the GUI thread whenever the
+// loop is free, and the longest gap between two ticks from the command to the
+// first paint of the picture is the stall (stall_ms). shown_ms is the time
+// from the command to that paint. ReadOnGuiThread reads the same file on the
+// GUI thread, as Open Picture once did, for comparison. QuitWhileReading
+// times the end of the application while the scan is being read.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "app/app.h"
+#include "app/canvas.h"
+#include "app/prompter.h"
+#include "app/window1.h"
+#include "digitize/digitizer.h"
+
+namespace {
+
+using namespace brevan;
+
+class AnswerPrompter : public Prompter {
+ public:
+  void Message(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+  QString OpenFile(QWidget*, const QString&, const QString&) override { return path; }
+  QString path;
+};
+
+// A scan-like picture: smooth shading with a little grain, so that LZW
+// packs it about as well as a real scan.
+QString LargeScan() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const int w = 9000, h = 6000;
+    QImage image(w, h, QImage::Format_RGB32);
+    quint32 state = 7;
+    for (int y = 0; y < h; ++y) {
+      auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+      for (int x = 0; x < w; ++x) {
+        state = state * 1664525u + 1013904223u;
+        const int grain = static_cast<int>(state >> 29);
+        const int v = 150 + static_cast<int>(60.0 * std::sin(x * 0.003 + 2.0 * std::sin(y * 0.002))) + grain;
+        line[x] = qRgb(v, std::max(0, v - 20), std::max(0, v - 50));
+      }
+    }
+    const QString file = dir.filePath(QStringLiteral("section-600dpi.tif"));
+    QImageWriter writer(file, "tiff");
+    writer.setCompression(1);  // LZW
+    if (!writer.write(image)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return file;
+  }();
+  return path;
+}
+
+// Ticks whenever the event loop is free and keeps the longest gap.
+class StallProbe {
+ public:
+  StallProbe() {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    clock_.start();
+    last_ = 0;
+    timer_.start();
+  }
+  void Tick() {
+    const qint64 now = clock_.nsecsElapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+  double LongestMs() const { return longest_ / 1e6; }
+  double ElapsedMs() const { return clock_.nsecsElapsed() / 1e6; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0, longest_ = 0;
+};
+
+// Runs `open` from the event loop of a shown main window and waits for the
+// first paint of the canvas with the picture in place.
+void Open(benchmark::State& state, const std::function<void(Window1&)>& open) {
+  const QString path = LargeScan();
+  double worstStall = 0.0, shown = 0.0;
+  for (auto _ : state) {
+    AnswerPrompter prompter;
+    prompter.path = path;
+    App app;
+    app.SetPrompter(&prompter);
+    app.Start();
+    Window1& w = app.MainWindow();
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) state.SkipWithError("the window was not shown");
+    QApplication::processEvents();
+
+    QEventLoop loop;
+    bool painted = false;
+    struct PaintWatch : QObject {
+      std::function<void()> paint;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) paint();
+        return false;
+      }
+    } watch;
+    watch.paint = [&] {
+      if (!painted && w.view().pix.width() == 9000) {
+        painted = true;
+        // The loop ends once this paint is over.
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+      }
+    };
+    w.Canvas1->installEventFilter(&watch);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(120000);
+
+    StallProbe probe;
+    QTimer::singleShot(0, &w, [&] { open(w); });
+    loop.exec();
+    w.Canvas1->removeEventFilter(&watch);
+    if (!painted) state.SkipWithError("the picture was not shown");
+    worstStall = std::max(worstStall, probe.LongestMs());
+    shown = std::max(shown, probe.ElapsedMs());
+  }
+  state.counters["stall_ms"] = worstStall;
+  state.counters["shown_ms"] = shown;
+}
+
+void BM_OpenPictureCommand(benchmark::State& state) {
+  Open(state, [](Window1& w) { w.Dispatch(QStringLiteral("OpenPicture")); });
+}
+
+void BM_ReadOnGuiThread(benchmark::State& state) {
+  Open(state, [](Window1& w) {
+    PictureFile file = ReadPictureFile(LargeScan());
+    w.digitizer()->PlacePicture(std::move(file.image));
+  });
+}
+
+// Quitting while the scan is read: the time to destroy the application
+// (the read is cancelled and its thread joined) 300 ms into the read.
+void BM_QuitWhileReading(benchmark::State& state) {
+  const QString path = LargeScan();
+  double longest = 0.0;
+  for (auto _ : state) {
+    AnswerPrompter prompter;
+    prompter.path = path;
+    auto app = std::make_unique<App>();
+    app->SetPrompter(&prompter);
+    app->Start();
+    app->MainWindow().Dispatch(QStringLiteral("OpenPicture"));
+    QTest::qWait(300);
+    if (!app->MainWindow().digitizer()->pictureLoader().busy()) state.SkipWithError("the read ended too soon");
+    QElapsedTimer clock;
+    clock.start();
+    app.reset();
+    longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+  }
+  state.counters["quit_ms"] = longest;
+}
+
+BENCHMARK(BM_OpenPictureCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadOnGuiThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QuitWhileReading)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

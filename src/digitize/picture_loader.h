@@ -1,0 +1,51 @@
+// Reads scanned pictures on worker threads, so that opening a large scan
+// leaves the window working. Each read runs on a thread of its own and hands
+// its picture back to this object's thread in one piece, through a queued
+// call, when it has ended; the busy cursor shows meanwhile. A new read
+// replaces the one going on: the older read is cancelled and its picture or
+// message dropped. Destroying the loader cancels every read and waits for
+// the threads, which stop at their next read of the file.
+//
+//   PictureLoader loader(parent);
+//   loader.Start(path, [](PictureFile file) { ... });  // later, on this thread
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "digitize/picture.h"
+
+namespace brevan {
+
+class PictureLoader : public QObject {
+  Q_OBJECT
+ public:
+  explicit PictureLoader(QObject* parent = nullptr);
+  ~PictureLoader() override;
+
+  // Starts reading `path`; `done` gets the picture or the failure, unless a
+  // later Start has replaced this read by then.
+  void Start(const QString& path, std::function<void(PictureFile)> done);
+
+  // True while any read, the replaced ones included, has not handed back.
+  bool busy() const { return !reads_.empty(); }
+
+ private:
+  struct Read {
+    std::atomic<bool> cancel{false};
+    PictureFile result;  // written by the thread, read here after the join
+    std::function<void(PictureFile)> done;
+    std::thread thread;
+  };
+  void HandBack(Read* read);
+
+  std::vector<std::unique_ptr<Read>> reads_;
+};
+
+}  // namespace brevan
