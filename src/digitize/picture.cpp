@@ -144,6 +144,10 @@ ScannedPicture FreshPicture(QImage image) {
 
 const char* const ScanScalePositionDialog::kNotFinite =
     "The offset is too large for the present scale: the picture was not moved.";
+const char* const ScanScalePositionDialog::kBadScale =
+    "The scale must be a percentage above 0 and not too large a number: the picture was not changed.";
+const char* const ScanScalePositionDialog::kBadRotation =
+    "The rotation is too large a number: the picture was not changed.";
 
 ScanScalePositionDialog::ScanScalePositionDialog(QWidget* parent, DigitizeContext& c)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
@@ -151,8 +155,8 @@ ScanScalePositionDialog::ScanScalePositionDialog(QWidget* parent, DigitizeContex
       c_(c) {
   setObjectName(QStringLiteral("ScanScalePositionDialog"));
   setWindowTitle(QStringLiteral("Set Picture Scale and Origin"));
-  resize(347, 275);
-  setMinimumSize(64, 64);
+  // Fixed in size like the sheets: the controls are placed for this size.
+  setFixedSize(347, 275);
   setModal(false);
 
   Label1 = new QLabel(QStringLiteral("Enter the scale in % and the offset of the picture in the current units "
@@ -184,7 +188,7 @@ ScanScalePositionDialog::ScanScalePositionDialog(QWidget* parent, DigitizeContex
   TextField2->setGeometry(99, 126, 61, 22);
   Label5 = new QLabel(QStringLiteral("Y ="), this);
   Label5->setObjectName(QStringLiteral("Label5"));
-  Label5->setGeometry(179, 126, 19, 20);
+  Label5->setGeometry(179, 126, 27, 20);
   TextField3 = new QLineEdit(this);
   TextField3->setObjectName(QStringLiteral("TextField3"));
   TextField3->setGeometry(207, 125, 61, 22);
@@ -239,30 +243,43 @@ void ScanScalePositionDialog::PushButton1_Action() {
   ScannedPicture& pix = c_.view.pix;
   const GlobalModule& g = c_.model.G;
   auto val = [](QLineEdit* f) { return Val(f->text().toStdString()); };
-  if (!RadioButton1->isChecked()) {
+  // The message belongs to the main window, which comes in front of this
+  // window; this window comes back for the correction.
+  auto refuse = [this](const char* text) {
+    if (c_.message) c_.message(QString::fromLatin1(text));
+    raise();
+    activateWindow();
+  };
+  // Everything typed is checked before the picture changes.
+  const bool fit = !RadioButton1->isChecked();
+  const bool drag = !fit && CheckBox1->isChecked();
+  const double scale = fit ? 0.0 : val(TextField1) / 100.0;
+  if (!fit && !(std::isfinite(scale) && scale > 0.0)) return refuse(kBadScale);
+  const double rotation = -val(TextField4) / kDegPerRad;
+  if (!std::isfinite(rotation)) return refuse(kBadRotation);
+  double x = pix.x, y = pix.y;
+  if (!fit && !drag) {
+    x = pix.x + val(TextField2) / g.scale;
+    y = pix.y - val(TextField3) / g.scale;
+    if (!std::isfinite(x) || !std::isfinite(y)) return refuse(kNotFinite);
+  }
+
+  if (fit) {
     const int canvasWidth = c_.canvas ? c_.canvas->width() : 0;
     if (pix.loaded()) pix.scale = static_cast<double>(canvasWidth) / static_cast<double>(pix.image.width());
     pix.x = pix.width() * 0.5;
     pix.y = pix.height() * 0.5;
   } else {
-    const double scale = val(TextField1) / 100.0;
-    if (CheckBox1->isChecked()) {
-      pix.scale = scale;
+    pix.scale = scale;
+    if (drag) {
       c_.view.draggingScan = true;
       if (c_.canvas) c_.canvas->setCursor(Qt::OpenHandCursor);
     } else {
-      const double x = pix.x + val(TextField2) / g.scale;
-      const double y = pix.y - val(TextField3) / g.scale;
-      if (!std::isfinite(x) || !std::isfinite(y)) {
-        if (c_.message) c_.message(QString::fromLatin1(kNotFinite));
-        return;
-      }
-      pix.scale = scale;
       pix.x = x;
       pix.y = y;
     }
   }
-  pix.rotation = -val(TextField4) / kDegPerRad;
+  pix.rotation = rotation;
   accept();
   Call(c_.invalidate);
 }

@@ -61,6 +61,8 @@ class ScanScalePositionDialog : public QDialog {
   void PushButton2_Action();
 
   static const char* const kNotFinite;
+  static const char* const kBadScale;
+  static const char* const kBadRotation;
 
  private:
   DigitizeContext& c_;

@@ -2,7 +2,9 @@
 // time, the Picture Scale & Position dialog, the armed drag, and how the
 // painter places a scaled and turned picture.
 #include <QAction>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -279,6 +281,68 @@ TEST_F(Picture1, TypedOffsetsAreModelUnitsAndTheRotationIsAbsolute) {
   ASSERT_EQ(prompter.messages.size(), 1);
   EXPECT_EQ(V().pix.x, 25.0);
   EXPECT_EQ(V().pix.scale, 1.5);
+  d->PushButton2->click();
+}
+
+TEST_F(Picture1, AScaleOrRotationThatIsNoUsableNumberIsRefusedWithAMessage) {
+  Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
+  V().pix.scale = 1.5;
+  V().pix.rotation = 0.25;
+  struct Case {
+    const char *scale, *rotation;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"abc", "0", ScanScalePositionDialog::kBadScale},  {"", "0", ScanScalePositionDialog::kBadScale},
+      {"0", "0", ScanScalePositionDialog::kBadScale},    {"-50", "0", ScanScalePositionDialog::kBadScale},
+      {"1e999", "0", ScanScalePositionDialog::kBadScale}, {"-1e999", "0", ScanScalePositionDialog::kBadScale},
+      {"100", "1e999", ScanScalePositionDialog::kBadRotation},
+  };
+  for (const Case& c : cases) {
+    for (bool drag : {true, false}) {
+      prompter.messages.clear();
+      ScanScalePositionDialog* d = Dialog();
+      d->CheckBox1->setChecked(drag);
+      d->TextField1->setText(QLatin1String(c.scale));
+      d->TextField2->setText(QStringLiteral("10"));
+      d->TextField4->setText(QLatin1String(c.rotation));
+      d->PushButton1->click();
+      ASSERT_EQ(prompter.messages.size(), 1) << c.scale << " " << c.rotation << " " << drag;
+      EXPECT_EQ(prompter.messages[0], QString::fromLatin1(c.message));
+      // Nothing changed, and the dialog stays open for a correction.
+      EXPECT_EQ(V().pix.scale, 1.5) << c.scale;
+      EXPECT_EQ(V().pix.rotation, 0.25) << c.scale;
+      EXPECT_EQ(V().pix.x, 20.0) << c.scale;
+      EXPECT_FALSE(V().draggingScan) << c.scale;
+      EXPECT_TRUE(d->isVisible());
+      d->PushButton2->click();
+    }
+  }
+  // "fit window width" reads no scale field.
+  prompter.messages.clear();
+  ScanScalePositionDialog* d = Dialog();
+  d->RadioButton2->setChecked(true);
+  d->TextField1->setText(QStringLiteral("abc"));
+  d->PushButton1->click();
+  EXPECT_TRUE(prompter.messages.isEmpty());
+  EXPECT_EQ(V().pix.scale, canvas->width() / 40.0);
+}
+
+TEST_F(Picture1, TheDialogKeepsItsSizeAndShowsEveryCaptionWhole) {
+  Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
+  ScanScalePositionDialog* d = Dialog();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+  d->resize(600, 420);
+  QApplication::processEvents();
+  EXPECT_EQ(d->size(), QSize(347, 275));
+  EXPECT_EQ(d->minimumSize(), d->maximumSize());
+  for (QWidget* child : d->findChildren<QWidget*>()) {
+    EXPECT_TRUE(d->rect().contains(child->geometry())) << child->objectName().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap())
+      EXPECT_LE(label->heightForWidth(label->width()), label->height()) << child->objectName().toStdString();
+    else if (qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child))
+      EXPECT_LE(child->sizeHint().width(), child->width()) << child->objectName().toStdString();
+  }
   d->PushButton2->click();
 }
 
