@@ -2,8 +2,6 @@
 
 #include <QGuiApplication>
 
-#include <algorithm>
-
 namespace brevan {
 
 PictureLoader::PictureLoader(QObject* parent) : QObject(parent) {}
@@ -23,25 +21,33 @@ void PictureLoader::Start(const QString& path, std::function<void(PictureFile)> 
   Read* r = read.get();
   r->done = std::move(done);
   reads_.push_back(std::move(read));
-  // The thread touches only its own read: it fills the result and hands it
-  // over by a call queued to this object's thread. The destructor joins the
-  // thread before this object goes, and Qt drops calls queued for an object
-  // that is gone.
+  // The thread touches only its own read. The call it posts carries no data
+  // (Qt drops calls posted to an object that is gone, and the destructor
+  // joins every thread before this object goes).
   r->thread = std::thread([this, r, path] {
     r->result = ReadPictureFile(path, &r->cancel);
-    QMetaObject::invokeMethod(this, [this, r] { HandBack(r); }, Qt::QueuedConnection);
+    r->finished.store(true);
+    QMetaObject::invokeMethod(this, "HandBack", Qt::QueuedConnection);
   });
 }
 
-void PictureLoader::HandBack(Read* r) {
-  auto it = std::find_if(reads_.begin(), reads_.end(), [r](const auto& read) { return read.get() == r; });
-  if (it == reads_.end()) return;
-  // The thread has finished its work; the join makes its result ours.
-  r->thread.join();
-  std::unique_ptr<Read> read = std::move(*it);
-  reads_.erase(it);
+void PictureLoader::HandBack() {
+  std::vector<std::unique_ptr<Read>> ended;
+  for (auto it = reads_.begin(); it != reads_.end();) {
+    if ((*it)->finished.load()) {
+      ended.push_back(std::move(*it));
+      it = reads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (ended.empty()) return;
+  // The join makes the thread's result ours.
+  for (auto& read : ended) read->thread.join();
   if (reads_.empty()) QGuiApplication::restoreOverrideCursor();
-  if (!read->cancel.load() && read->done) read->done(std::move(read->result));
+  // Only the latest read can still be wanted; a replaced one is dropped.
+  for (auto& read : ended)
+    if (!read->cancel.load() && read->done) read->done(std::move(read->result));
 }
 
 }  // namespace brevan

@@ -1,7 +1,8 @@
 // Reads scanned pictures on worker threads, so that opening a large scan
-// leaves the window working. Each read runs on a thread of its own and hands
-// its picture back to this object's thread in one piece, through a queued
-// call, when it has ended; the busy cursor shows meanwhile. A new read
+// leaves the window working. Each read runs on a thread of its own, fills its
+// own result, marks it finished and posts a call to this object's thread,
+// which joins the thread and only then takes the picture, in one piece; the
+// busy cursor shows meanwhile. A new read
 // replaces the one going on: the older read is cancelled and its picture or
 // message dropped. Destroying the loader cancels every read and waits for
 // the threads, which stop at their next read of the file.
@@ -39,11 +40,13 @@ class PictureLoader : public QObject {
  private:
   struct Read {
     std::atomic<bool> cancel{false};
-    PictureFile result;  // written by the thread, read here after the join
+    std::atomic<bool> finished{false};  // set by the thread as its last step but the post
+    PictureFile result;                 // written by the thread, read here after the join
     std::function<void(PictureFile)> done;
     std::thread thread;
   };
-  void HandBack(Read* read);
+  // Posted by each thread at its end: takes over every finished read.
+  Q_INVOKABLE void HandBack();
 
   std::vector<std::unique_ptr<Read>> reads_;
 };

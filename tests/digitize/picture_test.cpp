@@ -1,20 +1,22 @@
 // The scanned picture: opening JPEG, PNG, TIFF and PDF files made at test
-// time, the Picture Scale & Position dialog, the armed drag, and how the
-// painter places a scaled and turned picture.
-#include <QAction>
+// time, read on worker threads; the Picture Scale & Position dialog, the
+// armed drag, and how the painter places a scaled and turned picture.
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
-#include <QLabel>
-#include <QTest>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/tab_panel.h"
+#include "digitize/picture_loader.h"
 #include "digitize_test_support.h"
 #include "model/defaults.h"
 #include "plot/painter.h"
@@ -210,6 +212,39 @@ TEST_F(Picture1, QuittingWhileAPictureIsReadEndsCleanly) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The loader alone, without the window: what the threads hand over.
+TEST(PictureLoader1, OnlyTheLatestReadIsHandedBackAndALoaderGoneWhileReadingCallsNothing) {
+  QTemporaryDir dir;
+  QImage noise(1500, 1000, QImage::Format_RGB32);
+  quint32 state = 99;
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x) line[x] = 0xff000000u | ((state = state * 1664525u + 1013904223u) >> 8);
+  }
+  const QString large = dir.filePath(QStringLiteral("large.png")), small = dir.filePath(QStringLiteral("small.png"));
+  ASSERT_TRUE(noise.save(large, "PNG"));
+  ASSERT_TRUE(noise.copy(0, 0, 30, 20).save(small, "PNG"));
+
+  std::vector<QSize> got;
+  {
+    PictureLoader loader;
+    for (const QString& path : {large, large, small})
+      loader.Start(path, [&](PictureFile file) { got.push_back(file.image.size()); });
+    EXPECT_TRUE(loader.busy());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    QDeadlineTimer deadline(60000);
+    while (loader.busy() && !deadline.hasExpired()) QTest::qWait(5);
+    EXPECT_FALSE(loader.busy());
+    EXPECT_EQ(got, std::vector<QSize>{QSize(30, 20)});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    loader.Start(large, [&](PictureFile file) { got.push_back(file.image.size()); });
+  }
+  QTest::qWait(50);
+  EXPECT_EQ(got.size(), 1u);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST(PictureFile1, ACancelledReadGivesNoPictureAndNoMessage) {
   QTemporaryDir dir;
   QImage image(300, 200, QImage::Format_RGB32);
@@ -338,10 +373,11 @@ TEST_F(Picture1, TheDialogKeepsItsSizeAndShowsEveryCaptionWhole) {
   EXPECT_EQ(d->minimumSize(), d->maximumSize());
   for (QWidget* child : d->findChildren<QWidget*>()) {
     EXPECT_TRUE(d->rect().contains(child->geometry())) << child->objectName().toStdString();
-    if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap())
+    if (auto* label = qobject_cast<QLabel*>(child); label && label->wordWrap()) {
       EXPECT_LE(label->heightForWidth(label->width()), label->height()) << child->objectName().toStdString();
-    else if (qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child))
+    } else if (qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child)) {
       EXPECT_LE(child->sizeHint().width(), child->width()) << child->objectName().toStdString();
+    }
   }
   d->PushButton2->click();
 }
