@@ -28,12 +28,14 @@ case "$kind" in
   *undefined*) flags="$flags -fno-sanitize-recover=undefined" ;;
 esac
 
-# Reports end the program with a failing status. The only suppression is a
-# leak inside Qt's font set-up (fontconfig), listed in .ci/lsan.supp.
+# Reports end the program with a failing status. The suppressions: a leak
+# inside Qt's font set-up (fontconfig), listed in .ci/lsan.supp, and for
+# ThreadSanitizer the memory calls made inside Qt and GLib, which are not
+# built with it (.ci/tsan.supp).
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/.ci/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 
