@@ -23,14 +23,11 @@
 #include "app/canvas.h"
 #include "app/file_commands.h"
 #include "app/wire_export.h"
-#include "dialogs/add_beds.h"
-#include "dialogs/add_new_fault.h"
-#include "dialogs/modify_model.h"
-#include "dialogs/new_model.h"
 #include "app/menu_bar.h"
 #include "app/model_hold.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
+#include "app/wire_dialogs.h"
 #include "app/wire_digitize.h"
 #include "app/wire_gridsearch.h"
 #include "app/wire_transforms.h"
@@ -430,29 +427,13 @@ void Window1::AddMenuHandlers() {
   AddFileCommands(*this);
   InstallPlotExport(*this);
   InstallGridSearch(*this);
-  // The model definition dialogs: sheets that do their own work.
-  // New, Modify and Start New Fault give a model that has not run yet: once
-  // confirmed, the status line no longer shows the previous run.
-  SetNewModelSheet([this] { ClearRunStatusOnAccept(ShowNewModel(this, dialogContext())); });
-  SetMenuHandler(QStringLiteral("ModelModify"), [this] {
-    ClearRunStatusOnAccept(ShowModifyModel(this, dialogContext()));
-    return true;
-  });
-  SetMenuHandler(QStringLiteral("ModelAddBeds"), [this] { ShowAddBeds(this, dialogContext()); return true; });
-  SetMenuHandler(QStringLiteral("ModelStartNewFault"), [this] {
-    ClearRunStatusOnAccept(ShowStartNewFault(this, dialogContext()));
-    return true;
-  });
+  InstallModelDialogs(*this);
   // Canvas interaction, digitizing and the scanned picture.
   digitizer_ = InstallDigitize(*this);
   InstallTransforms(*this);
 }
 
 void Window1::ClearRunStatus() { TextField3->clear(); }
-
-void Window1::ClearRunStatusOnAccept(QDialog* sheet) {
-  if (sheet) connect(sheet, &QDialog::accepted, this, &Window1::ClearRunStatus, Qt::UniqueConnection);
-}
 
 void Window1::SetNewModelSheet(std::function<void()> show) {
   showNewModel_ = std::move(show);

@@ -238,7 +238,6 @@ class Window1 : public QMainWindow {
   void EndRun();
   void SaveAnimationFrame();
   void TextEditCommand(const QString& name);
-  void ClearRunStatusOnAccept(QDialog* sheet);
   static QWidget* FocusedTextControl();
   // True when the key is the shortcut of an enabled menu command (the Edit
   // items excepted).
