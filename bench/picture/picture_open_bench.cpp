@@ -5,7 +5,8 @@
 // loop is free, and the longest gap between two ticks from the command to the
 // first paint of the picture is the stall (stall_ms). shown_ms is the time
 // from the command to that paint. ReadOnGuiThread reads the same file on the
-// GUI thread, as Open Picture once did, for comparison. QuitWhileReading
+// GUI thread, as Open Picture once did, for comparison; IdleWindow is the
+// stall of the window left alone, the machine's own share. QuitWhileReading
 // times the end of the application while the scan is being read.
 #include <benchmark/benchmark.h>
 
@@ -41,10 +42,13 @@ class AnswerPrompter : public Prompter {
 };
 
 // A scan-like picture: smooth shading with a little grain, so that LZW
-// packs it about as well as a real scan.
+// packs it about as well as a real scan. BREVAN_BENCH_SCAN names another
+// 9000 x 6000 picture to open instead (for instance one made by ImageMagick:
+// convert -size 9000x6000 plasma: -compress lzw scan.tif).
 QString LargeScan() {
   static QTemporaryDir dir;
   static const QString path = [] {
+    if (const QString given = qEnvironmentVariable("BREVAN_BENCH_SCAN"); !given.isEmpty()) return given;
     const int w = 9000, h = 6000;
     QImage image(w, h, QImage::Format_RGB32);
     quint32 state = 7;
@@ -140,6 +144,26 @@ void Open(benchmark::State& state, const std::function<void(Window1&)>& open) {
   state.counters["shown_ms"] = shown;
 }
 
+// The same window left alone for two seconds: the stall the machine itself
+// causes (scheduling, other load), to read the others against.
+void BM_IdleWindow(benchmark::State& state) {
+  double worstStall = 0.0;
+  for (auto _ : state) {
+    App app;
+    app.Start();
+    Window1& w = app.MainWindow();
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) state.SkipWithError("the window was not shown");
+    QApplication::processEvents();
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    StallProbe probe;
+    loop.exec();
+    worstStall = std::max(worstStall, probe.LongestMs());
+  }
+  state.counters["stall_ms"] = worstStall;
+}
+
 void BM_OpenPictureCommand(benchmark::State& state) {
   Open(state, [](Window1& w) { w.Dispatch(QStringLiteral("OpenPicture")); });
 }
@@ -173,6 +197,7 @@ void BM_QuitWhileReading(benchmark::State& state) {
   state.counters["quit_ms"] = longest;
 }
 
+BENCHMARK(BM_IdleWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenPictureCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadOnGuiThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_QuitWhileReading)->Unit(benchmark::kMillisecond)->Iterations(3);
