@@ -81,8 +81,6 @@ void NewModel::Open() {
   tipShownY_ = CompactStr((static_cast<double>(g.OriginY) - tip_.y) * g.scale);
   f_.TextField5->setText(tipShownX_);
   f_.TextField6->setText(tipShownY_);
-  f_.TextField5->home(false);
-  f_.TextField6->home(false);
 
   Listbox1_->setRowCount(0);
   for (Int i = 1; i <= g.nbeds; ++i) {
@@ -92,8 +90,12 @@ void NewModel::Open() {
     Listbox1_->SetNumberCell(row, 2, b.dip * -kDegPerRad, b.dip);
   }
 
+  // A number longer than its field shows its leading digits, not its tail.
+  for (QLineEdit* field : {f_.TextField2, f_.TextField3, f_.TextField4, f_.TextField5, f_.TextField6})
+    field->home(false);
   f_.TextField1->setFocus();
-  f_.TextField1->selectAll();
+  f_.TextField1->setSelection(static_cast<int>(f_.TextField1->text().size()),
+                              -static_cast<int>(f_.TextField1->text().size()));
 }
 
 void NewModel::PushButton1_Action() {

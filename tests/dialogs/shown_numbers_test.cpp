@@ -135,6 +135,21 @@ TEST_F(AwkwardNumbers, NewModelTakesWhatTheUserEditsAndKeepsTheRest) {
   EXPECT_EQ(g.y_old, before.y_old);
 }
 
+TEST_F(AwkwardNumbers, NewModelFieldsLongerThanTheirBoxShowTheirLeadingDigits) {
+  GlobalModule& g = h.m.G;
+  g.scale = 3.0 / 7.0;
+  g.Slip = 100;
+  g.ramp[g.nr] = -36.123456789012345 / kD;
+  NewModel* d = ShowNewModel(&h.window, h.ctx());
+  Settle();
+  EXPECT_EQ(Text(d, "TextField4"), "42.8571428571429");
+  for (const char* name : {"TextField1", "TextField2", "TextField3", "TextField4", "TextField5", "TextField6"})
+    EXPECT_EQ(Field(d, name)->cursorPosition(), 0) << name;
+  // The ramp angle is still selected whole, so that typing replaces it.
+  EXPECT_EQ(Field(d, "TextField1")->selectedText(), Text(d, "TextField1"));
+  d->reject();
+}
+
 TEST_F(AwkwardNumbers, AddBedsListsTheBedsWhole) {
   GlobalModule& g = h.m.G;
   for (Int j = 1; j <= g.bed[2].nPts; ++j) g.beds(2, j).y -= 0.1234567890123;
