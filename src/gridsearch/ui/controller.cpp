@@ -195,7 +195,10 @@ void GridSearchController::LaunchGridSearch() {
   settings.column = column_.get();
   run_ = std::make_unique<GridSearchRun>(TakeSnapshot(c_.model.G, gs_), settings);
   Hold(true);
-  run_->Start([this] { QMetaObject::invokeMethod(this, &GridSearchController::HandBack, Qt::QueuedConnection); });
+  // The outcome is handed back through the run's finished flag and the join
+  // of its thread, which the next tick does: nothing crosses the threads but
+  // the flag.
+  run_->Start();
 }
 
 void GridSearchController::HandBack() {
@@ -219,6 +222,8 @@ void GridSearchController::Suspend() {
 }
 
 void GridSearchController::Timer_GridSearch_Action() {
+  // A search that has come back is applied first; this same tick finishes it.
+  if (run_ && run_->Finished()) HandBack();
   // Nothing to show while no search runs, and one finishing at a time.
   if (finishing_ || (!run_ && !gs_.suspInv)) return;
   GridSearchProgressWindow* progress = ProgressWindow();

@@ -5,8 +5,8 @@
 //
 // The search state lives here, beside the window's model. A launch hands a
 // snapshot to a GridSearchRun on its own threads; the window reads only its
-// progress until the outcome comes back, which is applied on this thread in
-// one step. The next tick then finishes the search. The controller reaches
+// progress until a tick finds the run finished, joins its thread and applies
+// the outcome on this thread in one step, then finishes the search. The controller reaches
 // the window only through its GridSearchContext.
 #pragma once
 
