@@ -3,54 +3,17 @@
 // reports the process's peak resident memory beside the file's size; run one
 // at a time (--benchmark_filter), as the peak only grows.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <sstream>
-#include <streambuf>
 #include <string>
 
 #include "files/text_import.h"
 #include "model/defaults.h"
 #include "model/numtext.h"
+#include "costly_input.h"
 
 namespace brevan {
 namespace {
-
-double PeakMegabytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
-// head, then unit `repeat` times, then tail, made while it is read.
-class RepeatingBuf : public std::streambuf {
- public:
-  RepeatingBuf(std::string head, std::string unit, size_t repeat, std::string tail)
-      : parts_{std::move(head), std::move(unit), std::move(tail)}, repeat_(repeat) {}
-
- protected:
-  int_type underflow() override {
-    chunk_.clear();
-    while (chunk_.size() < 65536 && stage_ < 3) {
-      if (stage_ == 1 && done_ < repeat_) {
-        chunk_ += parts_[1];
-        ++done_;
-        continue;
-      }
-      if (stage_ != 1) chunk_ += parts_[stage_];
-      ++stage_;
-    }
-    setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
-    return chunk_.empty() ? traits_type::eof() : traits_type::to_int_type(chunk_[0]);
-  }
-
- private:
-  std::string parts_[3];
-  size_t repeat_;
-  size_t done_ = 0;
-  int stage_ = 0;
-  std::string chunk_;
-};
 
 std::string Head(Int nbeds) {
   std::string text = "Tessaroc.dat_4.0\n1\t1\t1\t0\t0\t1\t1\t0\n" + Str(nbeds) +
