@@ -4,12 +4,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "inspector/color_swatch.h"
 #include "model/numtext.h"
@@ -172,8 +173,6 @@ Inspector::Inspector(InspectorHooks hooks, QWidget* parent)
 
   ConnectHandlers();
   SetModelHeld(hooks_.modelHeld && hooks_.modelHeld());
-
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
 
   // Centred over the main window.
   if (parent) {
@@ -560,13 +559,20 @@ void Inspector::Slider1_ValueChanged() {
 // Activation
 
 void Inspector::Refill() {
-  // While a grid search holds the model the Model page is greyed and shows
-  // what it showed: refilling it would write its options back.
-  if (!modelHeld_) RefillModelPage();
+  RefillModelPage();
   RefillStylePages();
 }
 
 void Inspector::RefillModelPage() {
+  // While a grid search holds the model the greyed page still shows the
+  // model, but with its controls silent: their handlers would write the
+  // shown options back into the model the search's outcome goes to.
+  std::vector<QSignalBlocker> silent;
+  if (modelHeld_) {
+    const QList<QWidget*> controls = TabPanel1->widget(0)->findChildren<QWidget*>();
+    silent.reserve(static_cast<size_t>(controls.size()));
+    for (QWidget* c : controls) silent.emplace_back(c);
+  }
   const GlobalModule& g = G();
   // Each step reads the model state afresh: the handlers that the earlier
   // steps set off may have changed it.
@@ -652,14 +658,12 @@ void Inspector::showEvent(QShowEvent* event) {
 }
 
 // The close box only hides the window (its pages, focus and colour-fill box
-// keep their state); at quit it closes.
+// keep their state). Quit asks no window to close (it ends the event loop):
+// the Inspector goes with the main window, its parent.
 void Inspector::closeEvent(QCloseEvent* event) {
   hide();
   if (hooks_.setShownMark) hooks_.setShownMark(isVisible());
-  if (quitting_ || QCoreApplication::closingDown())
-    event->accept();
-  else
-    event->ignore();
+  event->ignore();
 }
 
 }  // namespace brevan

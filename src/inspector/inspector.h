@@ -80,8 +80,9 @@ class Inspector : public QWidget {
   void Refill();
 
   // While a grid search holds the model the Model page, whose options the
-  // search's outcome is computed with, is greyed and not refilled; the
-  // Strain and Plot pages stay.
+  // search's outcome is computed with, is greyed: the refill still shows the
+  // model on it but runs none of its handlers. The Strain and Plot pages
+  // stay as they are.
   void SetModelHeld(bool held);
 
   // ---- Controls ------------------------------------------------------
@@ -210,7 +211,6 @@ class Inspector : public QWidget {
   void RefillStylePages();
 
   InspectorHooks hooks_;
-  bool quitting_ = false;
   bool modelHeld_ = false;
 };
 

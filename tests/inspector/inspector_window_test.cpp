@@ -284,33 +284,81 @@ TEST_F(InspectorTest, SlipIncrementWritesOnlyTheFirstEntry) {
   for (int i = 2; i <= 100; ++i) EXPECT_EQ(G().slipIncr[i], before[i]) << i;
 }
 
-TEST_F(InspectorTest, ModelPageWaitsWhileAGridSearchHoldsTheModel) {
-  Command();
-  QWidget* modelPage = ins->TabPanel1->widget(0);
+// Options unlike the launch model's; two of them a handler would change if it
+// ran: the bed length is above its cap, and the angle does not come back bit
+// for bit from its degrees.
+void SetUnusualOptions(GlobalModule& g) {
+  g.BedPtSpacing = 0.5;
+  g.BedLength = 1000;  // cap 500
+  g.slipIncr[1] = -2;
+  g.ClipGrowth = false;
+  g.calcStrain = false;
+  g.plotPP = true;
+  g.parallel = false;
+  g.Alpha = 0.07;
+  g.NormVelField = true;
+  g.CenterConc = 0.1 + 0.7;
+  g.AsymmTS = true;
+  g.HWpercent = 0.25;
+}
+
+TEST_F(InspectorTest, ModelPageIsGreyedButShowsTheModelWhileAGridSearchHoldsIt) {
+  SetUnusualOptions(G());
+  ASSERT_NE(Val(Str(kDegPerRad * G().Alpha)) / kDegPerRad, G().Alpha);
   w->SetModelHeld(true);
+
+  // Opened for the first time during the search, the Inspector shows the
+  // model on its greyed page and writes nothing back.
+  const GlobalModule held = G();
+  ASSERT_NE(Command(), nullptr);
+  QWidget* modelPage = ins->TabPanel1->widget(0);
   EXPECT_FALSE(modelPage->isEnabled());
   EXPECT_TRUE(ins->TabPanel1->widget(1)->isEnabled());
   EXPECT_TRUE(ins->TabPanel1->widget(2)->isEnabled());
+  auto expectShown = [&](const GlobalModule& g) {
+    const std::vector<std::pair<const char*, double>> texts = {
+        {"TextField7", g.BedLength},  {"TextField8", g.BedPtSpacing},        {"TextField9", g.slipIncr[1]},
+        {"TextField1", kDegPerRad * g.Alpha}, {"TextField6", g.CenterConc}, {"TextField2", g.HWpercent}};
+    for (auto [name, value] : texts) EXPECT_EQ(Field(name)->text(), QString::fromStdString(Str(value))) << name;
+    const std::vector<std::pair<const char*, bool>> checks = {
+        {"CheckBox1", g.ClipGrowth},   {"CheckBox2", g.calcStrain}, {"CheckBox3", g.plotPP},
+        {"CheckBox4", g.AsymmTS},      {"RadioButton2", g.parallel}, {"RadioButton1", !g.parallel},
+        {"RadioButton3", g.NormVelField && g.CenterConc == 1.0},
+        {"RadioButton5", g.NormVelField && g.CenterConc != 1.0}, {"RadioButton4", !g.NormVelField}};
+    for (auto [name, on] : checks) EXPECT_EQ(C<QAbstractButton>(name)->isChecked(), on) << name;
+  };
+  expectShown(held);
+  EXPECT_TRUE(G() == held);
 
-  // Typing reaches no option, and the search's outcome is not written over
-  // with what the page showed when the window comes back to the front.
-  const QString shown = Field("TextField9")->text();
+  // Typing reaches no option, and each activation shows the model as it is
+  // now, still without writing it back over the search's outcome.
   QTest::keyClicks(Field("TextField9"), QStringLiteral("7"));
   G().slipIncr[1] = 0.1 + 0.2;
-  G().CenterConc = 0.1 + 0.7;
+  G().CenterConc = 0.1 + 0.6;
+  G().parallel = true;
   const GlobalModule outcome = G();
   Reactivate();
-  ins->Refill();
+  expectShown(outcome);
   EXPECT_TRUE(G() == outcome);
-  EXPECT_EQ(Field("TextField9")->text(), shown);
   // The style pages go on as before.
   Field("TextField13")->setText(QStringLiteral("3"));
   EXPECT_EQ(G().Fault.faultWeight, 3.0f);
 
-  // Given back, the page shows the model as the search left it.
+  // Hidden and shown again during the search: the same.
+  G().BedLength = 700;
+  Item()->trigger();
+  ASSERT_FALSE(ins->isVisible());
+  Command();
+  const GlobalModule shownAgain = G();
+  expectShown(shownAgain);
+  EXPECT_EQ(G().BedLength, 700);
+
+  // Given back, the page is editable and shows the model as the search left it.
   w->SetModelHeld(false);
   EXPECT_TRUE(modelPage->isEnabled());
-  EXPECT_EQ(Field("TextField9")->text(), QString::fromStdString(Str(0.1 + 0.2)));
+  expectShown(G());
+  Field("TextField9")->setText(QStringLiteral("4"));
+  EXPECT_EQ(G().slipIncr[1], 4.0);
 
   // An Inspector made while the model is held starts greyed.
   w->SetModelHeld(true);
