@@ -125,8 +125,14 @@ MenuBar1::MenuBar1(QMenuBar* bar, QWidget* owner) {
         action = new QAction(QString::fromUtf8(entry.caption), owner);
         if (entry.kind == ItemKind::Check) action->setCheckable(true);
         if (*entry.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-        if (entry.kind == ItemKind::Quit) action->setMenuRole(QAction::QuitRole);
-        else action->setMenuRole(QAction::NoRole);
+        if (entry.kind == ItemKind::Quit) {
+          action->setMenuRole(QAction::QuitRole);
+          // Ctrl+Q quits from every window of the program, the windows
+          // without a parent (About) and the non-tool ones included.
+          action->setShortcutContext(Qt::ApplicationShortcut);
+        } else {
+          action->setMenuRole(QAction::NoRole);
+        }
         parent->addAction(action);
       }
     }

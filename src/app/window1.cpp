@@ -114,7 +114,11 @@ Window1::Window1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mo
       continue;
     const QString name = action->objectName();
     if (entry->kind == ItemKind::Quit) {
-      connect(action, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+      // Quit ends the event loop at once. QCoreApplication::quit would first
+      // ask every window to close and give up at the first refusal, and the
+      // Inspector and the drawing prompts refuse theirs; the windows go with
+      // the application instead, and a running search is abandoned then.
+      connect(action, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
     } else if (entry->kind == ItemKind::TextEdit) {
       connect(action, &QAction::triggered, this, [this, name] { TextEditCommand(name); });
     } else {
