@@ -106,6 +106,9 @@ const Situation kSituations[] = {
     {"a forward run, the Inspector active",
      [](App&, Window1& w) -> QWidget* {
        w.Dispatch(QStringLiteral("ModelRun"));
+       // The run waits between two slices until after the Quit, however
+       // slowly the rest goes.
+       w.Timer_Run.setInterval(3600 * 1000);
        return OpenInspector(w);
      },
      [](App&, Window1& w) { return w.Timer_Run.isActive(); }},
