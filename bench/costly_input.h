@@ -22,6 +22,9 @@ class RepeatingBuf : public std::streambuf {
   RepeatingBuf(std::string head, std::string unit, size_t repeat, std::string tail)
       : parts_{std::move(head), std::move(unit), std::move(tail)}, repeat_(repeat) {}
 
+  // Characters made so far: what the reader took, give or take a chunk.
+  size_t given() const { return given_; }
+
  protected:
   int_type underflow() override {
     chunk_.clear();
@@ -34,6 +37,7 @@ class RepeatingBuf : public std::streambuf {
       if (stage_ != 1) chunk_ += parts_[stage_];
       ++stage_;
     }
+    given_ += chunk_.size();
     setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
     return chunk_.empty() ? traits_type::eof() : traits_type::to_int_type(chunk_[0]);
   }
@@ -44,6 +48,7 @@ class RepeatingBuf : public std::streambuf {
   size_t done_ = 0;
   int stage_ = 0;
   std::string chunk_;
+  size_t given_ = 0;
 };
 
 }  // namespace brevan

@@ -110,17 +110,27 @@ bool LineCursor::Scan() {
     in_.setstate(std::ios::eofbit);
     return false;
   }
+  size_t length = 0;  // characters of the line, its line end not counted
+  size_t lineEnd = 0;
   for (;; c = buf->sbumpc()) {
     if (Traits::eq_int_type(c, Traits::eof())) {
       in_.setstate(std::ios::eofbit);
       break;
     }
     const char ch = Traits::to_char_type(c);
-    if (ch == '\n') break;
-    if (ch == '\r') {
-      if (Traits::eq_int_type(buf->sgetc(), Traits::to_int_type('\n'))) buf->sbumpc();
+    if (ch == '\n') {
+      lineEnd = 1;
       break;
     }
+    if (ch == '\r') {
+      lineEnd = 1;
+      if (Traits::eq_int_type(buf->sgetc(), Traits::to_int_type('\n'))) {
+        buf->sbumpc();
+        lineEnd = 2;
+      }
+      break;
+    }
+    if (++length > kMaxLineText) throw FileProblem{next_, LongLineText()};
     // The line is cut both ways while it is read: at TABs (spaces inside a
     // field are blanks) and at spaces; its first TAB decides which holds.
     if (ch == '\t') {
@@ -137,6 +147,9 @@ bool LineCursor::Scan() {
     }
     whole.Put(ch, ch == ' ' || ch == '\t');
   }
+  textRead_ += length + lineEnd;
+  if (textRead_ > textLimit_)
+    throw FileProblem{next_, "the file is longer than " + Str(static_cast<Int>(textLimit_)) + " characters"};
   EndField(tab, tabFields_, tabCount_);
   if (!hasTab_) EndField(space, spaceFields_, spaceCount_);
   whole_ = whole.Take();
@@ -191,6 +204,10 @@ void CheckCount(Int value, Int low, Int high, Int line, const char* what) {
   if (value > high)
     throw FileProblem{line, std::string(what) + " is " + Str(value) + ", more than the " +
                                 Str(high) + " there is room for"};
+}
+
+std::string LongLineText() {
+  return "the line is longer than " + Str(static_cast<Int>(kMaxLineText)) + " characters";
 }
 
 std::string QuotedFileText(std::string_view text) {

@@ -5,9 +5,12 @@
 // Lines are read straight from the stream, one at a time, and only the first
 // few fields of a line are kept (each cut short past a length no number
 // needs): whatever a file holds, reading it takes memory for one line's
-// leading fields, not for the file.
+// leading fields, not for the file. A line, and a file, is read no further
+// than any file of the program could reach, so that a read ends on a stream
+// that never does (a pipe, a device).
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -26,6 +29,25 @@ struct FileProblem {
 // text kept; a longer field is kept cut short and can never read as a number.
 inline constexpr size_t kMaxLineFields = 17;
 inline constexpr size_t kMaxFieldText = 400;
+
+// The longest first line read: no tag is longer than 27 characters, so a
+// first line past this is refused at once, unread beyond it.
+inline constexpr size_t kMaxTagLineText = 64;
+
+// The longest line read, its line end not counted. The longest line the
+// program writes holds 17 numbers of at most 25 characters (the position line
+// of a version 2.7 model file), well under a kilobyte; a line of more than a
+// mebibyte is no line of its files, and is refused where it stands.
+inline constexpr size_t kMaxLineText = size_t{1} << 20;
+
+// The most text read from one file, line ends counted. The counts of a model
+// file allow some 50 million lines; a file the program writes, even with bed
+// arrays as large as an import allows (16.7 million points), holds about a
+// gigabyte. Four times that is refused at the line that passes it.
+inline constexpr std::uint64_t kMaxFileText = std::uint64_t{1} << 32;
+
+// "the line is longer than 1048576 characters"
+std::string LongLineText();
 
 // One field as kept: its text without surrounding blanks (blanks inside it
 // shrunk to one, which no number holds), or cut short.
@@ -64,8 +86,10 @@ class FieldLine {
 // very end of the text does not start another line.
 class LineCursor {
  public:
-  // `in` is positioned at the start of line `firstNumber` of the file.
-  LineCursor(std::istream& in, Int firstNumber) : in_(in), next_(firstNumber) {}
+  // `in` is positioned at the start of line `firstNumber` of the file;
+  // `textLimit` is the most text it gives (kMaxFileText for a file).
+  LineCursor(std::istream& in, Int firstNumber, std::uint64_t textLimit = kMaxFileText)
+      : in_(in), next_(firstNumber), textLimit_(textLimit) {}
 
   // True when no line is left.
   bool AtEnd();
@@ -88,12 +112,15 @@ class LineCursor {
 
  private:
   // Reads the next line; false at the end of the stream. Throws when the
-  // stream fails.
+  // stream fails, when the line is longer than kMaxLineText and when the text
+  // read so far passes textLimit_.
   bool Scan();
   void Expect(const char* what);
 
   std::istream& in_;
   Int next_;
+  std::uint64_t textLimit_;
+  std::uint64_t textRead_ = 0;  // characters taken from the stream, line ends too
   // What Scan keeps of the line just read.
   std::vector<FieldText> tabFields_, spaceFields_;
   size_t tabCount_ = 0, spaceCount_ = 0;

@@ -421,31 +421,31 @@ void ReadBody(LineCursor& in, Model& m, bool version27) {
     FieldLine p = in.Fields(2, "a bed-property line");
     beds.push_back(BedBlock{p.Real(1), p.Real(2), {}});
   }
+  // A bed longer than the bed arrays could hold beside the file's other beds
+  // is refused at its count line, before its points are read: so the points
+  // read, and the lines, stay bounded whatever the file's counts.
   Int longest = 0;
-  Int longestLine = in.number();
   for (Int i = 1; i <= g.nbeds; ++i) {
     in.Skip("the label line of a bed");
     const Int at = in.number();
     const Int n = in.Count("the point count of a bed");
     CheckCount(n, 0, kBedArrayLimit, at, "the point count of a bed");
+    if ((g.nbeds + 1) * (n + 1) > kBedArrayLimit)
+      throw FileProblem{at, "the beds need room for " + Str(g.nbeds) + " beds of " + Str(n) +
+                                " points, more than can be held"};
     auto& pts = beds[i].points;
     for (Int j = 1; j <= n; ++j) pts.push_back(in.Point("a bed point"));
-    if (n > longest) {
-      longest = n;
-      longestLine = at;
-    }
+    longest = std::max(longest, n);
   }
   // The bed arrays take the file's beds: at least as large as at launch
-  // while that stays modest, else exactly the file's beds and longest bed.
+  // while that stays modest, else exactly the file's beds and longest bed
+  // (which fit within kBedArrayLimit, as checked above).
   Int rows = std::max(g.nbeds, kMaxBeds);
   Int cols = std::max(longest, kMaxBedPoints);
   if ((rows + 1) * (cols + 1) > kBedArrayBudget) {
     rows = g.nbeds;
     cols = longest;
   }
-  if ((rows + 1) * (cols + 1) > kBedArrayLimit)
-    throw FileProblem{longestLine, "the beds need room for " + Str(rows) + " beds of " +
-                                       Str(cols) + " points, more than can be held"};
   const Int recordsBefore = static_cast<Int>(g.bed.size());
   g.beds.Resize(rows, cols);
   g.bed.resize(static_cast<size_t>(rows + 1));

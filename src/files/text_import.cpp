@@ -7,6 +7,7 @@
 
 #include "files/adhoc_file.h"
 #include "files/fields.h"
+#include "files/line_cursor.h"
 #include "files/model_file.h"
 
 namespace brevan {
@@ -16,7 +17,6 @@ namespace {
 // Reads the first line (its line end LF, CR LF or CR consumed). A line longer
 // than any tag is not read to its end: it cannot name a reader anyway.
 bool ReadTagLine(std::istream& in, std::string& line) {
-  constexpr size_t kLongest = 64;
   line.clear();
   std::istream::int_type c;
   while ((c = in.get()) != std::istream::traits_type::eof()) {
@@ -26,7 +26,7 @@ bool ReadTagLine(std::istream& in, std::string& line) {
       return true;
     }
     line += static_cast<char>(c);
-    if (line.size() > kLongest) return true;
+    if (line.size() > kMaxTagLineText) return true;
   }
   return !in.bad();
 }

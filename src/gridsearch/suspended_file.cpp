@@ -1,7 +1,9 @@
 #include "gridsearch/suspended_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <ios>
 #include <sstream>
 
@@ -87,27 +89,40 @@ struct KeptLine {
 // The lines of a stream, read in blocks: of a line only what the file's
 // format uses is kept, and the rest of it is passed over, so reading takes
 // memory for 20 short lines whatever the file holds, and the file is read
-// no further than its 20th line.
+// no further than its 20th line. A line is read to at most a given length:
+// past it the line is refused, so a read ends on a stream that never does.
 class LineSource {
  public:
+  // A line longer than the length it was read to.
+  struct TooLong {};
+
   explicit LineSource(std::istream& in) : in_(in), buf_(1 << 16) {}
 
-  // The next line; false at the end of the text. Throws when the stream
-  // cannot be read.
-  bool Next(KeptLine& line) {
+  // The next line; false at the end of the text. Throws TooLong when the
+  // line holds more than `limit` characters (its line end not counted), and
+  // std::ios_base::failure when the stream cannot be read.
+  bool Next(KeptLine& line, size_t limit) {
     for (FieldText& f : line.fields) f = FieldText{};
     line.count = 0;
     if (!Available()) return false;
+    limit_ = limit;
+    start_ = Offset();
     size_t field = 0;
     line.count = 1;
     for (;;) {
       if (!Available()) return true;
-      const char c = buf_[pos_++];
-      if (c == '\n') return true;
+      const char c = buf_[pos_];
+      if (c == '\n') {
+        ++pos_;
+        return true;
+      }
       if (c == '\r') {
+        ++pos_;
         if (Available() && buf_[pos_] == '\n') ++pos_;
         return true;
       }
+      if (Offset() - start_ >= limit_) throw TooLong{};
+      ++pos_;
       if (c == '\t') {
         if (++field == kFileFields) {
           PassOver(false);  // fields the format does not have
@@ -127,6 +142,9 @@ class LineSource {
   }
 
  private:
+  // Characters taken from the stream so far.
+  std::uint64_t Offset() const { return base_ + pos_; }
+
   // True when a character is left; reads the next block when needed.
   bool Available() {
     if (pos_ < end_) return true;
@@ -136,17 +154,21 @@ class LineSource {
     }
     in_.read(buf_.data(), static_cast<std::streamsize>(buf_.size()));
     if (in_.bad()) throw std::ios_base::failure("read");
+    base_ += end_;
     pos_ = 0;
     end_ = static_cast<size_t>(in_.gcount());
     return end_ > 0;
   }
 
   // Passes over characters up to the line end (or the next TAB when `tab`),
-  // which is left to be read.
+  // which is left to be read, or up to the line's length limit.
   void PassOver(bool tab) {
     while (Available()) {
+      const std::uint64_t used = Offset() - start_;
+      if (used >= limit_) return;
+      const size_t room = static_cast<size_t>(std::min<std::uint64_t>(limit_ - used, end_ - pos_));
       const char* p = buf_.data() + pos_;
-      const char* e = buf_.data() + end_;
+      const char* e = p + room;
       while (p < e && *p != '\n' && *p != '\r' && !(tab && *p == '\t')) ++p;
       pos_ = static_cast<size_t>(p - buf_.data());
       if (p < e) return;
@@ -156,6 +178,9 @@ class LineSource {
   std::istream& in_;
   std::vector<char> buf_;
   size_t pos_ = 0, end_ = 0;
+  std::uint64_t base_ = 0;   // characters taken before the block in buf_
+  std::uint64_t start_ = 0;  // where the line being read starts
+  size_t limit_ = 0;         // its length limit
 };
 
 struct Problem {
@@ -250,10 +275,14 @@ bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
                        SuspendedSearch& out, SuspendedFileProblem& problem) {
   std::array<KeptLine, kFileLines> kept;
   LineSource source(in);
+  // A first line longer than any tag is refused unread beyond that.
   try {
-    if (!source.Next(kept[0])) kept[0] = KeptLine{};
+    if (!source.Next(kept[0], kMaxTagLineText)) kept[0] = KeptLine{};
   } catch (const std::ios_base::failure&) {
     problem = {0, 0, "the file could not be read"};
+    return false;
+  } catch (const LineSource::TooLong&) {
+    problem = {1, 0, kNotSuspendedFile};
     return false;
   }
   const KeptLine& first = kept[0];
@@ -267,9 +296,12 @@ bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
   }
   Int count = 1;
   try {
-    while (count < kFileLines && source.Next(kept[static_cast<size_t>(count)])) ++count;
+    while (count < kFileLines && source.Next(kept[static_cast<size_t>(count)], kMaxLineText)) ++count;
   } catch (const std::ios_base::failure&) {
     problem = {0, 0, "the file could not be read"};
+    return false;
+  } catch (const LineSource::TooLong&) {
+    problem = {count + 1, 0, LongLineText()};
     return false;
   }
 

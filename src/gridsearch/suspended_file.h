@@ -45,8 +45,9 @@ struct SuspendedFileProblem {
 
 // Reads a suspended file from a stream over a copy of `current`. Only the
 // 20 lines of the format are read, and of each line only the fields the
-// format has, each cut short past a length no number needs. A wrong tag; a
-// file that ends before its 20th line; text that is not a number in any
+// format has, each cut short past a length no number needs. A wrong tag (a
+// first line is read no further than kMaxTagLineText characters); a line
+// longer than kMaxLineText; a file that ends before its 20th line; text that is not a number in any
 // field (an empty field reads as 0); a value that is no finite number; a key
 // bed outside 1..nDbeds; a count below 1, over 50 trishear values; a start
 // index outside 1..count + 1; a negative model counter or count; a first

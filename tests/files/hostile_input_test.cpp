@@ -1,15 +1,21 @@
 // Files made to hurt the readers: lines of very many fields, fields of any
-// length, and small files that name very many beds. They are read as the
-// written form would be, refused, or read into arrays no larger than their
-// content, and the reader never keeps more of a line than its leading fields.
+// length, lines and files that never end, and small files that name very many
+// beds. They are read as the written form would be, refused, or read into
+// arrays no larger than their content; the reader never keeps more of a line
+// than its leading fields, and never reads on without end.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <streambuf>
 
 #include "files/line_cursor.h"
 #include "files/text_import.h"
 #include "model/numtext.h"
+#include "../support/endless_input.h"
 #include "sample_models.h"
 
 namespace brevan {
@@ -17,42 +23,7 @@ namespace {
 
 using testing::RichModel;
 
-// A stream of `head`, then `unit` `repeat` times, then `tail`, made as it is
-// read: the text itself is never held.
-class RepeatingBuf : public std::streambuf {
- public:
-  RepeatingBuf(std::string head, std::string unit, size_t repeat, std::string tail)
-      : parts_{std::move(head), std::move(unit), std::move(tail)}, repeat_(repeat) {
-    Load();
-  }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    Load();
-    return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
-  }
-
- private:
-  void Load() {
-    chunk_.clear();
-    while (chunk_.size() < 4096 && stage_ < 3) {
-      if (stage_ == 1 && done_ < repeat_) {
-        chunk_ += parts_[1];
-        ++done_;
-        continue;
-      }
-      if (stage_ != 1) chunk_ += parts_[stage_];
-      ++stage_;
-    }
-    setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
-  }
-  std::string parts_[3];
-  size_t repeat_;
-  size_t done_ = 0;
-  int stage_ = 0;
-  std::string chunk_;
-};
+using testing::RepeatingBuf;
 
 TEST(LineCursor, ReadsLineEndsOfEveryKindAndCountsEveryField) {
   std::istringstream in("1 2\r\n3\t4\r5\n\n  6   7  \n8\t\t9\t");
@@ -77,17 +48,47 @@ TEST(LineCursor, ReadsLineEndsOfEveryKindAndCountsEveryField) {
   }
 }
 
-// A point line of a million fields reads as its first two; its count is told
-// when a line holds too few.
+// A point line of half a million fields, as long as a line may be, reads as
+// its first two; its count is told when a line holds too few. One character
+// more and the line is refused where it stands, the lines after it unread.
 TEST(LineCursor, KeepsOnlyTheLeadingFieldsOfAVeryLongLine) {
-  RepeatingBuf buf("", "0\t", 1'000'000, "\n7 8\n");
+  const size_t fields = kMaxLineText / 2;
+  RepeatingBuf buf("", "0\t", fields, "\n7 8\n");
   std::istream in(&buf);
   LineCursor lines(in, 1);
   FieldLine many = lines.Fields(2, "a point line");
-  EXPECT_EQ(many.size(), 1'000'000u);
+  EXPECT_EQ(many.size(), fields);
   EXPECT_EQ(many.Real(1), 0.0);
   EXPECT_EQ(many.Real(2), 0.0);
   EXPECT_EQ(lines.Point("the next"), (Vertex{7, 8}));
+
+  RepeatingBuf longer("1 2\n", "0\t", fields, "0\n7 8\n");
+  std::istream in2(&longer);
+  LineCursor lines2(in2, 1);
+  EXPECT_EQ(lines2.Point("a point line"), (Vertex{1, 2}));
+  try {
+    lines2.Point("a point line");
+    ADD_FAILURE() << "a line longer than the bound was read";
+  } catch (const FileProblem& p) {
+    EXPECT_EQ(p.line, 2);
+    EXPECT_EQ(p.what, "the line is longer than 1048576 characters");
+  }
+}
+
+// The text a cursor reads is bounded too: short lines do not go on for ever.
+TEST(LineCursor, RefusesAFileLongerThanItsTextLimit) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "1\t2\n";  // four characters a line
+  std::istringstream in(text);
+  LineCursor lines(in, 1, 100);
+  for (int i = 1; i <= 25; ++i) EXPECT_EQ(lines.Point("a point"), (Vertex{1, 2})) << i;
+  try {
+    lines.Point("a point");
+    ADD_FAILURE() << "read past the limit";
+  } catch (const FileProblem& p) {
+    EXPECT_EQ(p.line, 26);
+    EXPECT_EQ(p.what, "the file is longer than 100 characters");
+  }
 }
 
 TEST(LineCursor, AFieldLongerThanAnyNumberIsNotANumber) {
@@ -168,6 +169,74 @@ TEST(HostileModelFiles, TheBedArraysAreSizedFromWhatTheFileHolds) {
       EXPECT_EQ(g.beds(c.nbeds, c.longest), (Vertex{static_cast<double>(c.longest), 2})) << c.name;
     }
   }
+}
+
+// Files that go on far longer than any the program writes: an endless line
+// where a line of the file stands, or endless short lines under counts that
+// promise millions of beds. Each import ends with one message naming the
+// line, having read little more than one longest line.
+TEST(EndlessFiles, EveryImportEndsWithTheLineAtFault) {
+  // Lines 1 to 12 are the head of a model of one bed; 13 its label line.
+  struct Case {
+    const char* name;
+    std::string head, unit;
+    std::string message;  // "" : not one of our files
+  };
+  const std::string longLine = "the line is longer than 1048576 characters";
+  const Case cases[] = {
+      {"an endless line after the model tag", "Tessaroc.dat_4.0\n", "1\t", "line 2: " + longLine},
+      {"endless blanks after the version 2.7 tag", "Tessaroc.dat_2.7\n", " ", "line 2: " + longLine},
+      {"an endless point line", HeadWithBeds(1) + "bed = 1\n3\n1\t2\n", "0\t", "line 16: " + longLine},
+      {"an endless label line", HeadWithBeds(1), "bed", "line 13: " + longLine},
+      {"an endless count of ad hoc beds", "TessarocDefBeds.dat\n", "7", "line 2: " + longLine},
+      {"an endless ad hoc point line", "TessarocDefBeds.dat\n1\n2\n", "1 ", "line 4: " + longLine},
+      {"a first line without end", "", std::string(1, '\0'), ""},
+      // 16,000 beds, the first of 8 million points: endless short point
+      // lines are not read at all.
+      {"endless point lines under huge counts", HeadWithBeds(16000) + "bed = 1\n8000000\n", "0\t0\n",
+       "line 16013: the beds need room for 16000 beds of 8000000 points, more than can be held"},
+  };
+  constexpr size_t kGiven = 32u << 20;  // far more than a reader may take
+  for (const Case& c : cases) {
+    RepeatingBuf buf(c.head, c.unit, kGiven / c.unit.size());
+    std::istream in(&buf);
+    Model m = RichModel(3);
+    const Model before = m;
+    PlotChecks checks;
+    CollectedMessages messages;
+    const ImportOutcome outcome = ImportText(in, "endless.txt", m, checks, &messages);
+    EXPECT_TRUE(outcome.failed) << c.name;
+    EXPECT_EQ(outcome.kind, ImportedKind::None) << c.name;
+    const std::string expected = c.message.empty()
+                                     ? NotOurFileText("endless.txt")
+                                     : "Could not import \"endless.txt\": " + c.message + ". Nothing was changed.";
+    EXPECT_EQ(messages.texts, std::vector<std::string>{expected}) << c.name;
+    EXPECT_LE(buf.given(), c.head.size() + kMaxLineText + 8192) << c.name;
+    EXPECT_TRUE(m == before) << c.name;
+  }
+}
+
+// A named pipe that streams an endless line after a valid tag: the import
+// ends, and the writer finds the pipe closed before it has written 256 MB.
+TEST(EndlessFiles, AnImportFromAnEndlessPipeEnds) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("brevan-endless-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    testing::EndlessPipe pipe(folder, "Tessaroc.dat_4.0\n", "2.5\t", std::uint64_t{256} << 20);
+    ASSERT_TRUE(pipe.made());
+    Model m = RichModel(3);
+    const Model before = m;
+    PlotChecks checks;
+    CollectedMessages messages;
+    EXPECT_TRUE(ImportTextFile(pipe.path(), m, checks, &messages).failed);
+    EXPECT_EQ(messages.texts,
+              std::vector<std::string>{"Could not import \"endless.txt\": line 2: the line is longer than "
+                                       "1048576 characters. Nothing was changed."});
+    EXPECT_TRUE(pipe.ReaderStoppedFirst()) << pipe.written() << " characters written";
+    EXPECT_TRUE(m == before);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

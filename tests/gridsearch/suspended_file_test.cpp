@@ -2,6 +2,8 @@
 // integers truncated, and the files it refuses with the line at fault.
 #include <tuple>
 
+#include "../support/endless_input.h"
+#include "files/line_cursor.h"
 #include "search_fixtures.h"
 
 namespace brevan::test {
@@ -212,15 +214,16 @@ TEST(SuspendedFile, BestIncrementUpToTheLastOfTheDisplacementRange) {
   EXPECT_TRUE(Read(lines, s, p)) << p.what;
 }
 
-// A line of the file followed by millions of fields: only the fields the
-// format has are kept, the rest is passed over, and the lines after it read
-// as usual. A field far too long for a number is refused.
+// A line of the file followed by half a million fields, or TABs up to the
+// longest line read: only the fields the format has are kept, the rest is
+// passed over, and the lines after it read as usual. A field far too long for
+// a number is refused, and so is a line one character longer than the bound.
 TEST(SuspendedFile, LongLinesArePassedOver) {
   std::vector<std::string> lines = BoxFile();
   std::string zeros;
-  for (int i = 0; i < 2000000; ++i) zeros += "\t0";
+  for (int i = 0; i < 500000; ++i) zeros += "\t0";
   lines[2] += zeros;
-  lines[1] += std::string(5000000, '\t');
+  lines[1] += std::string(kMaxLineText - lines[1].size(), '\t');
   SuspendedSearch s;
   SuspendedFileProblem p;
   ASSERT_TRUE(Read(lines, s, p)) << p.what;
@@ -234,11 +237,53 @@ TEST(SuspendedFile, LongLinesArePassedOver) {
   std::istringstream in(text);
   ASSERT_TRUE(ReadSuspendedFile(in, 1, Grid_Search{}, s, p)) << p.what;
   EXPECT_EQ(s.gs.kb, 1);
-  lines[3] = "1\t" + std::string(3000000, '2') + "\t1\t2\t1";
+  std::vector<std::string> longer = lines;
+  longer[1] += '\t';
+  EXPECT_FALSE(Read(longer, s, p));
+  EXPECT_EQ(p.line, 2);
+  EXPECT_EQ(p.field, 0);
+  EXPECT_EQ(ResumeProblemText("x.txt", p),
+            "Could not resume the grid search from \"x.txt\": line 2: the line is longer than 1048576 "
+            "characters. Nothing was changed.");
+  lines[3] = "1\t" + std::string(1000000, '2') + "\t1\t2\t1";
   EXPECT_FALSE(Read(lines, s, p));
   EXPECT_EQ(p.line, 4);
   EXPECT_EQ(p.field, 2);
   EXPECT_NE(p.what.find("is not a number"), std::string::npos);
+}
+
+// Streams that never end (/dev/zero, a pipe that streams an endless line):
+// the read ends with the line at fault, having taken little more than one
+// longest line. A first line is read no further than a tag could reach.
+TEST(SuspendedFile, AFileThatNeverEndsIsRefused) {
+  struct Case {
+    const char* name;
+    std::string head, unit;
+    Int line;
+  };
+  std::string fiveLines;
+  for (size_t i = 0; i < 5; ++i) fiveLines += BoxFile()[i] + "\n";
+  const Case cases[] = {
+      {"zeros from the start", "", std::string(1, '\0'), 1},
+      {"the tag, then blanks without end", "TessarocSuspendedInversion2", " ", 1},
+      {"an endless line after the tag", "TessarocSuspendedInversion2\n", "\t0", 2},
+      {"TABs without end", "TessarocSuspendedInversion1\n", "\t", 2},
+      {"an endless field on line 6", fiveLines, "1", 6},
+  };
+  constexpr size_t kGiven = 32u << 20;  // far more than the reader may take
+  for (const Case& c : cases) {
+    testing::RepeatingBuf buf(c.head, c.unit, kGiven / c.unit.size());
+    std::istream in(&buf);
+    SuspendedSearch s;
+    SuspendedFileProblem p;
+    EXPECT_FALSE(ReadSuspendedFile(in, 1, Grid_Search{}, s, p)) << c.name;
+    EXPECT_EQ(p.line, c.line) << c.name;
+    EXPECT_EQ(p.field, 0) << c.name;
+    EXPECT_EQ(p.what, c.line == 1 ? kNotSuspendedFile : LongLineText()) << c.name;
+    // One block of the reader and one chunk of the stream past the bound.
+    const size_t bound = c.line == 1 ? kMaxTagLineText : kMaxLineText;
+    EXPECT_LE(buf.given(), c.head.size() + bound + (1u << 16) + 8192) << c.name;
+  }
 }
 
 }  // namespace

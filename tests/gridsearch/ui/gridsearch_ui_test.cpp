@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../../support/endless_input.h"
 #include "app/app.h"
 #include "app/canvas.h"
 #include "app/tab_panel.h"
@@ -505,6 +506,43 @@ TEST_F(GridSearchUi, ResumeFromADamagedFileNamesTheLine) {
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(prompter.messages[0].contains(QString::fromLatin1(says))) << prompter.messages[0].toStdString();
   }
+  EXPECT_TRUE(G() == before);
+  EXPECT_FALSE(c->Running());
+}
+
+// Resume from /dev/zero and from a pipe that streams an endless line after
+// the tag: each is refused with its message and the window goes on. A
+// watchdog ends the test program if the read of /dev/zero does not end; the
+// pipe's writer stops by itself after 256 MB.
+TEST_F(GridSearchUi, ResumeFromAFileThatNeverEndsIsRefused) {
+  FlatBed();
+  const GlobalModule before = G();
+  if (std::filesystem::exists("/dev/zero")) {
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 6000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!done.load()) {
+        std::fprintf(stderr, "the resume read /dev/zero without end\n");
+        std::_Exit(1);
+      }
+    });
+    prompter.opens = {QStringLiteral("/dev/zero")};
+    const bool resumed = w->Dispatch(QStringLiteral("RestoreResumeGridSearch"));
+    done.store(true);
+    watchdog.join();
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kNotSuspendedFile)});
+  }
+  testing::EndlessPipe pipe(dir.path().toStdString(), "TessarocSuspendedInversion2\n", "\t0",
+                            std::uint64_t{256} << 20);
+  ASSERT_TRUE(pipe.made());
+  prompter.messages.clear();
+  prompter.opens = {QString::fromStdString(pipe.path().string())};
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  EXPECT_EQ(prompter.messages,
+            QStringList{QStringLiteral("Could not resume the grid search from \"endless.txt\": line 2: the "
+                                       "line is longer than 1048576 characters. Nothing was changed.")});
+  EXPECT_TRUE(pipe.ReaderStoppedFirst()) << pipe.written() << " characters written";
   EXPECT_TRUE(G() == before);
   EXPECT_FALSE(c->Running());
 }

@@ -1,0 +1,133 @@
+// Input that goes on far longer than a reader should read, for the tests of
+// the readers that must end: a stream made while it is read, and a named pipe
+// fed by a writer that stops only when the reader goes away. Each reports how
+// much the reader took, so a test shows that a read ended early without
+// waiting for one that does not.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <streambuf>
+#include <string>
+#include <thread>
+
+namespace brevan::testing {
+
+// `head`, then `unit` `repeat` times, then `tail`, made as it is read in
+// chunks of 4096 characters or so: the text itself is never held.
+class RepeatingBuf : public std::streambuf {
+ public:
+  RepeatingBuf(std::string head, std::string unit, size_t repeat, std::string tail = {})
+      : parts_{std::move(head), std::move(unit), std::move(tail)}, repeat_(repeat) {
+    Load();
+  }
+
+  // Characters made so far: at least what the reader took, at most a chunk
+  // more.
+  std::uint64_t given() const { return given_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    Load();
+    return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+  }
+
+ private:
+  void Load() {
+    chunk_.clear();
+    while (chunk_.size() < 4096 && stage_ < 3) {
+      if (stage_ == 1 && done_ < repeat_) {
+        chunk_ += parts_[1];
+        ++done_;
+        continue;
+      }
+      if (stage_ != 1) chunk_ += parts_[stage_];
+      ++stage_;
+    }
+    given_ += chunk_.size();
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+  }
+  std::string parts_[3];
+  size_t repeat_;
+  size_t done_ = 0;
+  int stage_ = 0;
+  std::string chunk_;
+  std::uint64_t given_ = 0;
+};
+
+// A named pipe in `folder` and a writer that feeds it `head`, then `unit`
+// over and over, until the reader closes its end or `cap` characters are
+// written. Opening the pipe for reading lets the writer start.
+class EndlessPipe {
+ public:
+  EndlessPipe(const std::filesystem::path& folder, std::string head, std::string unit, std::uint64_t cap)
+      : path_(folder / "endless.txt"), head_(std::move(head)), unit_(std::move(unit)), cap_(cap) {
+    made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+    if (made_) writer_ = std::thread([this] { Write(); });
+  }
+  ~EndlessPipe() {
+    // A writer still waiting for a reader is let through, to find it gone.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    if (writer_.joinable()) writer_.join();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  EndlessPipe(const EndlessPipe&) = delete;
+  EndlessPipe& operator=(const EndlessPipe&) = delete;
+
+  bool made() const { return made_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  // Waits for the writer; true when it stopped because the reader had gone,
+  // before the cap.
+  bool ReaderStoppedFirst() {
+    if (writer_.joinable()) writer_.join();
+    return readerGone_;
+  }
+  std::uint64_t written() const { return written_; }
+
+ private:
+  void Write() {
+    // A write to a pipe nobody reads gives EPIPE here rather than ending the
+    // test program.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    const int fd = ::open(path_.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::string block = head_;
+    std::string units;
+    while (units.size() < 65536) units += unit_;
+    while (written_ < cap_) {
+      if (block.empty()) block = units;
+      const ssize_t n = ::write(fd, block.data(), block.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        readerGone_ = errno == EPIPE;
+        break;
+      }
+      written_ += static_cast<std::uint64_t>(n);
+      block.erase(0, static_cast<size_t>(n));
+    }
+    ::close(fd);
+  }
+
+  std::filesystem::path path_;
+  std::string head_, unit_;
+  std::uint64_t cap_;
+  bool made_ = false;
+  bool readerGone_ = false;
+  std::uint64_t written_ = 0;
+  std::thread writer_;
+};
+
+}  // namespace brevan::testing
