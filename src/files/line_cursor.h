@@ -41,9 +41,11 @@ inline constexpr size_t kMaxTagLineText = 64;
 inline constexpr size_t kMaxLineText = size_t{1} << 20;
 
 // The most text read from one file, line ends counted. The counts of a model
-// file allow some 50 million lines; a file the program writes, even with bed
-// arrays as large as an import allows (16.7 million points), holds about a
-// gigabyte. Four times that is refused at the line that passes it.
+// file allow some 50 million lines (three for each of up to 16.7 million
+// beds), each of which may be as long as a line may be; a file the program
+// writes, even with bed arrays as large as an import allows, holds at most
+// about 1.3 gigabytes. A file longer than 4 GiB is refused at the line that
+// passes it.
 inline constexpr std::uint64_t kMaxFileText = std::uint64_t{1} << 32;
 
 // "the line is longer than 1048576 characters"
