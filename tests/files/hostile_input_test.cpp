@@ -98,7 +98,7 @@ TEST(LineCursor, AFieldLongerThanAnyNumberIsNotANumber) {
   };
   const Case cases[] = {
       {std::string(500, '1') + "\t2", "is not a number"},
-      {"1" + std::string(100000, ' ') + "2\t3", "is not a number"},  // a blank inside the field
+      {std::string("1") + std::string(100000, ' ') + "2\t3", "is not a number"},  // a blank inside the field
       {"1e999\t2", "is out of range"},
   };
   for (const Case& c : cases) {
