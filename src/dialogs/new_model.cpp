@@ -170,7 +170,7 @@ void NewModel::PushButton1_Action() {
   }
 
   // 6. Left edge of the beds, whole pixels.
-  g.LeftEdge = static_cast<Int>(50.0 / g.scale);
+  g.LeftEdge = NewModelLeftEdge(g.scale);
 
   // 7. The reference increment takes the sign of the slip.
   g.slipIncr[1] = g.Slip < 0.0 ? -std::abs(g.slipIncr[1]) : std::abs(g.slipIncr[1]);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "model/construction.h"
 #include "model/fault.h"
 #include "model/fits.h"
 #include "model/kinematics.h"
@@ -576,9 +577,17 @@ bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const 
       x[static_cast<size_t>(j)] = atBest(i, j).x;
       y[static_cast<size_t>(j)] = atBest(i, j).y;
     }
+    // Each bed's record holds its fitted line as New Model builds a bed: the
+    // dip in the drawing's frame (y downward, so a bed rising to the right
+    // has a negative dip and shows a positive one in the bed table) and the
+    // elevation of the line where the beds of a new model start. File > New
+    // on the restored beds then builds them along these lines.
     const LineFit fit = FIT(x.data(), y.data(), np);
-    b.dip = -std::atan(fit.slope);
-    b.elevation = (static_cast<double>(g.OriginY) - g.beds(i, 1).y) * g.scale;
+    b.dip = std::atan(fit.slope);
+    b.fitIntercept = fit.intercept;
+    const double startX = static_cast<double>(g.OriginX + NewModelLeftEdge(g.scale));
+    const double startY = fit.intercept + fit.slope * startX;
+    b.elevation = (static_cast<double>(g.OriginY) - (std::isfinite(startY) ? startY : g.beds(i, 1).y)) * g.scale;
   }
 
   SetFirstPt(g);
@@ -716,6 +725,7 @@ void ApplyOutcome(GlobalModule& g, const SearchOutcome& o) {
     for (Int j = 1; j <= np; ++j) g.beds(i, j) = o.beds(i, j);
     to.dip = from.dip;
     to.elevation = from.elevation;
+    to.fitIntercept = from.fitIntercept;
   }
 }
 

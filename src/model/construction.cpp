@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/numtext.h"
+#include "model/reach.h"
 
 namespace brevan {
 
@@ -182,6 +183,11 @@ void Loadbeds(GlobalModule& g, Int xOffset, Messages* messages) {
     // Each growth bed is clipped as soon as it is built.
     if (g.ClipGrowth) ClipAgainstSurface(g, n, messages);
   }
+}
+
+Int NewModelLeftEdge(double scale) {
+  const double edge = 50.0 / scale;
+  return std::fabs(edge) < kFarReach ? static_cast<Int>(edge) : static_cast<Int>(std::copysign(kFarReach, edge));
 }
 
 void LoadOneBed(GlobalModule& g, Int n, Int xOffset) {

@@ -14,6 +14,11 @@ namespace brevan {
 void Loadbeds(GlobalModule& g, Int xOffset, Messages* messages);
 void LoadOneBed(GlobalModule& g, Int n, Int xOffset);
 
+// Where the beds of a new model start: 50 model units right of the origin,
+// in whole pixels (the LeftEdge that New Model sets). A scale so small that
+// the distance could not be held is taken as the far reach of the drawing.
+Int NewModelLeftEdge(double scale);
+
 // Stores the active fault's 500-point trace as old fault nfaults. Returns
 // false and stores nothing when nfaults is outside 1..34.
 bool Loadfaults(GlobalModule& g);

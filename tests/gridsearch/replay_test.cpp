@@ -1,5 +1,9 @@
 // The replay of the best model on all beds and the fits of the restored beds.
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "model/construction.h"
 
 #include "model/fault.h"
 #include "model/kinematics.h"
@@ -64,9 +68,61 @@ TEST(Replay, DipAndElevationOfTheRestoredBeds) {
                   .launch);
   RunSearch(*m, gs, 1);
   EXPECT_EQ(g.beds(1, 1), (Vertex{1000.0, 800.0}));
-  EXPECT_NEAR(g.bed[1].dip, std::atan(0.5), 1e-12);
-  EXPECT_GT(g.bed[1].dip, 0.0);
-  EXPECT_EQ(g.bed[1].elevation, -600.0);
+  // The dip in the drawing's frame: rising to the right on the canvas is a
+  // negative dip, shown as a positive one in the bed table.
+  EXPECT_NEAR(g.bed[1].dip, std::atan(-0.5), 1e-12);
+  EXPECT_GT(g.bed[1].dip * -kDegPerRad, 0.0);
+  EXPECT_NEAR(g.bed[1].fitIntercept, 1300.0, 1e-9);
+
+  // The bed New Model builds from this record lies on the fitted line, from
+  // where a new model's beds start: 50 units right of the origin.
+  const Int start = NewModelLeftEdge(g.scale);
+  EXPECT_EQ(start, 25);
+  EXPECT_NEAR(g.bed[1].elevation, (500.0 - (1300.0 - 0.5 * static_cast<double>(g.OriginX + start))) * 2.0, 1e-9);
+  g.nbedsOld = 0;
+  LoadOneBed(g, 1, start);
+  for (Int j = 1; j <= g.bed[1].nPts; ++j) {
+    const Vertex p = g.beds(1, j);
+    ASSERT_NEAR(p.y, 1300.0 - 0.5 * p.x, 1e-6) << "point " << j;
+  }
+  EXPECT_EQ(g.beds(1, 1).x, static_cast<double>(g.OriginX + start));
+  EXPECT_LT(g.beds(1, 2).y, g.beds(1, 1).y);  // rising to the right on the canvas
+}
+
+TEST(Replay, FileNewBuildsTheRestoredBedsAlongTheirFittedLines) {
+  // The worked example's search at one tip: each restored bed's record is
+  // the line fitted to it, so the bed a new model builds from it runs along
+  // the restored bed (the key bed, restored straight, to within a few pixels).
+  auto m = LaunchModel();
+  LoadAdHocBeds(*m, "catskill-bed3-adhoc.txt");
+  Grid_Search gs;
+  ASSERT_TRUE(GridSearchDialogOK(Typed({"35", "35", "1", "2.4", "2.4", "1", "36", "36", "1", "0",
+                                        "400", "2", "230", "230", "300", "300", "1"},
+                                       0, true, false, false),
+                                 gs, *m)
+                  .launch);
+  RunSearch(*m, gs, 1);
+  GlobalModule& g = m->G;
+  const Int n = g.bed[1].nPts;
+  std::vector<Vertex> restored(g.beds.row(1) + 1, g.beds.row(1) + n + 1);
+  double lo = restored.front().x, hi = lo;
+  for (const Vertex& p : restored) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+
+  g.nbedsOld = 0;
+  LoadOneBed(g, 1, NewModelLeftEdge(g.scale));
+  // Where the rebuilt bed and the restored bed overlap, each rebuilt point
+  // lies near the restored bed's point closest in x.
+  Int compared = 0;
+  for (Int j = 1; j <= g.bed[1].nPts; ++j) {
+    const Vertex p = g.beds(1, j);
+    if (p.x < lo || p.x > hi) continue;
+    const auto near = std::min_element(restored.begin(), restored.end(), [&](const Vertex& a, const Vertex& b) {
+      return std::fabs(a.x - p.x) < std::fabs(b.x - p.x);
+    });
+    ASSERT_NEAR(p.y, near->y, 10.0) << "x " << p.x;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace
