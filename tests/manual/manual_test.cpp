@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -181,6 +182,174 @@ TEST_F(BuiltManual, HoldsTheTextOfTheManual) {
     EXPECT_TRUE(text.contains(start)) << "caption not in the PDF: " << start.toStdString();
   }
   EXPECT_GE(captions, 6);
+}
+
+// The PDF's text page by page (pdftotext ends every page with a form feed),
+// with the typesetter's ligatures undone. `asLaidOut` keeps the lines of the
+// page as they are printed (the cells of a row of numbers, or of a table, on
+// one line); otherwise the text comes block by block, a table column by
+// column.
+QStringList PdfPages(const QString& pdf, bool asLaidOut = false) {
+  QStringList args{pdf, QStringLiteral("-")};
+  if (asLaidOut) args.prepend(QStringLiteral("-layout"));
+  const QString text = Poppler(BREVAN_PDFTOTEXT, args).normalized(QString::NormalizationForm_KC);
+  QStringList pages = text.split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+// The index of the first page whose text holds every one of `needles`, -1
+// when no page does.
+int PageHoldingAll(const QStringList& pages, const QStringList& needles) {
+  for (int i = 0; i < pages.size(); ++i) {
+    const QString page = pages[i].simplified();
+    if (std::all_of(needles.begin(), needles.end(), [&](const QString& n) { return page.contains(n); })) return i;
+  }
+  return -1;
+}
+
+// The manual's text as a reader sees it: no emphasis or code marks, the
+// lines of a paragraph joined.
+QString ShownText(QString text) {
+  text.remove(QStringLiteral("**"));
+  text.remove(QLatin1Char('`'));
+  return text.simplified();
+}
+
+// Every figure's caption in the text, in the order of the figures.
+QStringList Captions(const QString& text) {
+  static const QRegularExpression figure(QStringLiteral(R"(!\[[^\]]*\]\([^)\s]+\)\s*\*(Figure \d+\.[^*]*)\*)"));
+  QStringList captions;
+  for (auto it = figure.globalMatch(text); it.hasNext();)
+    captions << it.next().captured(1).simplified().normalized(QString::NormalizationForm_KC);
+  return captions;
+}
+
+TEST_F(BuiltManual, ShowsTheWorkedExampleCheckedByRunningTheFittedModelForward) {
+  // The worked example's check: after the search, File > New answered Yes
+  // runs the restored beds forward as a new model, drawn over the traced
+  // beds. The figure is in the text, drawn into the PDF, and its caption
+  // stands on the page of an image.
+  const QString text = ManualText();
+  static const QRegularExpression check(
+      QStringLiteral(R"(!\[[^\]]*\]\(figures/catskill-check\.png\)\s*\*(Figure \d+\.[^*]*)\*)"));
+  const auto found = check.match(text);
+  ASSERT_TRUE(found.hasMatch()) << "the text names no figure figures/catskill-check.png with a caption";
+  const QString caption = found.captured(1).simplified().normalized(QString::NormalizationForm_KC);
+  EXPECT_TRUE(caption.contains(QStringLiteral("File > New"))) << caption.toStdString();
+  const QStringList pages = PdfPages(pdf);
+  const int page = PageHoldingAll(pages, {caption.left(60)});
+  ASSERT_GE(page, 0) << "caption not in the PDF: " << caption.left(60).toStdString();
+  std::set<int> imagePages;
+  int images = 0;
+  for (const QString& line : Poppler(BREVAN_PDFIMAGES, {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'))) {
+    const QStringList f = line.simplified().split(QLatin1Char(' '));
+    if (f.size() < 5 || f[2] != QLatin1String("image")) continue;
+    ++images;
+    imagePages.insert(f[0].toInt());
+  }
+  EXPECT_TRUE(imagePages.count(page + 1)) << "no figure on page " << page + 1 << ", the page of its caption";
+  EXPECT_EQ(images, Captions(text).size());
+}
+
+TEST_F(BuiltManual, KeepsEveryFigureOnThePageOfItsCaption) {
+  const QStringList captions = Captions(ManualText());
+  const QStringList pages = PdfPages(pdf);
+  std::vector<int> imagePages;
+  for (const QString& line : Poppler(BREVAN_PDFIMAGES, {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'))) {
+    const QStringList f = line.simplified().split(QLatin1Char(' '));
+    if (f.size() >= 5 && f[2] == QLatin1String("image")) imagePages.push_back(f[0].toInt());
+  }
+  ASSERT_EQ(imagePages.size(), static_cast<size_t>(captions.size()));
+  for (qsizetype i = 0; i < captions.size(); ++i) {
+    const int page = PageHoldingAll(pages, {captions[i].left(40)});
+    EXPECT_EQ(page + 1, imagePages[static_cast<size_t>(i)]) << "figure and caption apart: " << captions[i].toStdString();
+  }
+}
+
+TEST_F(BuiltManual, KeepsEveryExampleAndShortTableOnOnePage) {
+  // Each example (an indented block of the text) and each table of up to 20
+  // rows is read on one page: one page holds all of its lines.
+  std::vector<QStringList> blocks, tables;
+  QStringList block;
+  bool inTable = false;
+  bool blankBefore = true;
+  for (const QString& raw : ManualText().split(QLatin1Char('\n'))) {
+    const QString line = raw.normalized(QString::NormalizationForm_KC);
+    const bool code = line.startsWith(QStringLiteral("    ")) && (blankBefore || !block.isEmpty()) && !inTable;
+    const bool row = line.startsWith(QLatin1Char('|'));
+    if (code) {
+      block << line.simplified();
+    } else if (row) {
+      inTable = true;
+      QStringList cells = line.mid(1, line.size() - 2).split(QLatin1Char('|'));
+      if (cells.size() >= 2 && !cells[0].trimmed().startsWith(QStringLiteral("---"))) {
+        // The longest cell of a row says most about where it landed.
+        QString longest;
+        for (const QString& c : cells)
+          if (ShownText(c).size() > longest.size()) longest = ShownText(c);
+        block << longest.left(30);
+      }
+    } else {
+      if (!block.isEmpty() && !inTable) blocks.push_back(block);
+      if (!block.isEmpty() && inTable && block.size() <= 21) tables.push_back(block);
+      block.clear();
+      inTable = false;
+    }
+    blankBefore = line.trimmed().isEmpty();
+  }
+  ASSERT_GE(blocks.size(), 5u);
+  ASSERT_GE(tables.size(), 2u);
+  const QStringList lines = PdfPages(pdf, true), cells = PdfPages(pdf);
+  for (const QStringList& b : blocks)
+    EXPECT_GE(PageHoldingAll(lines, b), 0) << "split over two pages: " << b.join(QStringLiteral(" / ")).toStdString();
+  for (const QStringList& t : tables)
+    EXPECT_GE(PageHoldingAll(cells, t), 0) << "split over two pages: " << t.join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(BuiltManual, NeverBreaksAMenuPathOrAFilePathInsideALine) {
+  // Every menu path the text uses ("File > Open > Picture", "Forward->Ad
+  // Hoc") and every file path stands whole on one line of the PDF.
+  const QString text = ShownText(ManualText());
+  QStringList paths;
+  for (const Row& r : MenuBarRows()) {
+    const QString path = r.menu + QStringLiteral(" > ") + r.command;
+    if (text.contains(path)) paths << path;
+    if (r.command.contains(QStringLiteral("->"))) paths << r.command;
+  }
+  static const QRegularExpression filePath(QStringLiteral(R"(`([\w.~-]*(?:/[\w.-]+)+)`)"));
+  for (auto it = filePath.globalMatch(ManualText()); it.hasNext();) paths << it.next().captured(1);
+  ASSERT_GE(paths.size(), 10);
+  QStringList lines;
+  for (const QString& page : PdfPages(pdf))
+    for (const QString& line : page.split(QLatin1Char('\n'))) lines << line.simplified();
+  for (const QString& path : paths)
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(path); }))
+        << "broken inside a line: " << path.toStdString();
+}
+
+TEST_F(BuiltManual, ListsTheChaptersWithTheirPagesAtTheFront) {
+  QStringList chapters;
+  static const QRegularExpression heading(QStringLiteral(R"(^# (.+)$)"), QRegularExpression::MultilineOption);
+  for (auto it = heading.globalMatch(ManualText()); it.hasNext();) chapters << it.next().captured(1).trimmed();
+  ASSERT_GE(chapters.size(), 3);
+  chapters.removeFirst();  // the title
+  const QStringList pages = PdfPages(pdf, true);
+  ASSERT_GE(pages.size(), 2);
+  const QString front = pages[0].simplified();
+  const qsizetype list = front.indexOf(QStringLiteral("Contents"));
+  ASSERT_GE(list, 0) << "no list of chapters on the first page";
+  for (const QString& chapter : chapters) {
+    const QRegularExpression entry(QRegularExpression::escape(chapter) + QStringLiteral(R"( (\d+)\b)"));
+    const auto found = entry.match(front, list);
+    ASSERT_TRUE(found.hasMatch()) << "not in the list of chapters: " << chapter.toStdString();
+    const int page = found.captured(1).toInt();
+    ASSERT_GE(page, 1);
+    ASSERT_LE(page, pages.size());
+    const QStringList lines = pages[page - 1].split(QLatin1Char('\n'));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.simplified() == chapter; }))
+        << chapter.toStdString() << " is not on page " << page;
+  }
 }
 
 // Records instead of showing or opening anything.

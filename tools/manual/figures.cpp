@@ -165,19 +165,6 @@ std::unique_ptr<Model> CatskillRestored(const QString& dataFolder, QString* erro
   return m;
 }
 
-// The restored model run forward again by the displacement found: the
-// model's beds come back over the ad hoc beds they were fitted to.
-void RunForwardBy(GlobalModule& g, double displacement) {
-  const double increment = std::fabs(g.slipIncr[1]);
-  for (Int i = 1; i <= g.nr; ++i) g.slipIncr[i] = increment;
-  g.displ = 0.0;
-  g.prop = 0.0;
-  g.Slip = displacement;
-  g.firstSlip = displacement;
-  ForwardRun run;
-  run.RunToEnd(g);
-}
-
 // The Catskill beds with room on the left for the restored model.
 ViewState CatskillView() {
   ViewState view;
@@ -187,7 +174,8 @@ ViewState CatskillView() {
 }
 
 const QSize kCatskillCanvas(760, 440);
-const QSize kPictureCanvas(560, 330);
+// Tall enough for the scale's "200" under the picture.
+const QSize kPictureCanvas(560, 345);
 
 // The launch model's part of the canvas: the beds, the fault and the lower
 // part of the trishear zone, with the scale.
@@ -243,12 +231,7 @@ std::map<QString, QImage> RenderFigures(const FigureSources& sources, QString* e
     ViewState view = CatskillView();
     view.ShowDefBedNumbers = true;
     figures[QStringLiteral("figures/catskill-restored.png")] = Paint(*m, view, kCatskillCanvas);
-    view.ShowDefBedNumbers = false;
-    RunForwardBy(m->G, 286.0);
-    figures[QStringLiteral("figures/catskill-best.png")] = Paint(*m, view, kCatskillCanvas);
-    const Vertex tip = m->G.xyf[m->G.nr + 1];
-    std::fprintf(stderr, "Catskill model: chi^2 of the restored key bed %.6g; tip after the forward run (%.4f, %.4f)\n",
-                 chi2, tip.x, tip.y);
+    std::fprintf(stderr, "brevan_manual: Catskill model: chi^2 of the restored key bed %.6g\n", chi2);
   }
   if (!failure.isEmpty()) *error = failure;
   return figures;
@@ -256,21 +239,63 @@ std::map<QString, QImage> RenderFigures(const FigureSources& sources, QString* e
 
 namespace {
 
-// Answers No to every question and keeps messages to itself, so that no
-// message box waits for a user while the figures are drawn.
+// Answers No to every question but those it is told to answer Yes, and
+// keeps messages to itself, so that no message box waits for a user while
+// the figures are drawn.
 class SilentPrompter : public Prompter {
  public:
   void Message(QWidget*, const QString& text) override {
     std::fprintf(stderr, "brevan_manual: the program said: %s\n", qPrintable(text));
   }
-  QMessageBox::StandardButton Ask(QWidget*, const QString&, QMessageBox::StandardButtons) override {
-    return QMessageBox::No;
+  QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons) override {
+    return yes.contains(text) ? QMessageBox::Yes : QMessageBox::No;
   }
+  QStringList yes;
   QString ChooseFolder(QWidget*, const QString&) override { return {}; }
   QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
   QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool OpenDocument(const QString&) override { return false; }
 };
+
+// The grid-search sheet filled in for the search at one tip of the worked
+// example: ramp 35, P/S 2.0 to 3.0 by 0.2, trishear angle 30 to 50 by 2,
+// displacement 0 to 500 by 2, tip (230, 300), reverse, key bed 3.
+void Settle();
+void FillWorkedExample(QWidget* sheet) {
+  const char* const fields[][2] = {{"TextField2", "35"},   {"TextField3", "35"},   {"TextField4", "1"},
+                                   {"TextField5", "2.0"},  {"TextField6", "3.0"},  {"TextField7", "0.2"},
+                                   {"TextField8", "30"},   {"TextField9", "50"},   {"TextField10", "2"},
+                                   {"TextField11", "0"},   {"TextField12", "500"}, {"TextField13", "2"},
+                                   {"TextField14", "230"}, {"TextField15", "230"}, {"TextField16", "1"},
+                                   {"TextField17", "300"}, {"TextField18", "300"}};
+  for (const auto& [name, text] : fields)
+    if (auto* field = sheet->findChild<QLineEdit*>(QLatin1String(name))) field->setText(QLatin1String(text));
+  if (auto* keyBed = sheet->findChild<QComboBox*>(QStringLiteral("PopupMenu1"))) keyBed->setCurrentIndex(2);
+  Settle();
+}
+
+// Runs the window's timers until `busy` turns false or `limit` ms pass.
+template <typename Busy>
+bool WaitWhile(Busy busy, int limit) {
+  QElapsedTimer clock;
+  clock.start();
+  while (busy() && clock.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return !busy();
+}
+
+bool ImportCatskill(const FigureSources& sources, Model& model, QString* error) {
+  const std::string path = (sources.dataFolder + QStringLiteral("/catskill-adhoc-beds.txt")).toStdString();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  PlotChecks checks;
+  CollectedMessages messages;
+  if (!in || !ReadAllLines(in, lines) ||
+      !ImportDigBedsLines(lines, 1, "catskill-adhoc-beds.txt", model, checks, &messages)) {
+    *error = QStringLiteral("the Catskill ad hoc beds could not be read from ") + QString::fromStdString(path);
+    return false;
+  }
+  return true;
+}
 
 void Settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -284,6 +309,10 @@ QWidget* TopLevel(const char* name) {
 
 QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+}  // namespace
+
+namespace {
+QImage CatskillCheck(const FigureSources& sources, QString* error);
 }  // namespace
 
 std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QString* error) {
@@ -329,16 +358,7 @@ std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QStr
 
   // Restore > Grid Search Params... over the Catskill beds, filled in for
   // the search at one tip of the worked example.
-  const std::string path = (sources.dataFolder + QStringLiteral("/catskill-adhoc-beds.txt")).toStdString();
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  PlotChecks checks;
-  CollectedMessages messages;
-  if (!in || !ReadAllLines(in, lines) ||
-      !ImportDigBedsLines(lines, 1, "catskill-adhoc-beds.txt", app.model(), checks, &messages)) {
-    *error = QStringLiteral("the Catskill ad hoc beds could not be read from ") + QString::fromStdString(path);
-    return shots;
-  }
+  if (!ImportCatskill(sources, app.model(), error)) return shots;
   w.Dispatch(QStringLiteral("RestoreGridSearchParams"));
   Settle();
   QWidget* sheet = TopLevel("GridSearchWindow");
@@ -346,16 +366,7 @@ std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QStr
     *error = QStringLiteral("Restore > Grid Search Params... showed no sheet");
     return shots;
   }
-  const char* const fields[][2] = {{"TextField2", "35"},   {"TextField3", "35"},   {"TextField4", "1"},
-                                   {"TextField5", "2.0"},  {"TextField6", "3.0"},  {"TextField7", "0.2"},
-                                   {"TextField8", "30"},   {"TextField9", "50"},   {"TextField10", "2"},
-                                   {"TextField11", "0"},   {"TextField12", "500"}, {"TextField13", "2"},
-                                   {"TextField14", "230"}, {"TextField15", "230"}, {"TextField16", "1"},
-                                   {"TextField17", "300"}, {"TextField18", "300"}};
-  for (const auto& [name, text] : fields)
-    if (auto* field = sheet->findChild<QLineEdit*>(QLatin1String(name))) field->setText(QLatin1String(text));
-  if (auto* keyBed = sheet->findChild<QComboBox*>(QStringLiteral("PopupMenu1"))) keyBed->setCurrentIndex(2);
-  Settle();
+  FillWorkedExample(sheet);
   shots[QStringLiteral("figures/grid-search.png")] = Grab(sheet);
   sheet->close();
   Settle();
@@ -403,7 +414,71 @@ std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QStr
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ViewState shown = ForwardView();
   shots[QStringLiteral("figures/multibend.png")] = Paint(app.model(), shown, kForwardCanvas);
+  QString failure;
+  QImage check = CatskillCheck(sources, &failure);
+  if (!check.isNull()) shots[QStringLiteral("figures/catskill-check.png")] = check;
+  if (!failure.isEmpty()) *error = failure;
   return shots;
 }
+
+namespace {
+
+// The check of the worked example's fit, made as a geologist makes it in the
+// program: the search at one tip run through its sheet, then File > New
+// answered Yes to forward-model the retrodeformed beds, the New Model sheet
+// taken as it comes (the restored tip, the lines fitted to the restored beds,
+// the slip found) and Run. The model's beds are drawn over the traced beds.
+QImage CatskillCheck(const FigureSources& sources, QString* error) {
+  App app;
+  SilentPrompter prompter;
+  const QString retrodeformed = QStringLiteral("Do you want to forward model the retrodeformed beds?");
+  prompter.yes << retrodeformed;
+  app.SetPrompter(&prompter);
+  app.Start();
+  Window1& w = app.MainWindow();
+  if (!ImportCatskill(sources, app.model(), error)) return {};
+  w.Dispatch(QStringLiteral("RestoreGridSearchParams"));
+  Settle();
+  QWidget* sheet = TopLevel("GridSearchWindow");
+  auto* ok = sheet ? sheet->findChild<QPushButton*>(QStringLiteral("PushButton1")) : nullptr;
+  if (!ok) {
+    *error = QStringLiteral("Restore > Grid Search Params... showed no sheet");
+    return {};
+  }
+  FillWorkedExample(sheet);
+  ok->click();
+  Settle();
+  if (!w.ModelHeld() || !WaitWhile([&w] { return w.ModelHeld(); }, 60000)) {
+    *error = QStringLiteral("the grid search of the worked example did not run to its report");
+    return {};
+  }
+  w.Dispatch(QStringLiteral("FileNew"));
+  Settle();
+  QWidget* newModel = TopLevel("NewModel");
+  auto* okay = newModel ? newModel->findChild<QPushButton*>(QStringLiteral("PushButton1")) : nullptr;
+  if (!okay) {
+    *error = QStringLiteral("File > New after the grid search showed no New Model sheet");
+    return {};
+  }
+  // The sheet shows the search's best model: the text says so.
+  QStringList shown;
+  for (const char* name : {"TextField1", "TextField2", "TextField3", "TextField4", "TextField5", "TextField6"})
+    if (auto* field = newModel->findChild<QLineEdit*>(QLatin1String(name))) shown << field->text();
+  std::fprintf(stderr, "brevan_manual: New Model after the search: ramp, trishear, P/S, slip, tip X, Y = %s\n",
+               qPrintable(shown.join(QStringLiteral(", "))));
+  okay->click();
+  Settle();
+  w.Dispatch(QStringLiteral("ModelRun"));
+  if (!WaitWhile([&w] { return w.Timer_Run.isActive(); }, 20000)) {
+    *error = QStringLiteral("the forward run of the retrodeformed beds did not end");
+    return {};
+  }
+  Settle();
+  ViewState view;
+  view.plot.PlotDigitizedBeds = true;
+  return Paint(app.model(), view, kCatskillCanvas);
+}
+
+}  // namespace
 
 }  // namespace brevan::manual

@@ -34,13 +34,14 @@
 #include <set>
 
 #include "tools/manual/figures.h"
+#include "tools/manual/pages.h"
 
 namespace {
 
 using brevan::manual::FigureSources;
 
-// The text with its figures. Printing lays out a copy of the document, which
-// asks its original for images: the figures are served from here.
+// The text with its figures, which the layout asks for by their names: the
+// figures are served from here.
 class ManualDocument : public QTextDocument {
  public:
   explicit ManualDocument(const std::map<QString, QImage>& figures) : figures_(figures) {}
@@ -210,19 +211,21 @@ int main(int argc, char** argv) {
   doc.setDefaultFont(font);
   doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
   Arrange(doc, figures);
+  brevan::manual::KeepPathsWhole(doc, brevan::manual::MenuPaths());
 
   QSaveFile out(pdfPath);
   if (!out.open(QIODevice::WriteOnly)) return Fail(QStringLiteral("cannot write ") + pdfPath);
+  int pages = 0;
   {
     QPdfWriter writer(&out);
     writer.setTitle(QStringLiteral("Brevan manual"));
     writer.setCreator(QStringLiteral("Brevan"));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(kPdfResolution);
-    doc.print(&writer);
+    pages = brevan::manual::PrintPaged(doc, writer);
   }
   if (!out.commit()) return Fail(QStringLiteral("cannot write ") + pdfPath);
-  std::fprintf(stderr, "brevan_manual: %s written with %zu figures in %lld ms\n", qPrintable(pdfPath),
-               figures.size(), static_cast<long long>(clock.elapsed()));
+  std::fprintf(stderr, "brevan_manual: %s written, %d pages with %zu figures, in %lld ms\n", qPrintable(pdfPath),
+               pages, figures.size(), static_cast<long long>(clock.elapsed()));
   return 0;
 }
