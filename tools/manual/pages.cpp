@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -362,10 +361,6 @@ int PrintPaged(QTextDocument& doc, QPagedPaintDevice& device) {
                          body.height() - kMargin * scale + QFontMetrics(laid.defaultFont(), &device).ascent() +
                              5.0 * device.logicalDpiY() / 72.0);
   const int pages = laid.pageCount();
-  if (qEnvironmentVariableIsSet("BREVAN_MANUAL_PAGES"))
-    for (QTextBlock b = laid.begin(); b.isValid(); b = b.next())
-      std::fprintf(stderr, "%d %d %s\n", pager.Pages(b.position(), b.position()).first, b.layout()->lineCount(),
-                   qPrintable(b.text().left(50)));
   for (int i = 0; i < pages; ++i) {
     if (i > 0) device.newPage();
     painter.save();
