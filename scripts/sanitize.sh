@@ -23,9 +23,15 @@ case "$kind" in
   *) dir=build-${kind//,/-} ;;
 esac
 
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=$kind"
+# GCC leaves the check of a double converted to an integer it cannot hold
+# out of "undefined": it is asked for by name.
+sanitize=$kind
 case "$kind" in
-  *undefined*) flags="$flags -fno-sanitize-recover=undefined" ;;
+  *undefined*) sanitize="$kind,float-cast-overflow" ;;
+esac
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=$sanitize"
+case "$kind" in
+  *undefined*) flags="$flags -fno-sanitize-recover=undefined,float-cast-overflow" ;;
 esac
 
 # Reports end the program with a failing status. The suppressions: a leak
@@ -41,8 +47,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$kind" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$kind" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitize" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitize" \
   -DBREVAN_BENCH=OFF >/dev/null
 if ((${#targets[@]})); then
   cmake --build "$dir" --target "${targets[@]}"

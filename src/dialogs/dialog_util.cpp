@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <system_error>
 
@@ -44,6 +45,15 @@ QString QStr(Int value) { return QString::fromStdString(Str(value)); }
 double ValOf(const QString& text) {
   const std::string utf8 = text.toStdString();
   return Val(utf8);
+}
+
+Int TruncatedInt(double value) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  const double t = std::trunc(value);
+  if (std::isnan(t)) return 0;
+  if (t >= kLimit) return std::numeric_limits<Int>::max();
+  if (t < -kLimit) return std::numeric_limits<Int>::min();
+  return static_cast<Int>(t);
 }
 
 QGroupBox* MakeGroupBox(QWidget* window, const char* name, const QString& caption, int left,

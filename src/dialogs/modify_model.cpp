@@ -9,18 +9,6 @@
 
 namespace brevan {
 
-namespace {
-// A typed number truncated toward zero; beyond the range of Int it stays at
-// the nearest end of the range (a cast would be undefined there).
-Int TruncatedInt(double value) {
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  const double t = std::trunc(value);
-  if (t >= kLimit) return std::numeric_limits<Int>::max();
-  if (t < -kLimit) return std::numeric_limits<Int>::min();
-  return static_cast<Int>(t);
-}
-}  // namespace
-
 ModifyModel::ModifyModel(QWidget* parent, const DialogContext& ctx) : QDialog(parent), ctx_(ctx) {
   setObjectName(QStringLiteral("ModifyModel"));
   setWindowTitle(QStringLiteral("Modify Model Parameters"));

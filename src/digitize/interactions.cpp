@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <limits>
 
 #include "dialogs/dialog_context.h"
 #include "digitize/core/readouts.h"
@@ -36,12 +37,25 @@ Vertex StoredPoint(const ViewState& view, int x, int y) {
 // ---------------------------------------------------------------------------
 // Picture drag
 
+namespace {
+// A position of the picture truncated to a whole pixel; one typed beyond the
+// range of int stays at the nearest end of the range.
+int WholePixel(double v) {
+  constexpr double kTop = 2147483647.0;
+  const double t = std::trunc(v);
+  if (std::isnan(t)) return 0;
+  if (t >= kTop) return std::numeric_limits<int>::max();
+  if (t <= -kTop - 1.0) return std::numeric_limits<int>::min();
+  return static_cast<int>(t);
+}
+}  // namespace
+
 void PictureDragInteraction::Press() {
   ViewState& v = c_.view;
   if (!v.draggingScan) return;
   SetCanvasCursor(c_, Qt::ClosedHandCursor);
-  v.pixOldX = static_cast<int>(std::trunc(v.pix.x));
-  v.pixOldY = static_cast<int>(std::trunc(v.pix.y));
+  v.pixOldX = WholePixel(v.pix.x);
+  v.pixOldY = WholePixel(v.pix.y);
 }
 
 void PictureDragInteraction::Drag(int x, int y) {

@@ -39,8 +39,10 @@ constexpr double kMaxModels = 1.0e15;
 inline double LastIncrement(double DisplMax, double slipIncr) {
   const double q = DisplMax / slipIncr;
   const double last = q < 0.0 ? -q : q;
+  // Out of range (or no number): the callers refuse it. Only a quotient in
+  // range is cut to a whole number.
+  if (!(last <= kMaxIncrements)) return last;
   const double whole = static_cast<double>(static_cast<Int>(last));
-  if (!(last <= kMaxIncrements)) return last;  // out of range: the callers refuse it
   return whole < 1.0 ? 1.0 : (whole < last ? whole + 1.0 : whole);
 }
 

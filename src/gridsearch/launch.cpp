@@ -129,19 +129,23 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   if (!(typedTSAmin > 0.0 && typedTSAmax < 180.0))
     return {false, "Trishear angle: every angle must lie between 0 and 180 degrees."};
   if (g.slipIncr[1] == 0.0)
-    return {false, "The model's slip increment is 0: set it with Model > Modify Model first."};
+    return {false, "The model's slip increment is 0: set it in the Inspector (Windows > Inspector) first."};
   {
     // The increments each model is restored by, and the first one fitted,
-    // with the increment the step below leaves.
-    const double increment = std::min(std::fabs(g.slipIncr[1]), std::fabs(gs.DisplStep));
+    // with the increment the step below leaves. The step only ever shortens
+    // the model's slip increment: when that is the smaller, a larger step
+    // cannot help, and the advice names the slip increment instead.
+    const double slip = std::fabs(g.slipIncr[1]);
+    const double increment = std::min(slip, std::fabs(gs.DisplStep));
     const std::string limit = Str(static_cast<Int>(kMaxIncrements));
-    const std::string each = Str(increment * scaleAbs);
+    const std::string steps =
+        increment == slip ? " restoration steps of the model's slip increment, " + Str(slip) +
+                                "; set a larger slip increment in the Inspector (Windows > Inspector)."
+                          : " restoration steps of " + Str(increment * scaleAbs) + "; take a larger step.";
     if (!(std::fabs(gs.DisplMin / increment) <= kMaxIncrements))
-      return {false, "Displacement: the smallest value is more than " + limit +
-                         " restoration steps of " + each + "; take a larger step."};
+      return {false, "Displacement: the smallest value is more than " + limit + steps};
     if (!(LastIncrement(gs.DisplMax, increment) <= kMaxIncrements))
-      return {false, "Displacement: the largest value is more than " + limit +
-                         " restoration steps of " + each + "; take a larger step."};
+      return {false, "Displacement: the largest value is more than " + limit + steps};
   }
 
   // A fresh search.

@@ -72,6 +72,17 @@ struct CandidateResult {
 // that the stop takes effect at once and the model stays as launched.
 constexpr double kReplayWorkAfterStop = 2.0e7;
 
+// An angle in whole degrees, truncated toward zero, for the column lines. A
+// resumed search takes its trishear angles from the file as they stand: one
+// beyond the range of Int is held at the nearest end of the range.
+Int WholeDegrees(double degrees) {
+  constexpr double kTop = 9.2e18;  // below the largest Int
+  if (std::isnan(degrees)) return 0;
+  if (degrees >= kTop) return static_cast<Int>(kTop);
+  if (degrees <= -kTop) return -static_cast<Int>(kTop);
+  return static_cast<Int>(degrees);
+}
+
 // What every candidate of a search shares, read only once the search runs.
 struct CandidateSetup {
   KinematicState base;
@@ -245,7 +256,7 @@ class Loops {
           return;
         }
         if (s_.Automate.saveColumnStats && s_.iTSA <= 100)
-          angleDeg[static_cast<size_t>(s_.iTSA)] = static_cast<Int>(k_.gamma * 2.0 * kDegPerRad);
+          angleDeg[static_cast<size_t>(s_.iTSA)] = WholeDegrees(k_.gamma * 2.0 * kDegPerRad);
       }
       if (s_.resumeInversion) s_.iTSA_1 = 1;
       if (s_.Automate.saveColumnStats) p_.ColumnLines(s_, k_, angleDeg);
@@ -509,8 +520,10 @@ class Committer {
 // Past the best increment (search to the largest displacement) only the
 // fault moves on: the beds are taken at the best increment, so moving them
 // further would change nothing that is kept.
-bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const StopSignal* stop) {
+bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const StopSignal* stop,
+                const std::function<void()>& onStart) {
   const Int requestsAtStart = stop ? stop->Requests() : 0;
+  if (onStart) onStart();
   auto halted = [&] { return stop && (stop->Abandoned() || stop->Requests() != requestsAtStart); };
   g.PS_ratio = s.globalBestPS;
   g.gamma = s.globalBestGamma;
@@ -664,7 +677,7 @@ std::unique_ptr<SearchOutcome> RunGridSearch(std::unique_ptr<SearchSnapshot> sna
     g->scale = snap->scale;
     g->OriginX = snap->OriginX;
     g->OriginY = snap->OriginY;
-    if (ReplayBest(*g, s, bestFromThisSearch, stop)) {
+    if (ReplayBest(*g, s, bestFromThisSearch, stop, settings.onReplayStart)) {
       outcome->replayed = true;
       outcome->ks = static_cast<const KinematicState&>(*g);
       outcome->Slip = g->Slip;

@@ -105,6 +105,10 @@ struct SearchSettings {
   // search state, with that state and the loops' kinematic state (tests
   // follow the models run and stop a search at a given model).
   std::function<void(const Grid_Search&, const KinematicState&)> onModelCommitted;
+  // Called on the committer's thread when the replay of the best model
+  // begins, before its first increment; a stop asked for from here is one
+  // asked for while the replay runs (tests stop a replay there).
+  std::function<void()> onReplayStart;
 };
 
 // One search on its own thread.

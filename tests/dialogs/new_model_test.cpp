@@ -5,11 +5,13 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #include "dialog_harness.h"
 #include "dialogs/add_beds.h"
 #include "dialogs/dialog_util.h"
+#include "model/reach.h"
 #include "dialogs/fault_setup.h"
 #include "dialogs/new_model.h"
 #include "model/forward_run.h"
@@ -249,6 +251,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(g.xyf[2].y, 515 - (-30 / 0.3));
                     EXPECT_EQ(g.x_old, g.xyf[2].x);
                     EXPECT_EQ(g.y_old, g.xyf[2].y);
+                  }},
+        // A scale too small for 50 model units to be a whole number of
+        // pixels (a scale read from a model file may be any positive number).
+        TypedCase{"LeftEdgeBeyondWholeNumbersAtTinyScale",
+                  [](Harness& h) { h.m.G.scale = 1e-300; },
+                  [](NewModel*) {},
+                  [](const GlobalModule& g) {
+                    EXPECT_EQ(g.LeftEdge, static_cast<Int>(kFarReach));
                   }},
         TypedCase{"ChangedBedTable",
                   [](Harness& h) { h.m.G.BedLength = 3000; },

@@ -417,6 +417,27 @@ TEST_F(Picture1, AnArmedDragMovesThePictureOnceByTheDisplacementTimesTheScale) {
   EXPECT_EQ(V().pix.x, 30.0);
 }
 
+// An offset typed far beyond whole pixels (any finite number is taken): the
+// drag starts from the nearest end of the range of whole pixels.
+TEST_F(Picture1, ADragOfAPictureBeyondWholePixelsStartsAtTheNearestOne) {
+  Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
+  G().scale = 2.0;
+  ScanScalePositionDialog* d = Dialog();
+  d->CheckBox1->setChecked(false);
+  d->TextField2->setText(QStringLiteral("1e300"));
+  d->TextField3->setText(QStringLiteral("1e300"));
+  d->PushButton1->click();
+  QApplication::processEvents();
+  ASSERT_EQ(V().pix.x, 20.0 + 5e299);
+  Dialog()->PushButton1->click();  // the drag option starts checked
+  ASSERT_TRUE(V().draggingScan);
+  Press(100, 100);
+  Drag(103, 98);
+  EXPECT_EQ(V().pix.x, 2147483647.0 + 6.0);
+  EXPECT_EQ(V().pix.y, -2147483648.0 - 4.0);
+  Release(103, 98);
+}
+
 // ---------------------------------------------------------------------------
 // Drawing
 

@@ -193,8 +193,8 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
        "Displacement: the largest value is more than 100000000 restoration steps of 1e-300; take a "
        "larger step."},
       {{{F::DisplMin, "1e300"}, {F::DisplMax, "1e300"}}, false,
-       "Displacement: the smallest value is more than 100000000 restoration steps of 2; take a "
-       "larger step."},
+       "Displacement: the smallest value is more than 100000000 restoration steps of the model's "
+       "slip increment, 2; set a larger slip increment in the Inspector (Windows > Inspector)."},
       {{{F::DisplMin, "20"}, {F::DisplStep, "1e-300"}}, false,
        "Displacement: the smallest value is more than 100000000 restoration steps of 1e-300; take a "
        "larger step."},
@@ -215,6 +215,54 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
   Dialog most;
   ASSERT_TRUE(most.Ok({{F::DisplMin, "2e8"}, {F::DisplMax, "2e8"}}).launch);
   EXPECT_EQ(most.gs.kmin, 100000000);
+}
+
+// A displacement too long for the restoration steps is refused with advice
+// that lifts the refusal when it is followed: the step only ever shortens the
+// model's slip increment, so when that increment is the smaller one the
+// message names it and where it is set, and a larger step would not help.
+TEST(GridSearchDialog, TooManyRestorationStepsNameWhatLimitsThem) {
+  const std::string slipAdvice =
+      "restoration steps of the model's slip increment, 1e-06; set a larger slip increment in "
+      "the Inspector (Windows > Inspector).";
+  struct Case {
+    double slipIncr;
+    const char* min;
+    const char* max;
+    const char* step;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1e-6, "0", "1000", "2", "Displacement: the largest value is more than 100000000 " + slipAdvice},
+      {1e-6, "0", "1000", "10", "Displacement: the largest value is more than 100000000 " + slipAdvice},
+      {1e-6, "0", "1000", "1000", "Displacement: the largest value is more than 100000000 " + slipAdvice},
+      {-1e-6, "0", "1000", "1000", "Displacement: the largest value is more than 100000000 " + slipAdvice},
+      {1e-6, "1000", "1000", "1000", "Displacement: the smallest value is more than 100000000 " + slipAdvice},
+      // The step is the smaller: a larger one is the way out.
+      {2.0, "0", "1000", "1e-06",
+       "Displacement: the largest value is more than 100000000 restoration steps of 1e-06; take a "
+       "larger step."},
+      {2.0, "1000", "1000", "1e-06",
+       "Displacement: the smallest value is more than 100000000 restoration steps of 1e-06; take a "
+       "larger step."},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.slipIncr) + " step " + c.step;
+    Dialog s;
+    s.m->G.slipIncr[1] = c.slipIncr;
+    const DialogOutcome out = s.Ok({{F::DisplMin, c.min}, {F::DisplMax, c.max}, {F::DisplStep, c.step}});
+    EXPECT_FALSE(out.launch) << what;
+    EXPECT_EQ(out.message, c.message) << what;
+    EXPECT_EQ(s.m->G.slipIncr[1], c.slipIncr) << what;
+    // Following the advice: a hundred times the slip increment, or a step as
+    // large as the slip increment.
+    Dialog advised;
+    const bool slipLimits = c.message.find("slip increment") != std::string::npos;
+    advised.m->G.slipIncr[1] = slipLimits ? c.slipIncr * 100.0 : c.slipIncr;
+    const DialogOutcome after = advised.Ok(
+        {{F::DisplMin, c.min}, {F::DisplMax, c.max}, {F::DisplStep, slipLimits ? c.step : "2"}});
+    EXPECT_TRUE(after.launch) << what << ": " << after.message;
+  }
 }
 
 TEST(GridSearchDialog, SingleTipUsesOnlyXSmallestAndYLargest) {

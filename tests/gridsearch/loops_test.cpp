@@ -68,6 +68,30 @@ TEST_F(Loops, ColumnLinesTruncateTheFullAngle) {
   EXPECT_EQ(SplitAtTabs(lines[1])[4], "30");
 }
 
+TEST_F(Loops, ColumnLinesOfAResumedAngleBeyondWholeDegrees) {
+  // A resumed search takes its trishear angle from the file as it stands:
+  // a half angle of 1e300 radians has no whole number of degrees, and the
+  // line holds the nearest one the column can.
+  Launch({{F::PSMax, "1"}, {F::TSAMax, "40"}}, true);  // the column stays on for a resume
+  std::vector<std::string> file = {"TessarocSuspendedInversion2", "30\t30\t1\t1\t1",
+                                   "500\t500\t500\t500\t1\t1\t1\t1\t1", "1\t1\t1\t1\t1",
+                                   "1e300\t1e300\t1\t1\t0.1", "0\t20\t2", "1000000000000"};
+  for (int line = 8; line <= 17; ++line) file.push_back("0");
+  for (const char* line : {"0\t1", "1\t0\t0", "-2"}) file.push_back(line);
+  auto fresh = LaunchModel();
+  AddFlatAdHocBed(*fresh);
+  SuspendedSearch read;
+  SuspendedFileProblem problem;
+  ASSERT_TRUE(ReadSuspendedFile(file, 1, gs, read, problem)) << problem.what;
+  Grid_Search resumed = gs;
+  ApplyResume(read, resumed, *fresh);
+  ASSERT_TRUE(resumed.Automate.saveColumnStats);
+  SearchRun run = RunSearch(*fresh, resumed, 1);
+  const std::vector<std::string> lines = Lines(run.column);
+  ASSERT_GE(lines.size(), 2u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(SplitAtTabs(lines[i])[4], "9200000000000000000");
+}
+
 TEST_F(Loops, ColumnLinesStopAtIncrementOneThousand) {
   Launch({{F::DisplMax, "2100"}, {F::PSMax, "1"}, {F::TSAMax, "40"}}, true, true);
   SearchRun run = RunSearch(*m, gs, 1);

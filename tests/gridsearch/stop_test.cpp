@@ -18,11 +18,18 @@ constexpr auto kLimit = 30s;
 // search still running at the limit is left running (and the test fails).
 class Started {
  public:
-  // `stopFirst`: asked to stop before it starts.
-  Started(const Model& m, const Grid_Search& gs, unsigned threads, bool stopFirst = false) {
+  // `stopFirst`: asked to stop before it starts. `atReplayStart`: called
+  // with the run when the replay of the best model begins.
+  Started(const Model& m, const Grid_Search& gs, unsigned threads, bool stopFirst = false,
+          std::function<void(GridSearchRun&)> atReplayStart = {}) {
     SearchSettings settings;
     settings.threads = threads;
+    // The run, for the hook, outlives this object when it is left running.
+    auto self = std::make_shared<GridSearchRun*>(nullptr);
+    if (atReplayStart)
+      settings.onReplayStart = [self, atReplayStart] { atReplayStart(**self); };
     run_ = std::make_unique<GridSearchRun>(TakeSnapshot(m.G, gs), settings);
+    *self = run_.get();
     auto done = std::make_shared<std::promise<void>>();
     ended_ = done->get_future();
     if (stopFirst) run_->RequestStop();
@@ -89,13 +96,13 @@ TEST(Stop, SuspendEndsTheModelBeingRestored) {
   }
 }
 
-// A search with nothing left to run whose best lies a hundred million
-// increments away: only the replay is left.
-void ResumeLongReplay(Model& m, Grid_Search& gs) {
+// A search with nothing left to run whose best lies `bestIncrement`
+// increments away (by default a hundred million): only the replay is left.
+void ResumeLongReplay(Model& m, Grid_Search& gs, const char* bestIncrement = "100000000") {
   AddFlatAdHocBed(m);
   const std::vector<std::string> file = {
       "TessarocSuspendedInversion2", "30\t30\t2\t1\t1", "500\t500\t500\t500\t2\t2\t1\t1\t1",
-      "1\t2\t3\t2\t1", "0.3\t0.5\t4\t3\t0.1", "0\t2e8\t2", "0", "498", "501", "100000000", "-2", "-2",
+      "1\t2\t3\t2\t1", "0.3\t0.5\t4\t3\t0.1", "0\t2e8\t2", "0", "498", "501", bestIncrement, "-2", "-2",
       "1", "0.3", "-0.5", "500", "500", "6\t6", "1\t100000000\t0", "-2"};
   SuspendedSearch read;
   SuspendedFileProblem problem;
@@ -103,19 +110,24 @@ void ResumeLongReplay(Model& m, Grid_Search& gs) {
   ApplyResume(read, gs, m);
 }
 
+// The stop is asked for once the replay has begun, so that only the replay's
+// own look at the stop can end it: a short replay would otherwise finish,
+// a long one run for minutes.
 TEST(Stop, SuspendDuringTheReplayEndsIt) {
-  auto m = LaunchModel();
-  Grid_Search gs;
-  ResumeLongReplay(*m, gs);
-  const Model before = *m;
-  Started started(*m, gs, 2);
-  ASSERT_TRUE(started.WaitAsking([&] { started.run().RequestStop(); })) << "the replay did not stop";
-  const auto outcome = started.Take();
-  EXPECT_TRUE(outcome->replayStopped);
-  EXPECT_FALSE(outcome->replayed);
-  EXPECT_EQ(outcome->gs.globalbestk, 1.0e8);  // the best stands, for the report
-  ApplyOutcome(m->G, *outcome);
-  EXPECT_TRUE(*m == before);  // the model stays as launched
+  for (const char* best : {"1000", "100000000"}) {
+    auto m = LaunchModel();
+    Grid_Search gs;
+    ResumeLongReplay(*m, gs, best);
+    const Model before = *m;
+    Started started(*m, gs, 2, false, [](GridSearchRun& run) { run.RequestStop(); });
+    ASSERT_TRUE(started.WaitAsking({})) << best << ": the replay did not stop";
+    const auto outcome = started.Take();
+    EXPECT_TRUE(outcome->replayStopped) << best;
+    EXPECT_FALSE(outcome->replayed) << best;
+    EXPECT_EQ(outcome->gs.globalbestk, Val(best));  // the best stands, for the report
+    ApplyOutcome(m->G, *outcome);
+    EXPECT_TRUE(*m == before) << best;  // the model stays as launched
+  }
 }
 
 // After a stop has ended the loops, a short replay still leaves the model at
@@ -145,17 +157,25 @@ TEST(Stop, AfterAStopOnlyAShortReplayRuns) {
 }
 
 TEST(Stop, AbandonEndsTheLoopsAndTheReplay) {
-  for (bool replay : {false, true}) {
+  {
     auto m = LaunchModel();
     Grid_Search gs;
-    if (replay)
-      ResumeLongReplay(*m, gs);
-    else
-      LaunchLongModels(*m, gs);
+    LaunchLongModels(*m, gs);
     Started started(*m, gs, 3);
     std::this_thread::sleep_for(100ms);
     started.run().Abandon();
-    EXPECT_TRUE(started.WaitAsking({})) << (replay ? "the replay" : "the loops") << " did not stop";
+    EXPECT_TRUE(started.WaitAsking({})) << "the loops did not stop";
+  }
+  // Abandoned once the replay has begun, short or long.
+  for (const char* best : {"1000", "100000000"}) {
+    auto m = LaunchModel();
+    Grid_Search gs;
+    ResumeLongReplay(*m, gs, best);
+    Started started(*m, gs, 3, false, [](GridSearchRun& run) { run.Abandon(); });
+    ASSERT_TRUE(started.WaitAsking({})) << best << ": the replay did not stop";
+    const auto outcome = started.Take();
+    EXPECT_TRUE(outcome->replayStopped) << best;
+    EXPECT_FALSE(outcome->replayed) << best;
   }
 }
 
