@@ -223,7 +223,7 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
 // message names it and where it is set, and a larger step would not help.
 TEST(GridSearchDialog, TooManyRestorationStepsNameWhatLimitsThem) {
   const std::string slipAdvice =
-      "restoration steps of the model's slip increment, 1e-06; set a larger slip increment in "
+      "restoration steps of the model's slip increment, 0.000001; set a larger slip increment in "
       "the Inspector (Windows > Inspector).";
   struct Case {
     double slipIncr;
@@ -240,10 +240,10 @@ TEST(GridSearchDialog, TooManyRestorationStepsNameWhatLimitsThem) {
       {1e-6, "1000", "1000", "1000", "Displacement: the smallest value is more than 100000000 " + slipAdvice},
       // The step is the smaller: a larger one is the way out.
       {2.0, "0", "1000", "1e-06",
-       "Displacement: the largest value is more than 100000000 restoration steps of 1e-06; take a "
+       "Displacement: the largest value is more than 100000000 restoration steps of 0.000001; take a "
        "larger step."},
       {2.0, "1000", "1000", "1e-06",
-       "Displacement: the smallest value is more than 100000000 restoration steps of 1e-06; take a "
+       "Displacement: the smallest value is more than 100000000 restoration steps of 0.000001; take a "
        "larger step."},
   };
   for (const Case& c : cases) {
