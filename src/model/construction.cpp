@@ -198,7 +198,7 @@ void LoadOneBed(GlobalModule& g, Int n, Int xOffset) {
   const Int nPts = BedPoints(g, n);
   double x;
   if (g.nbedsOld == 0)
-    x = static_cast<double>(g.OriginX + xOffset);
+    x = static_cast<double>(g.OriginX) + static_cast<double>(xOffset);  // any Int offset
   else if (g.nSurfVert < 1)
     x = g.beds(g.nbedsOld, 1).x;
   else
