@@ -8,10 +8,10 @@
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/window1.h"
-#include "dialogs/dialog_context.h"
 #include "files/adhoc_file.h"
 #include "files/model_file.h"
 #include "files/text_import.h"
+#include "model/messages.h"
 
 namespace brevan {
 
@@ -47,7 +47,7 @@ bool FileImportTextFile_Action(Window1& w) {
   // While a grid search holds the model, a model file is refused once it is
   // recognised; an ad hoc bed file leaves the model alone and is read.
   const auto refusal = [window = &w](ImportedKind reader) {
-    return reader == ImportedKind::Model && window->ModelHeld() ? std::string(kModelHeldBySearch) : std::string();
+    return reader == ImportedKind::Model && window->ModelHeld() ? std::string(kModelHeld) : std::string();
   };
   const ImportOutcome outcome = ImportTextFile(LocalPath(path), w.model(), checks, w.messages(),
                                                [window = &w] { window->StopRun(); }, refusal);

@@ -6,7 +6,7 @@
 
 #include "app/prompter.h"
 #include "app/window1.h"
-#include "dialogs/dialog_context.h"
+#include "model/messages.h"
 
 namespace brevan {
 
@@ -43,7 +43,7 @@ void DisableHeldItems(Window1& w) {
 
 bool RefuseHeldCommand(Window1& w, const QString& item) {
   if (!w.ModelHeld() || !HeldWhileSearching(item)) return false;
-  w.prompter().Message(&w, QString::fromLatin1(kModelHeldBySearch));
+  w.prompter().Message(&w, QString::fromLatin1(kModelHeld));
   return true;
 }
 

@@ -2,7 +2,7 @@
 // model and, when it comes back, writes its fault, beds, dips and elevations
 // into the window's model; a model changed in between would come out a mix of
 // two. So while the window's model is held (Window1::ModelHeld), each command
-// below is disabled in the menus and refused, with kModelHeldBySearch, when
+// below is disabled in the menus and refused, with kModelHeld, when
 // it is reached any other way.
 //
 // Held, since each replaces or moves the model or its beds:

@@ -53,10 +53,4 @@ struct DialogContext {
   std::function<bool()> modelHeld;
 };
 
-// Why a command that would change the model is refused while a grid search
-// holds it.
-inline const char* const kModelHeldBySearch =
-    "A grid search is under way. Please wait until it has finished, or suspend it, before "
-    "changing the model.";
-
 }  // namespace brevan

@@ -78,7 +78,7 @@ void TellUser(const DialogContext& ctx, QWidget* parent, const QString& text) {
 
 bool RefuseWhileModelHeld(const DialogContext& ctx, QWidget* parent) {
   if (!ctx.modelHeld || !ctx.modelHeld()) return false;
-  TellUser(ctx, parent, QString::fromLatin1(kModelHeldBySearch));
+  TellUser(ctx, parent, QString::fromLatin1(kModelHeld));
   return true;
 }
 

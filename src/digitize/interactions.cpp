@@ -10,9 +10,9 @@
 #include <cmath>
 #include <limits>
 
-#include "dialogs/dialog_context.h"
 #include "digitize/core/readouts.h"
 #include "model/fits.h"
+#include "model/messages.h"
 #include "model/numtext.h"
 #include "plot/coords.h"
 
@@ -96,7 +96,7 @@ void FaultDrawInteraction::Ended(DrawOutcome outcome) {
 void FaultDrawInteraction::Press(int x, int y) {
   if (!c_.view.DrawingMBfault) return;
   if (ModelHeld(c_)) {
-    if (c_.message) c_.message(QString::fromLatin1(kModelHeldBySearch));
+    if (c_.message) c_.message(QString::fromLatin1(kModelHeld));
     return;
   }
   FaultDrawing f = State();

@@ -7,6 +7,13 @@
 
 namespace brevan {
 
+// Why a command that would change the model is refused while a grid search
+// holds it: the search works on a copy and writes its outcome into the model
+// when it comes back.
+inline const char* const kModelHeld =
+    "A grid search is under way. Please wait until it has finished, or suspend it, before "
+    "changing the model.";
+
 class Messages {
  public:
   virtual ~Messages() = default;

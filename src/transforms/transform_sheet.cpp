@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "model/messages.h"
 #include "transforms/whole_model.h"
 
 namespace brevan {
@@ -76,7 +77,7 @@ bool PointPickSheet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::string TransformBlocked(const TransformContext& ctx) {
-  return ctx.searchRunning && ctx.searchRunning() ? kTransformDuringSearch : std::string();
+  return ctx.window.modelHeld && ctx.window.modelHeld() ? kModelHeld : std::string();
 }
 
 QLabel* MakeWaitingLabel(QWidget* sheet, int left, int top, int width, int height) {

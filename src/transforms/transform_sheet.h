@@ -18,16 +18,14 @@ namespace brevan {
 struct TransformContext {
   explicit TransformContext(const DialogContext& window_) : window(window_) {}
 
-  // The model, the message sink and the window's repaint, page and run-stop
-  // services, as the model dialogs have them.
+  // The model, the message sink and the window's repaint, page, run-stop and
+  // model-held services, as the model dialogs have them: while a grid search
+  // holds the model (window.modelHeld) no transform may change it.
   DialogContext window;
   // Canvas1: a picked point is read in its coordinates.
   QWidget* canvas = nullptr;
   // The scroll offsets (dx, dy) that the canvas adds to every stored point.
   std::function<QPoint()> scrollOffsets;
-  // True while a grid search works on a copy of the model whose outcome will
-  // replace the model's beds and fault: no transform may change it meanwhile.
-  std::function<bool()> searchRunning;
 };
 
 // Why no transform can be made now (a grid search is under way); empty when

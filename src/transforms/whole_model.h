@@ -152,9 +152,6 @@ inline const char* const kScaleOutOfRange =
 inline const char* const kModelScaleUnusable =
     "The model cannot be moved while its scale is not a positive number. Please set the scale "
     "first (Model > Set Scale and Origin).";
-inline const char* const kTransformDuringSearch =
-    "A grid search is under way. Please wait until it has finished, or suspend it, before "
-    "changing the model.";
 inline const char* const kTurnTooFar =
     "The centre of rotation is too far from the model: this turn would carry the model far "
     "outside the drawing, so nothing was changed. Please choose a centre closer to the model.";

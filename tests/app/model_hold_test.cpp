@@ -16,13 +16,13 @@
 #include "app/canvas.h"
 #include "app/window1.h"
 #include "app_test_support.h"
-#include "dialogs/dialog_context.h"
 #include "files/model_file.h"
+#include "model/messages.h"
 
 namespace brevan {
 namespace {
 
-const QString kHeld = QString::fromLatin1(kModelHeldBySearch);
+const QString kHeld = QString::fromLatin1(kModelHeld);
 
 // Every command that would change the model or its beds.
 constexpr const char* kHeldItems[] = {

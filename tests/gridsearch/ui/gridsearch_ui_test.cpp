@@ -32,7 +32,6 @@
 #include "app/prompter.h"
 #include "app/window1.h"
 #include "app/wire_gridsearch.h"
-#include "dialogs/dialog_context.h"
 #include "files/adhoc_file.h"
 #include "files/fields.h"
 #include "gridsearch/report.h"
@@ -40,6 +39,7 @@
 #include "gridsearch/ui/controller.h"
 #include "gridsearch/ui/gridsearch_window.h"
 #include "gridsearch/ui/progress_window.h"
+#include "model/messages.h"
 #include "plot/tables.h"
 
 namespace brevan {
@@ -231,7 +231,7 @@ TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
   ASSERT_TRUE(c->Running());
   c->ProgressWindow()->grab().save(QStringLiteral("/tmp/brevan_gridsearch_progress.png"));
   // The menus hold both commands while the search has the model.
-  const QString held = QString::fromLatin1(kModelHeldBySearch);
+  const QString held = QString::fromLatin1(kModelHeld);
   EXPECT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
   EXPECT_FALSE(c->OpenDialog() && c->OpenDialog()->isVisible());
   prompter.opens = {Path("none.txt")};
@@ -276,7 +276,7 @@ TEST_F(GridSearchUi, TheModelIsTheSearchsUntilItsReport) {
   ASSERT_TRUE(c->Running());
   ASSERT_TRUE(w->ModelHeld());
   const Model held = app->model();
-  const QString refusal = QString::fromLatin1(kModelHeldBySearch);
+  const QString refusal = QString::fromLatin1(kModelHeld);
   prompter.opens = {Path("model.txt")};
   for (const char* name : {"FileNew", "FileImportTextFile", "ModelRun", "ModelContinue", "ModelModify",
                            "ModelAddBeds", "ModelStartNewFault", "DigitizeDigitizeForward"}) {

@@ -344,14 +344,14 @@ TEST_F(TransformSheets, RefusalsKeepTheSheetOpenAndTheModelUntouched) {
 
 TEST_F(TransformSheets, NoTransformWhileAGridSearchIsUnderWay) {
   TransformContext ctx = TransformContextOf(*w);
-  ctx.searchRunning = [] { return true; };
+  ctx.window.modelHeld = [] { return true; };
   const Model before = app->model();
   QDialog* sheets[] = {ShowRotateModel(w, ctx), ShowMoveModel(w, ctx), ShowSetScaleOrigin(w, ctx)};
   for (QDialog* sheet : sheets) {
     prompter.messages.clear();
     Type(sheet, "TextField1", "10");
     Click(sheet, "PushButton1");
-    EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kTransformDuringSearch)}) << sheet->objectName().toStdString();
+    EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kModelHeld)}) << sheet->objectName().toStdString();
     EXPECT_TRUE(sheet->isVisible()) << sheet->objectName().toStdString();
     EXPECT_TRUE(app->model() == before) << sheet->objectName().toStdString();
     Click(sheet, "PushButton2");
