@@ -1,6 +1,7 @@
 // The manual: its text names every item of the menu bar with the item's
 // shortcut, the built "BVT manual.pdf" opens and holds its figures and that
 // text, and Help opens it where the build put it.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -363,14 +364,24 @@ class RecordingPrompter : public Prompter {
   QStringList messages, opened;
 };
 
-TEST_F(BuiltManual, HelpOpensTheManualTheBuildPutBesideTheProgram) {
+// Help looks beside the program running. This test program is built in the
+// folder where the build puts the program and its manual, so Help, left to
+// look where it looks by itself, opens the manual the build wrote.
+TEST(ManualBesideTheProgram, HelpOpensTheManualTheBuildPutBesideTheProgram) {
+  const QFileInfo pdf(QStringLiteral(BREVAN_MANUAL_PDF));
+  ASSERT_TRUE(pdf.isFile()) << "the build did not write " << BREVAN_MANUAL_PDF;
+  ASSERT_EQ(QDir(QCoreApplication::applicationDirPath()).canonicalPath(), pdf.absoluteDir().canonicalPath())
+      << "the test program is not built beside the program";
   App app;
   RecordingPrompter prompter;
   app.SetPrompter(&prompter);
-  app.manualFolder = QFileInfo(pdf).absolutePath();
   EXPECT_TRUE(app.HelpBrevantorHelp_Action());
-  EXPECT_TRUE(prompter.messages.isEmpty());
-  EXPECT_EQ(prompter.opened, QStringList{QFileInfo(pdf).absoluteFilePath()});
+  EXPECT_EQ(prompter.messages, QStringList{});
+  ASSERT_EQ(prompter.opened.size(), 1);
+  const QFileInfo opened(prompter.opened.front());
+  // Found through the program's folder, not through the folder the test runs in.
+  EXPECT_TRUE(opened.isAbsolute()) << prompter.opened.front().toStdString();
+  EXPECT_EQ(opened.canonicalFilePath(), pdf.canonicalFilePath());
 }
 
 }  // namespace
