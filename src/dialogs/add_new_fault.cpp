@@ -48,10 +48,12 @@ void AddNewFault::Open() {
   const GlobalModule& g = ctx_.model.G;
   CallIf(ctx_.showCrossSectionPage);
 
-  f_.TextField1->setText(QStr(g.ramp[g.nr] * -kDegPerRad));
-  f_.TextField2->setText(QStr(kFullAngleDegPerRad * g.gamma));
-  f_.TextField3->setText(QStr(g.PS_ratio));
-  f_.TextField4->setText(QStr(g.Slip));  // stored pixels, no scale factor
+  // The numbers show few digits; left alone they reach the model as it holds
+  // them.
+  SetNumberField(f_.TextField1, g.ramp[g.nr] * -kDegPerRad, g.ramp[g.nr]);
+  SetNumberField(f_.TextField2, kFullAngleDegPerRad * g.gamma, g.gamma);
+  SetNumberField(f_.TextField3, g.PS_ratio, g.PS_ratio);
+  SetNumberField(f_.TextField4, g.Slip, g.Slip);  // stored pixels, no scale factor
 
   ShowSense(f_, g.Slip < 0.0);
 
@@ -61,8 +63,8 @@ void AddNewFault::Open() {
   f_.CheckBox2->setChecked(g.MBfault && canDraw);
   f_.CheckBox2->setEnabled(canDraw);
 
-  f_.TextField1->setFocus();
-  f_.TextField1->selectAll();
+  ShowLeadingDigits({f_.TextField2, f_.TextField3, f_.TextField4});
+  SelectForTyping(f_.TextField1);
 }
 
 void AddNewFault::PushButton3_Action() {
@@ -100,11 +102,11 @@ void AddNewFault::PushButton3_Action() {
   } else {
     g.nr = 1;
   }
-  g.ramp[g.nr] = -ValOf(f_.TextField1) / kDegPerRad;
+  g.ramp[g.nr] = FieldValue(f_.TextField1, [](double typed) { return -typed / kDegPerRad; });
   g.neg = g.ramp[g.nr] > 0.0 ? -1 : 1;
-  g.gamma = ValOf(f_.TextField2) / kFullAngleDegPerRad;
-  g.PS_ratio = ValOf(f_.TextField3);
-  g.Slip = ValOf(f_.TextField4);
+  g.gamma = FieldValue(f_.TextField2, [](double typed) { return typed / kFullAngleDegPerRad; });
+  g.PS_ratio = FieldValue(f_.TextField3);
+  g.Slip = FieldValue(f_.TextField4);
   g.slipIncr[1] = g.Slip < 0.0 ? -std::abs(g.slipIncr[1]) : std::abs(g.slipIncr[1]);
 
   // 10. The branch.

@@ -1,6 +1,7 @@
 #include "dialogs/dialog_util.h"
 
 #include <QMessageBox>
+#include <QVariant>
 
 #include <cmath>
 
@@ -38,6 +39,37 @@ QString CompactStr(double value) {
     if (shorter.size() < text.size()) text = shorter;
   }
   return text;
+}
+
+namespace {
+// Where a number field keeps the model's value and the text shown for it.
+constexpr char kKeptValue[] = "keptValue";
+constexpr char kKeptText[] = "keptText";
+}  // namespace
+
+void SetNumberField(QLineEdit* field, double shown, double kept) {
+  const QString text = CompactStr(shown);
+  field->setText(text);
+  const bool keep = std::isfinite(kept);
+  field->setProperty(kKeptValue, keep ? QVariant(kept) : QVariant());
+  field->setProperty(kKeptText, keep ? QVariant(text) : QVariant());
+}
+
+std::optional<double> KeptValue(const QLineEdit* field) {
+  const QVariant kept = field->property(kKeptValue);
+  if (!kept.isValid() || field->text() != field->property(kKeptText).toString()) return std::nullopt;
+  return kept.toDouble();
+}
+
+void ShowLeadingDigits(std::initializer_list<QLineEdit*> fields) {
+  for (QLineEdit* field : fields) field->home(false);
+}
+
+void SelectForTyping(QLineEdit* field) {
+  // Selected from its end back to its start, so that the cursor ends at the start.
+  const int length = static_cast<int>(field->text().size());
+  field->setFocus();
+  field->setSelection(length, -length);
 }
 
 QString QStr(Int value) { return QString::fromStdString(Str(value)); }

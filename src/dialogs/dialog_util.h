@@ -3,9 +3,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
-
-#include <QLineEdit>
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -29,12 +28,39 @@ double ValOf(const QString& text);
 Int TruncatedInt(double value);
 
 // A number where a cell or field holds about eight characters (the bed
-// tables, New Model's tip fields): six significant digits, fewer when that
-// is still longer than eight characters (-1.9e-12 for a dip off 0 by the
-// rounding of a run). What the model holds reaches it unchanged unless the
-// user edits the number (BedTable::KeptValue).
+// tables, the number fields of the model sheets): six significant digits,
+// fewer when that is still longer than eight characters (-1.9e-12 for a dip
+// off 0 by the rounding of a run). What the model holds reaches it unchanged
+// unless the user edits the number (BedTable::KeptValue, KeptValue below).
 QString CompactStr(double value);
 inline double ValOf(const QLineEdit* field) { return ValOf(field->text()); }
+
+// A field that shows `shown` in the compact form and keeps `kept`, the value
+// the model holds for it (a ramp in radians, say): while the field still
+// shows that text, KeptValue gives `kept` back, so that a number the user
+// leaves alone reaches the model unchanged however few of its digits show.
+// A value that is not finite is shown but not kept.
+void SetNumberField(QLineEdit* field, double shown, double kept);
+std::optional<double> KeptValue(const QLineEdit* field);
+
+// The value a number field stands for: the kept one while the field is left
+// alone, else its text read with Val and turned into the model's units by
+// `fromTyped` (degrees into radians, say).
+template <class F>
+double FieldValue(const QLineEdit* field, F fromTyped) {
+  if (const std::optional<double> kept = KeptValue(field)) return *kept;
+  return fromTyped(ValOf(field));
+}
+inline double FieldValue(const QLineEdit* field) {
+  return FieldValue(field, [](double typed) { return typed; });
+}
+
+// A number longer than its field shows its leading digits, not its tail:
+// each field's cursor goes to the start of its text.
+void ShowLeadingDigits(std::initializer_list<QLineEdit*> fields);
+// Gives `field` the focus with its whole text selected, so that typing
+// replaces the number, and its leading digits in view.
+void SelectForTyping(QLineEdit* field);
 
 // Creates a control named `name` inside `parent`, placed at the window
 // coordinates (left, top) with the given size; `origin` is the parent's own

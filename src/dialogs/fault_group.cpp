@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <cmath>
+#include <optional>
 
 #include "dialogs/dialog_util.h"
 
@@ -10,6 +11,17 @@ namespace brevan {
 namespace {
 // The negative of a magnitude, without a minus sign on zero.
 double Negated(double magnitude) { return magnitude == 0.0 ? 0.0 : -magnitude; }
+
+// Rewrites a signed field with the sign of the sense. A number left alone
+// keeps the model's value, whose sign alone changes, so that its digits
+// hidden by the short form are not lost.
+void GiveSign(QLineEdit* field, bool normal) {
+  const auto withSign = [normal](double value) { return normal ? Negated(std::abs(value)) : std::abs(value); };
+  if (const std::optional<double> kept = KeptValue(field))
+    SetNumberField(field, withSign(ValOf(field)), withSign(*kept));
+  else
+    field->setText(QStr(withSign(ValOf(field))));
+}
 }  // namespace
 
 FaultGroup BuildFaultGroup(QWidget* window) {
@@ -67,16 +79,10 @@ bool SenseCoupling::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SenseCoupling::Couple(double ownValue, QLineEdit* other) {
-  const double magnitude = std::abs(ValOf(other));
-  if (ownValue < 0.0) {
-    normal_->setChecked(true);
-    thrust_->setChecked(false);
-    other->setText(QStr(Negated(magnitude)));
-  } else {
-    normal_->setChecked(false);
-    thrust_->setChecked(true);
-    other->setText(QStr(magnitude));
-  }
+  const bool normal = ownValue < 0.0;
+  normal_->setChecked(normal);
+  thrust_->setChecked(!normal);
+  GiveSign(other, normal);
 }
 
 void SenseCoupling::TextField3_LostFocus() { Couple(ValOf(ratio_), slip_); }
@@ -85,18 +91,14 @@ void SenseCoupling::TextField4_LostFocus() { Couple(ValOf(slip_), ratio_); }
 
 void SenseCoupling::RadioButton1_Action(bool selected) {
   if (!selected) return;
-  const double ratio = std::abs(ValOf(ratio_));
-  const double slip = std::abs(ValOf(slip_));
-  ratio_->setText(QStr(ratio));
-  slip_->setText(QStr(slip));
+  GiveSign(ratio_, false);
+  GiveSign(slip_, false);
 }
 
 void SenseCoupling::RadioButton2_Action(bool selected) {
   if (!selected) return;
-  const double ratio = Negated(std::abs(ValOf(ratio_)));
-  const double slip = Negated(std::abs(ValOf(slip_)));
-  ratio_->setText(QStr(ratio));
-  slip_->setText(QStr(slip));
+  GiveSign(ratio_, true);
+  GiveSign(slip_, true);
 }
 
 void ShowSense(const FaultGroup& group, bool normal) {

@@ -79,12 +79,15 @@ void ModifyModel::Open() {
   const GlobalModule& g = ctx_.model.G;
   CallIf(ctx_.showCrossSectionPage);
 
-  TextField1_->setText(QStr(g.ramp[g.nr] * -kDegPerRad));
-  TextField2_->setText(QStr(g.PS_ratio));
-  TextField3_->setText(QStr(g.displ * g.scale));
-  TextField4_->setText(QStr((2.0 * g.gamma) * kDegPerRad));
-  TextField5_->setText(QStr(g.CenterConc));
-  TextField7_->setText(QStr(kDegPerRad * g.Alpha));
+  // The numbers show few digits; left alone they reach the model as it holds
+  // them (the ramp as the angle it opened with, so that it adds no segment).
+  const double openingAngle = g.ramp[g.nr] * -kDegPerRad;
+  SetNumberField(TextField1_, openingAngle, openingAngle);
+  SetNumberField(TextField2_, g.PS_ratio, g.PS_ratio);
+  SetNumberField(TextField3_, g.displ * g.scale, g.displ);
+  SetNumberField(TextField4_, (2.0 * g.gamma) * kDegPerRad, g.gamma);
+  SetNumberField(TextField5_, g.CenterConc, g.CenterConc);
+  SetNumberField(TextField7_, kDegPerRad * g.Alpha, g.Alpha);
   TextField8_->setText(QStr(g.i_display));
 
   if (g.CenterConc == 1.0)
@@ -98,8 +101,8 @@ void ModifyModel::Open() {
   else
     RadioButton5_->setChecked(true);
 
-  TextField1_->setFocus();
-  TextField1_->selectAll();
+  ShowLeadingDigits({TextField2_, TextField3_, TextField4_, TextField5_, TextField7_, TextField8_});
+  SelectForTyping(TextField1_);
 }
 
 void ModifyModel::PushButton1_Action() {
@@ -121,11 +124,11 @@ void ModifyModel::PushButton1_Action() {
   const double openingAngle = g.ramp[g.nr] * -kDegPerRad;
 
   // 2 to 9. The fields.
-  const double newAngle = ValOf(TextField1_);
-  g.PS_ratio = ValOf(TextField2_);
-  const double typedSlip = ValOf(TextField3_);
-  g.gamma = ValOf(TextField4_) / kFullAngleDegPerRad;
-  g.Alpha = ValOf(TextField7_) / kDegPerRad;
+  const double newAngle = FieldValue(TextField1_);
+  g.PS_ratio = FieldValue(TextField2_);
+  const double S = FieldValue(TextField3_, [&g](double typed) { return typed / g.scale; });
+  g.gamma = FieldValue(TextField4_, [](double typed) { return typed / kFullAngleDegPerRad; });
+  g.Alpha = FieldValue(TextField7_, [](double typed) { return typed / kDegPerRad; });
   g.i_display = TruncatedInt(ValOf(TextField8_));
   if (RadioButton1_->isChecked()) {
     g.NormVelField = true;
@@ -134,12 +137,11 @@ void ModifyModel::PushButton1_Action() {
     g.NormVelField = false;
   } else if (RadioButton3_->isChecked()) {
     g.NormVelField = true;
-    g.CenterConc = ValOf(TextField5_);
+    g.CenterConc = FieldValue(TextField5_);
   }
   g.parallel = RadioButton4_->isChecked();
 
-  // 10. Total slip and direction of slip.
-  const double S = typedSlip / g.scale;
+  // 10. Total slip (S, in pixels) and direction of slip.
   if ((S > g.Slip && g.slipIncr[1] <= 0.0) || (S < g.Slip && g.slipIncr[1] > 0.0)) {
     g.slipIncr[1] = -g.slipIncr[1];
     g.firstSlip = S - g.Slip;

@@ -76,11 +76,9 @@ void NewModel::Open() {
 
   // The tip, the tops and the dips show few digits; left alone they reach
   // the new model as the model holds them.
-  tip_ = retrodeformed ? g.xyf[g.nr + 1] : Vertex{g.x_old, g.y_old};
-  tipShownX_ = CompactStr((tip_.x - static_cast<double>(g.OriginX)) * g.scale);
-  tipShownY_ = CompactStr((static_cast<double>(g.OriginY) - tip_.y) * g.scale);
-  f_.TextField5->setText(tipShownX_);
-  f_.TextField6->setText(tipShownY_);
+  const Vertex tip = retrodeformed ? g.xyf[g.nr + 1] : Vertex{g.x_old, g.y_old};
+  SetNumberField(f_.TextField5, (tip.x - static_cast<double>(g.OriginX)) * g.scale, tip.x);
+  SetNumberField(f_.TextField6, (static_cast<double>(g.OriginY) - tip.y) * g.scale, tip.y);
 
   Listbox1_->setRowCount(0);
   for (Int i = 1; i <= g.nbeds; ++i) {
@@ -90,12 +88,8 @@ void NewModel::Open() {
     Listbox1_->SetNumberCell(row, 2, b.dip * -kDegPerRad, b.dip);
   }
 
-  // A number longer than its field shows its leading digits, not its tail.
-  for (QLineEdit* field : {f_.TextField2, f_.TextField3, f_.TextField4, f_.TextField5, f_.TextField6})
-    field->home(false);
-  f_.TextField1->setFocus();
-  f_.TextField1->setSelection(static_cast<int>(f_.TextField1->text().size()),
-                              -static_cast<int>(f_.TextField1->text().size()));
+  ShowLeadingDigits({f_.TextField2, f_.TextField3, f_.TextField4, f_.TextField5, f_.TextField6});
+  SelectForTyping(f_.TextField1);
 }
 
 void NewModel::PushButton1_Action() {
@@ -182,10 +176,10 @@ void NewModel::PushButton1_Action() {
     g.nr = g.RampUp ? 1 : 0;
   } else if (!useSame) {
     // 10. The typed fault.
-    const bool keptX = f_.TextField5->text() == tipShownX_ && std::isfinite(tip_.x);
-    const bool keptY = f_.TextField6->text() == tipShownY_ && std::isfinite(tip_.y);
-    const double tipX = keptX ? tip_.x : ValOf(f_.TextField5) / g.scale + static_cast<double>(g.OriginX);
-    const double tipY = keptY ? tip_.y : static_cast<double>(g.OriginY) - ValOf(f_.TextField6) / g.scale;
+    const double tipX = FieldValue(
+        f_.TextField5, [&g](double typed) { return typed / g.scale + static_cast<double>(g.OriginX); });
+    const double tipY = FieldValue(
+        f_.TextField6, [&g](double typed) { return static_cast<double>(g.OriginY) - typed / g.scale; });
     PlaceTypedFault(g, tipX, tipY);
   }
 

@@ -39,9 +39,6 @@ class NewModel : public QDialog {
   SenseCoupling* coupling_ = nullptr;
   QGroupBox* GroupBox2_ = nullptr;
   BedTable* Listbox1_ = nullptr;
-  // The tip as the model holds it (stored pixels) and the texts shown for it.
-  Vertex tip_{};
-  QString tipShownX_, tipShownY_;
   QPushButton* PushButton3_ = nullptr;  // "Add bed"
   QPushButton* PushButton4_ = nullptr;  // "Delete"
   QPushButton* PushButton1_ = nullptr;  // "Okay"

@@ -1,16 +1,21 @@
-// The numbers in the bed tables and in New Model's tip fields show whole in
-// their cells and fields, and what the model holds reaches the new model
-// unchanged unless the user edits the number.
+// The numbers in the bed tables and in the number fields of the model sheets
+// show whole in their cells and fields, or at least their leading digits, and
+// what the model holds reaches the model unchanged unless the user edits the
+// number.
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTableWidget>
 
 #include <cmath>
+#include <vector>
 
 #include "dialog_harness.h"
 #include "dialogs/add_beds.h"
+#include "dialogs/add_new_fault.h"
 #include "dialogs/dialog_util.h"
+#include "dialogs/fault_setup.h"
+#include "dialogs/modify_model.h"
 #include "dialogs/new_model.h"
 
 namespace brevan::testing {
@@ -148,6 +153,97 @@ TEST_F(AwkwardNumbers, NewModelFieldsLongerThanTheirBoxShowTheirLeadingDigits) {
   // The ramp angle is still selected whole, so that typing replaces it.
   EXPECT_EQ(Field(d, "TextField1")->selectedText(), Text(d, "TextField1"));
   d->reject();
+}
+
+// A typed fault whose tip segment is no whole angle, run to its total slip,
+// with a ratio, a trishear angle, an inclined shear angle and a velocity
+// factor of more digits than a field holds.
+class AwkwardFault : public AwkwardNumbers {
+ protected:
+  void SetUp() override {
+    AwkwardNumbers::SetUp();
+    GlobalModule& g = h.m.G;
+    ASSERT_EQ(g.nr, 1);
+    g.ramp[1] = -37.5685920288391 / kDegPerRad;
+    g.PS_ratio = 2.0 / 3.0;
+    g.gamma = 0.3;
+    g.Alpha = 0.123;
+    g.CenterConc = 1.0 / 3.0;
+    g.Slip = g.displ = 700.0 / 3.0;
+    g.i_display = 123456789012345;
+    PlaceTypedFault(g, g.x_old, g.y_old);
+    FinishTypedFault(g);
+  }
+  // A field of a sheet: the text it opens with, and what of the model it
+  // stands for.
+  struct Row {
+    const char* field;
+    const char* shown;
+    double (*value)(const GlobalModule&);
+  };
+  // Each field shows its leading digits (its compact form whole), the ramp
+  // angle is selected whole for typing.
+  static void ExpectLeadingDigits(QWidget* d, const std::vector<Row>& rows, bool whole = true) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.field);
+      EXPECT_EQ(Text(d, r.field), QLatin1String(r.shown));
+      EXPECT_EQ(Field(d, r.field)->cursorPosition(), 0);
+      if (whole) ExpectWhole(Field(d, r.field));
+    }
+    EXPECT_EQ(Field(d, "TextField1")->selectedText(), Text(d, "TextField1"));
+  }
+};
+
+TEST_F(AwkwardFault, ModifyModelShowsLeadingDigitsAndOkayLeavesTheModelAsItWas) {
+  const GlobalModule before = h.m.G;
+  const std::vector<Row> rows = {
+      {"TextField1", "37.5686", [](const GlobalModule& g) { return g.ramp[g.nr]; }},
+      {"TextField2", "0.666667", [](const GlobalModule& g) { return g.PS_ratio; }},
+      {"TextField3", "170.567", [](const GlobalModule& g) { return g.Slip; }},
+      {"TextField4", "34.3775", [](const GlobalModule& g) { return g.gamma; }},
+      {"TextField5", "0.333333", [](const GlobalModule& g) { return g.CenterConc; }},
+      {"TextField7", "7.04738", [](const GlobalModule& g) { return g.Alpha; }},
+  };
+  ModifyModel* d = ShowModifyModel(&h.window, h.ctx());
+  Settle();
+  ExpectLeadingDigits(d, rows);
+  // An integer keeps all its digits; its leading ones show.
+  ExpectLeadingDigits(d, {{"TextField8", "123456789012345", nullptr}}, false);
+
+  Click(d, "PushButton1");
+  ASSERT_FALSE(d->isVisible());
+  const GlobalModule& g = h.m.G;
+  EXPECT_EQ(g.nr, before.nr);  // the ramp left alone adds no segment
+  for (const Row& r : rows) EXPECT_EQ(r.value(g), r.value(before)) << r.field;
+  EXPECT_TRUE(g == before);
+}
+
+TEST_F(AwkwardFault, StartNewFaultShowsLeadingDigitsAndOkayKeepsTheNumbers) {
+  const GlobalModule before = h.m.G;
+  const std::vector<Row> rows = {
+      {"TextField1", "37.5686", [](const GlobalModule& g) { return g.ramp[g.nr]; }},
+      {"TextField2", "34.3775", [](const GlobalModule& g) { return g.gamma; }},
+      {"TextField3", "0.666667", [](const GlobalModule& g) { return g.PS_ratio; }},
+      {"TextField4", "233.333", [](const GlobalModule& g) { return g.Slip; }},
+  };
+  AddNewFault* d = ShowStartNewFault(&h.window, h.ctx());
+  Settle();
+  ExpectLeadingDigits(d, rows);
+  Click(d, "PushButton3");
+  ASSERT_FALSE(d->isVisible());
+  for (const Row& r : rows) EXPECT_EQ(r.value(h.m.G), r.value(before)) << r.field;
+
+  // "normal" turns the signs of the ratio and the slip, and of nothing else.
+  Harness other;
+  other.m.G = before;
+  d = ShowStartNewFault(&other.window, other.ctx());
+  Click(d, "RadioButton2");
+  EXPECT_EQ(Text(d, "TextField3"), "-0.66667");
+  EXPECT_EQ(Text(d, "TextField4"), "-233.333");
+  Click(d, "PushButton3");
+  EXPECT_EQ(other.m.G.PS_ratio, -before.PS_ratio);
+  EXPECT_EQ(other.m.G.Slip, -before.Slip);
+  EXPECT_EQ(other.m.G.ramp[other.m.G.nr], before.ramp[before.nr]);
 }
 
 TEST_F(AwkwardNumbers, AddBedsListsTheBedsWhole) {
