@@ -41,7 +41,8 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // file into memory, which no flag could stop.)
 class CancellableFile : public QIODevice {
  public:
-  CancellableFile(const QString& path, const std::atomic<bool>* cancel) : file_(path), cancel_(cancel) {}
+  CancellableFile(const QString& path, const std::atomic<bool>* cancel, const std::function<void()>& decoding)
+      : file_(path), cancel_(cancel), decoding_(decoding) {}
   bool open(OpenMode mode) override {
     if (!file_.open(mode)) {
       setErrorString(file_.errorString());
@@ -59,6 +60,10 @@ class CancellableFile : public QIODevice {
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
+    if (decoding_ && !decodingCalled_ && pos() >= file_.size() / 2) {
+      decodingCalled_ = true;
+      decoding_();
+    }
     if (Cancelled(cancel_)) return -1;
     return file_.read(data, maxSize);
   }
@@ -67,6 +72,8 @@ class CancellableFile : public QIODevice {
  private:
   QFile file_;
   const std::atomic<bool>* cancel_;
+  const std::function<void()>& decoding_;
+  bool decodingCalled_ = false;
 };
 
 bool IsPdf(const QString& path) {
@@ -75,11 +82,23 @@ bool IsPdf(const QString& path) {
   return f.read(5) == QByteArrayLiteral("%PDF-");
 }
 
-bool AbortRender(const QVariant& cancel) {
-  return Cancelled(reinterpret_cast<const std::atomic<bool>*>(cancel.value<quintptr>()));
+// What the renderer's check for a cancel looks at.
+struct RenderWatch {
+  const std::atomic<bool>* cancel;
+  const std::function<void()>& decoding;
+  bool decodingCalled = false;
+};
+
+bool AbortRender(const QVariant& watchAddress) {
+  auto* watch = reinterpret_cast<RenderWatch*>(watchAddress.value<quintptr>());
+  if (watch->decoding && !watch->decodingCalled) {
+    watch->decodingCalled = true;
+    watch->decoding();
+  }
+  return Cancelled(watch->cancel);
 }
 
-PictureFile ReadPdf(const QString& path, const std::atomic<bool>* cancel) {
+PictureFile ReadPdf(const QString& path, const std::atomic<bool>* cancel, const std::function<void()>& decoding) {
   std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
   if (!doc) return {QImage(), CannotOpen(path, QStringLiteral("damaged PDF"))};
   if (doc->isLocked()) return {QImage(), CannotOpen(path, QStringLiteral("the PDF is locked"))};
@@ -91,9 +110,10 @@ PictureFile ReadPdf(const QString& path, const std::atomic<bool>* cancel) {
   if (!(w >= 1.0 && h >= 1.0) || w * h * 4.0 > kAllocationLimitMB * 1048576.0)
     return {QImage(), CannotOpen(path, QStringLiteral("the page is too large"))};
   if (Cancelled(cancel)) return {};
+  RenderWatch watch{cancel, decoding};
   QImage image = page->renderToImage(kPdfDpi, kPdfDpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
-                                     cancel ? AbortRender : nullptr,
-                                     QVariant::fromValue(reinterpret_cast<quintptr>(cancel)));
+                                     cancel || decoding ? AbortRender : nullptr,
+                                     QVariant::fromValue(reinterpret_cast<quintptr>(&watch)));
   if (Cancelled(cancel)) return {};
   if (image.isNull()) return {QImage(), CannotOpen(path, QStringLiteral("the page could not be drawn"))};
   return {image, QString()};
@@ -101,16 +121,17 @@ PictureFile ReadPdf(const QString& path, const std::atomic<bool>* cancel) {
 
 }  // namespace
 
-PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel) {
+PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel,
+                            const std::function<void()>& decoding) {
   static std::once_flag limit;
   std::call_once(limit, [] {
     if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
   });
   PictureFile out;
   if (IsPdf(path)) {
-    out = ReadPdf(path, cancel);
+    out = ReadPdf(path, cancel, decoding);
   } else {
-    CancellableFile file(path, cancel);
+    CancellableFile file(path, cancel, decoding);
     if (!file.open(QIODevice::ReadOnly)) return {QImage(), CannotOpen(path, file.errorString())};
     QImageReader reader(&file);
     reader.setAutoTransform(true);

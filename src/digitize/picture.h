@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 #include "digitize/digitize_context.h"
 
@@ -22,12 +23,18 @@ namespace brevan {
 // JPEG, PNG and TIFF are recognised by their content; a PDF's first page is
 // rendered at 150 dpi. Reading a large scan takes seconds: it runs on a
 // worker thread (PictureLoader), and `cancel`, when given and set from
-// another thread, makes it give up soon with an empty image and no message.
+// another thread, makes it give up with an empty image and no message: a PNG
+// or TIFF read at its next read of the file, a PDF at the renderer's next
+// check; Qt's JPEG decoder decodes the rest of the picture first.
+// `decoding`, when given, is called once from inside the decoder: when it has
+// read half the file (JPEG, PNG, TIFF) or at the first check while a PDF page
+// is drawn (for tests, which hold a read there).
 struct PictureFile {
   QImage image;
   QString error;
 };
-PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
+PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr,
+                            const std::function<void()>& decoding = {});
 
 // The resolution of a PDF's first page.
 inline constexpr double kPdfDpi = 150.0;

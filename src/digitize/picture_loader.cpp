@@ -2,52 +2,105 @@
 
 #include <QGuiApplication>
 
+#include <chrono>
+#include <thread>
+
 namespace brevan {
 
-PictureLoader::PictureLoader(QObject* parent) : QObject(parent) {}
+int PictureReadThreads::running() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return running_;
+}
+
+bool PictureReadThreads::WaitUntilNoneRuns(int ms) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return ended_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return running_ == 0; });
+}
+
+void PictureReadThreads::Begin() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++running_;
+}
+
+void PictureReadThreads::End() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --running_;
+  ended_.notify_all();
+}
+
+// What a read's thread shares with the loader.
+struct PictureLoader::Read {
+  std::atomic<bool> cancel{false};
+  // Written by the thread under the link's lock, taken by the loader under it.
+  bool finished = false;
+  PictureFile result;
+};
+
+// The way back from the threads to the loader: cleared by the loader's
+// destructor, so that a thread ending later posts nothing.
+struct PictureLoader::Link {
+  std::mutex mutex;
+  PictureLoader* loader = nullptr;
+};
+
+PictureLoader::PictureLoader(QObject* parent)
+    : QObject(parent), link_(std::make_shared<Link>()), threads_(std::make_shared<PictureReadThreads>()) {
+  link_->loader = this;
+}
 
 PictureLoader::~PictureLoader() {
-  for (auto& read : reads_) read->cancel.store(true);
-  for (auto& read : reads_)
-    if (read->thread.joinable()) read->thread.join();
-  if (!reads_.empty()) QGuiApplication::restoreOverrideCursor();
+  if (current_) QGuiApplication::restoreOverrideCursor();
+  Drop();
+  // A call posted before this is dropped with the object.
+  std::lock_guard<std::mutex> lock(link_->mutex);
+  link_->loader = nullptr;
+}
+
+void PictureLoader::Drop() {
+  if (current_) current_->cancel.store(true);
+  current_.reset();
+  done_ = nullptr;
 }
 
 void PictureLoader::Start(const QString& path, std::function<void(PictureFile)> done) {
-  // The read going on is given up.
-  for (auto& read : reads_) read->cancel.store(true);
-  if (reads_.empty()) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-  auto read = std::make_unique<Read>();
-  Read* r = read.get();
-  r->done = std::move(done);
-  reads_.push_back(std::move(read));
-  // The thread touches only its own read. The call it posts carries no data
-  // (Qt drops calls posted to an object that is gone, and the destructor
-  // joins every thread before this object goes).
-  r->thread = std::thread([this, r, path] {
-    r->result = ReadPictureFile(path, &r->cancel);
-    r->finished.store(true);
-    QMetaObject::invokeMethod(this, "HandBack", Qt::QueuedConnection);
-  });
+  // The read going on is given up; the cursor stays for the new one.
+  if (!current_) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  Drop();
+  current_ = std::make_shared<Read>();
+  done_ = std::move(done);
+  threads_->Begin();
+  // The thread touches only what it shares by these pointers, and the loader
+  // only through the link, under its lock; it is not waited for.
+  std::thread([read = current_, link = link_, threads = threads_, path, hook = decodingHook_]() mutable {
+    {
+      PictureFile result = ReadPictureFile(path, &read->cancel, hook);
+      std::lock_guard<std::mutex> lock(link->mutex);
+      if (!read->cancel.load() && link->loader) {
+        read->result = std::move(result);
+        read->finished = true;
+        QMetaObject::invokeMethod(link->loader, "HandBack", Qt::QueuedConnection);
+      }
+    }  // a dropped read's picture goes here
+    read.reset();
+    link.reset();
+    hook = nullptr;
+    threads->End();
+  }).detach();
 }
 
 void PictureLoader::HandBack() {
-  std::vector<std::unique_ptr<Read>> ended;
-  for (auto it = reads_.begin(); it != reads_.end();) {
-    if ((*it)->finished.load()) {
-      ended.push_back(std::move(*it));
-      it = reads_.erase(it);
-    } else {
-      ++it;
-    }
+  if (!current_) return;
+  PictureFile result;
+  {
+    std::lock_guard<std::mutex> lock(link_->mutex);
+    if (!current_->finished) return;
+    result = std::move(current_->result);
   }
-  if (ended.empty()) return;
-  // The join makes the thread's result ours.
-  for (auto& read : ended) read->thread.join();
-  if (reads_.empty()) QGuiApplication::restoreOverrideCursor();
-  // Only the latest read can still be wanted; a replaced one is dropped.
-  for (auto& read : ended)
-    if (!read->cancel.load() && read->done) read->done(std::move(read->result));
+  std::function<void(PictureFile)> done = std::move(done_);
+  current_.reset();
+  done_ = nullptr;
+  QGuiApplication::restoreOverrideCursor();
+  if (done) done(std::move(result));
 }
 
 }  // namespace brevan

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +22,79 @@
 #include "model/defaults.h"
 #include "plot/painter.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace brevan::digitizetest {
 namespace {
+
+// Holds a read inside its decoder until the test lets it go, so that a cancel
+// or a quit is made while the read runs. A loader that waited for its read
+// would wait here: the gate then opens by itself after 8 seconds, so that
+// such a loader fails the test's bound instead of hanging it.
+class DecoderGate {
+ public:
+  static std::shared_ptr<DecoderGate> Make() { return std::make_shared<DecoderGate>(); }
+  static std::function<void()> Hook(const std::shared_ptr<DecoderGate>& gate) {
+    return [gate] { gate->Enter(); };
+  }
+  bool WaitEntered() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return entered_; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  // False once the gate has opened by itself.
+  bool HeldByTheTest() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !openedByItself_;
+  }
+
+ private:
+  void Enter() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    entered_ = true;
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, std::chrono::seconds(8), [this] { return open_; })) openedByItself_ = true;
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false, open_ = false, openedByItself_ = false;
+};
+
+QImage Noise(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  quint32 state = 4321;
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = 0xff000000u | ((state = state * 1664525u + 1013904223u) >> 8);
+  }
+  return image;
+}
+
+// One file of each kind, each read through several reads of the file (or a
+// page of many drawing steps), so that a read can be held half-way.
+QStringList EveryKindOfFile(const QTemporaryDir& dir) {
+  const QImage noise = Noise(600, 400);
+  QStringList paths;
+  for (const char* format : {"JPEG", "PNG", "TIFF"}) {
+    const QString path = dir.filePath(QStringLiteral("noise.") + QString::fromLatin1(format).toLower());
+    EXPECT_TRUE(noise.save(path, format)) << format;
+    paths << path;
+  }
+  const QString pdf = dir.filePath(QStringLiteral("noise.pdf"));
+  {
+    QPdfWriter writer(pdf);
+    QPainter p(&writer);
+    for (int i = 0; i < 400; ++i) p.fillRect(QRect((i * 37) % 900, (i * 53) % 900, 60, 60), QColor::fromRgb(i * 97));
+  }
+  paths << pdf;
+  return paths;
+}
 
 class Picture1 : public DigitizeWindow {
  protected:
@@ -203,13 +275,48 @@ TEST_F(Picture1, ASecondOpenWhileOneIsReadReplacesIt) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(Picture1, QuittingWhileAPictureIsReadEndsCleanly) {
-  const QString large = NoisyScan(4000, 3000, "large.tif", "TIFF");
-  StartOpen(large);
-  StartOpen(large);
-  app.reset();
-  QApplication::processEvents();
+TEST_F(Picture1, QuittingWhileAPictureIsReadEndsAtOnce) {
+  for (const QString& path : EveryKindOfFile(dir)) {
+    if (!app) SetUp();
+    auto gate = DecoderGate::Make();
+    D().pictureLoader().SetDecodingHook(DecoderGate::Hook(gate));
+    const auto reads = D().pictureLoader().threads();
+    StartOpen(path);
+    ASSERT_TRUE(gate->WaitEntered()) << path.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    app.reset();
+    EXPECT_LT(clock.elapsed(), 2000) << path.toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << path.toStdString();
+    EXPECT_TRUE(gate->HeldByTheTest()) << path.toStdString();
+    // The read given up ends on its own thread.
+    gate->Open();
+    EXPECT_TRUE(reads->WaitUntilNoneRuns(60000)) << path.toStdString();
+  }
+}
+
+TEST_F(Picture1, ASecondOpenDuringAJpegReadTakesOverTheCursorAndIsShownAtOnce) {
+  auto gate = DecoderGate::Make();
+  D().pictureLoader().SetDecodingHook(DecoderGate::Hook(gate));
+  const auto reads = D().pictureLoader().threads();
+  StartOpen(Save(Noise(600, 400), "held.jpg", "JPEG"));
+  ASSERT_TRUE(gate->WaitEntered());
+  D().pictureLoader().SetDecodingHook(nullptr);
+  StartOpen(Save(Filled(41, 31, Qt::blue), "small.png", "PNG"));
+  // The JPEG read is still held inside its decoder.
+  ASSERT_TRUE(WaitForPicture());
+  EXPECT_TRUE(gate->HeldByTheTest());
+  EXPECT_EQ(V().pix.image.size(), QSize(41, 31));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(reads->running(), 1);
+  // Its end hands nothing back.
+  gate->Open();
+  EXPECT_TRUE(reads->WaitUntilNoneRuns(60000));
+  QTest::qWait(20);
+  EXPECT_EQ(V().pix.image.size(), QSize(41, 31));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
 // The loader alone, without the window: what the threads hand over.
@@ -245,25 +352,42 @@ TEST(PictureLoader1, OnlyTheLatestReadIsHandedBackAndALoaderGoneWhileReadingCall
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST(PictureFile1, ACancelledReadGivesNoPictureAndNoMessage) {
+TEST(PictureLoader1, ACancelDuringAReadGivesBackTheGuiThreadAtOnce) {
   QTemporaryDir dir;
-  QImage image(300, 200, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  const QString png = dir.filePath(QStringLiteral("a.png")), tif = dir.filePath(QStringLiteral("a.tif")),
-                pdf = dir.filePath(QStringLiteral("a.pdf"));
-  ASSERT_TRUE(image.save(png, "PNG"));
-  ASSERT_TRUE(image.save(tif, "TIFF"));
-  {
-    QPdfWriter writer(pdf);
-    QPainter p(&writer);
-    p.fillRect(QRect(0, 0, 100, 100), Qt::red);
+  for (const QString& path : EveryKindOfFile(dir)) {
+    auto gate = DecoderGate::Make();
+    auto loader = std::make_unique<PictureLoader>();
+    const auto reads = loader->threads();
+    int handedBack = 0;
+    loader->SetDecodingHook(DecoderGate::Hook(gate));
+    loader->Start(path, [&](PictureFile) { ++handedBack; });
+    ASSERT_TRUE(gate->WaitEntered()) << path.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    loader.reset();
+    EXPECT_LT(clock.elapsed(), 2000) << path.toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << path.toStdString();
+    EXPECT_TRUE(gate->HeldByTheTest()) << path.toStdString();
+    gate->Open();
+    EXPECT_TRUE(reads->WaitUntilNoneRuns(60000)) << path.toStdString();
+    QTest::qWait(20);
+    EXPECT_EQ(handedBack, 0) << path.toStdString();
   }
-  for (const QString& path : {png, tif, pdf}) {
-    std::atomic<bool> cancel{false};
-    const PictureFile read = ReadPictureFile(path, &cancel);
+}
+
+TEST(PictureFile1, AReadCancelledWhileItRunsGivesNoPictureAndNoMessage) {
+  QTemporaryDir dir;
+  for (const QString& path : EveryKindOfFile(dir)) {
+    const PictureFile read = ReadPictureFile(path);
     EXPECT_FALSE(read.image.isNull()) << path.toStdString();
-    cancel = true;
-    const PictureFile cancelled = ReadPictureFile(path, &cancel);
+    // The cancel comes from inside the decoder, once it has begun.
+    std::atomic<bool> cancel{false};
+    bool begun = false;
+    const PictureFile cancelled = ReadPictureFile(path, &cancel, [&] {
+      begun = true;
+      cancel = true;
+    });
+    EXPECT_TRUE(begun) << path.toStdString();
     EXPECT_TRUE(cancelled.image.isNull()) << path.toStdString();
     EXPECT_TRUE(cancelled.error.isEmpty()) << path.toStdString();
   }
