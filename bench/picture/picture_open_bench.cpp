@@ -176,7 +176,9 @@ void BM_ReadOnGuiThread(benchmark::State& state) {
 }
 
 // Quitting while the scan is read: the time to destroy the application
-// (the read is cancelled and its thread joined) 300 ms into the read.
+// 300 ms into the read (the read is given up and not waited for). With
+// BREVAN_BENCH_SCAN naming a 12000 x 9000 JPEG this is the quit during a JPEG
+// read, whose decoder runs on to the end of the picture after a cancel.
 void BM_QuitWhileReading(benchmark::State& state) {
   const QString path = LargeScan();
   double longest = 0.0;
