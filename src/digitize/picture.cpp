@@ -26,6 +26,18 @@ namespace {
 // by default.
 constexpr int kAllocationLimitMB = 2048;
 
+// The painter places the picture by its centre, a double that holds half the
+// drawn size: past about 1e16 pixels across it no longer holds whole pixels,
+// so the picture lands pixels away from its place (4 pixels at 6e16), and from
+// about 2e18 across Qt draws it in part or not at all. A bound on the drawn
+// diagonal, which no rotation exceeds, keeps the centre to a sixteenth of a
+// pixel; a 10000-pixel scan at 100 times its size is 1e6 pixels across.
+constexpr double kLargestDrawnDiagonal = 1e15;
+
+bool Drawable(const ScannedPicture& pix, double scale) {
+  return std::hypot(pix.width(), pix.height()) * scale <= kLargestDrawnDiagonal;
+}
+
 QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 QString CannotOpen(const QString& path, const QString& why) {
@@ -275,7 +287,7 @@ void ScanScalePositionDialog::PushButton1_Action() {
   const bool fit = !RadioButton1->isChecked();
   const bool drag = !fit && CheckBox1->isChecked();
   const double scale = fit ? 0.0 : val(TextField1) / 100.0;
-  if (!fit && !(std::isfinite(scale) && scale > 0.0)) return refuse(kBadScale);
+  if (!fit && !(std::isfinite(scale) && scale > 0.0 && Drawable(pix, scale))) return refuse(kBadScale);
   const double rotation = -val(TextField4) / kDegPerRad;
   if (!std::isfinite(rotation)) return refuse(kBadRotation);
   double x = pix.x, y = pix.y;

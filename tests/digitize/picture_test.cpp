@@ -20,6 +20,7 @@
 #include "digitize/picture_loader.h"
 #include "digitize_test_support.h"
 #include "model/defaults.h"
+#include "model/numtext.h"
 #include "plot/painter.h"
 
 #include <chrono>
@@ -485,6 +486,60 @@ TEST_F(Picture1, AScaleOrRotationThatIsNoUsableNumberIsRefusedWithAMessage) {
   d->PushButton1->click();
   EXPECT_TRUE(prompter.messages.isEmpty());
   EXPECT_EQ(V().pix.scale, canvas->width() / 40.0);
+}
+
+// A scale is refused when the picture could not be drawn in its place, however
+// it is turned: its drawn diagonal may not pass 1e15 pixels. A 6000 x 4500
+// scan (7500 pixels across its diagonal) may grow to 1e15 / 7500 times, that
+// is 13333333333333.3 %.
+TEST_F(Picture1, AScaleAtWhichThePictureCannotBeDrawnIsRefused) {
+  Open(Save(Filled(6000, 4500, Qt::red), "large.png", "PNG"));
+  V().pix.scale = 1.5;
+  V().pix.rotation = 0.25;
+  struct Case {
+    const char *scale, *rotation;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"1e300", "0", false},          {"1e15", "0", false},  {"1e15", "30", false},
+      {"13333333333334", "0", false}, {"1e17", "0", false},  {"0.01", "0", true},
+      {"100", "0", true},             {"10000", "0", true},  {"1000000", "0", true},
+      {"13333333333333", "0", true},  {"1e-300", "0", true},
+  };
+  for (const Case& c : cases) {
+    prompter.messages.clear();
+    const ScannedPicture before = V().pix;
+    ScanScalePositionDialog* d = Dialog();
+    d->CheckBox1->setChecked(false);
+    d->TextField1->setText(QLatin1String(c.scale));
+    d->TextField4->setText(QLatin1String(c.rotation));
+    d->PushButton1->click();
+    // A closed dialog is deleted by the event loop; it is looked at before.
+    const bool open = d->isVisible();
+    if (c.accepted) {
+      EXPECT_TRUE(prompter.messages.isEmpty()) << c.scale;
+      EXPECT_EQ(V().pix.scale, Val(c.scale) / 100.0) << c.scale;
+      EXPECT_FALSE(open) << c.scale;
+      QApplication::processEvents();
+      // Drawn from its top-left corner on the drawing's origin, at half
+      // opacity over white (a picture drawn smaller than a pixel is not seen).
+      if (V().pix.scale * 6000 >= 20) {
+        const QColor seen = canvas->grab().toImage().pixelColor(10, 10);
+        EXPECT_TRUE(seen.red() > 240 && seen.green() < 160 && seen.blue() < 160)
+            << c.scale << " " << seen.name().toStdString();
+      }
+      V().pix = before;
+    } else {
+      ASSERT_EQ(prompter.messages.size(), 1) << c.scale;
+      EXPECT_EQ(prompter.messages[0], QString::fromLatin1(ScanScalePositionDialog::kBadScale));
+      EXPECT_EQ(V().pix.scale, 1.5) << c.scale;
+      EXPECT_EQ(V().pix.rotation, 0.25) << c.scale;
+      EXPECT_EQ(V().pix.x, 3000.0) << c.scale;
+      EXPECT_EQ(V().pix.y, 2250.0) << c.scale;
+      EXPECT_TRUE(open) << c.scale;
+      d->PushButton2->click();
+    }
+  }
 }
 
 TEST_F(Picture1, TheDialogKeepsItsSizeAndShowsEveryCaptionWhole) {
