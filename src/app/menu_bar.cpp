@@ -17,6 +17,14 @@ constexpr ItemKind T = ItemKind::TextEdit;
 constexpr ItemKind Q = ItemKind::Quit;
 }  // namespace
 
+QString ShownCaption(const char* caption) {
+  QString text = QString::fromUtf8(caption);
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return text;
+}
+
 const std::vector<MenuItemEntry>& MenuBarTable() {
   static const std::vector<MenuItemEntry> table = {
       {"", "FileMenu", "&File", "", M, true},

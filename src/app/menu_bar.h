@@ -36,6 +36,10 @@ struct MenuItemEntry {
 // The whole bar, menus first-to-last, each menu's items top-to-bottom.
 const std::vector<MenuItemEntry>& MenuBarTable();
 
+// A caption as the menu shows it: "&" before a letter marks the mnemonic and
+// is not shown, "&&" shows one "&".
+QString ShownCaption(const char* caption);
+
 // The built bar: the QMenuBar, and name lookups for menus and items.
 class MenuBar1 {
  public:

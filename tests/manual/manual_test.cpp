@@ -30,16 +30,6 @@ QString ReadText(const QString& path) {
 
 QString ManualText() { return ReadText(QStringLiteral(BREVAN_MANUAL_TEXT)); }
 
-// A caption as the menu shows it: "&" before a letter marks the mnemonic and
-// is not shown, "&&" shows one "&".
-QString ShownCaption(const char* caption) {
-  QString text = QString::fromUtf8(caption);
-  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  text.remove(QLatin1Char('&'));
-  text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-  return text;
-}
-
 struct Row {
   QString menu;      // "File > Open"
   QString command;   // "Picture"

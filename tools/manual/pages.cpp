@@ -32,16 +32,6 @@ constexpr QChar kWordJoiner(0x2060);
 // the device.
 constexpr double kMargin = 2.0 / 2.54 * 96.0;
 
-// A caption as the menu shows it: "&" before a letter marks the mnemonic and
-// is not shown, "&&" shows one "&".
-QString ShownCaption(const char* caption) {
-  QString text = QString::fromUtf8(caption);
-  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  text.remove(QLatin1Char('&'));
-  text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-  return text;
-}
-
 }  // namespace
 
 QStringList MenuPaths() {
