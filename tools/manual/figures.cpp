@@ -307,6 +307,12 @@ QWidget* TopLevel(const char* name) {
   return nullptr;
 }
 
+// The OK button of a sheet (every sheet names it PushButton1), if the sheet
+// is there.
+QPushButton* OkayOf(const QWidget* sheet) {
+  return sheet ? sheet->findChild<QPushButton*>(QStringLiteral("PushButton1")) : nullptr;
+}
+
 QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 }  // namespace
@@ -378,7 +384,7 @@ std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QStr
   Settle();
   QWidget* newModel = TopLevel("NewModel");
   auto* multiBend = newModel ? newModel->findChild<QCheckBox*>(QStringLiteral("CheckBox2")) : nullptr;
-  auto* okay = newModel ? newModel->findChild<QPushButton*>(QStringLiteral("PushButton1")) : nullptr;
+  auto* okay = OkayOf(newModel);
   if (!multiBend || !okay) {
     *error = QStringLiteral("File > New showed no sheet with \"Initial multi-bend fault\"");
     return shots;
@@ -440,7 +446,7 @@ QImage CatskillCheck(const FigureSources& sources, QString* error) {
   w.Dispatch(QStringLiteral("RestoreGridSearchParams"));
   Settle();
   QWidget* sheet = TopLevel("GridSearchWindow");
-  auto* ok = sheet ? sheet->findChild<QPushButton*>(QStringLiteral("PushButton1")) : nullptr;
+  auto* ok = OkayOf(sheet);
   if (!ok) {
     *error = QStringLiteral("Restore > Grid Search Params... showed no sheet");
     return {};
@@ -455,7 +461,7 @@ QImage CatskillCheck(const FigureSources& sources, QString* error) {
   w.Dispatch(QStringLiteral("FileNew"));
   Settle();
   QWidget* newModel = TopLevel("NewModel");
-  auto* okay = newModel ? newModel->findChild<QPushButton*>(QStringLiteral("PushButton1")) : nullptr;
+  auto* okay = OkayOf(newModel);
   if (!okay) {
     *error = QStringLiteral("File > New after the grid search showed no New Model sheet");
     return {};
