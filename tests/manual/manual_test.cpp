@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -372,6 +373,42 @@ TEST(ManualBesideTheProgram, HelpOpensTheManualTheBuildPutBesideTheProgram) {
   // Found through the program's folder, not through the folder the test runs in.
   EXPECT_TRUE(opened.isAbsolute()) << prompter.opened.front().toStdString();
   EXPECT_EQ(opened.canonicalFilePath(), pdf.canonicalFilePath());
+}
+
+// The sample files the manual's examples open: every text file the manual
+// names as `...something.txt`, found by its name in the folder "samples".
+QStringList SampleFilesNamed(const QString& text) {
+  static const QRegularExpression named(QStringLiteral(R"(`([^`\s]*/)?([\w.-]+\.txt)`)"));
+  QStringList names;
+  for (auto it = named.globalMatch(text); it.hasNext();) names << it.next().captured(2);
+  names.removeDuplicates();
+  return names;
+}
+
+TEST(ManualSamples, LieBesideTheManualInTheBuildAndAfterAnInstall) {
+  const QStringList samples = SampleFilesNamed(ManualText());
+  ASSERT_FALSE(samples.isEmpty()) << "the manual names no sample file";
+  const QDir built = QFileInfo(QStringLiteral(BREVAN_MANUAL_PDF)).absoluteDir();
+  for (const QString& name : samples)
+    EXPECT_TRUE(QFileInfo(built.filePath(QStringLiteral("samples/") + name)).isFile())
+        << "not in the build beside the manual: samples/" << name.toStdString();
+
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  QProcess install;
+  install.setProcessChannelMode(QProcess::MergedChannels);
+  install.start(QStringLiteral(BREVAN_CMAKE_COMMAND),
+                {QStringLiteral("--install"), QStringLiteral(BREVAN_BUILD_DIR), QStringLiteral("--prefix"),
+                 prefix.path(), QStringLiteral("--component"), QStringLiteral("manual")});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+  const QDir installed(prefix.filePath(QStringLiteral(BREVAN_INSTALL_BINDIR)));
+  EXPECT_TRUE(QFileInfo(installed.filePath(QStringLiteral("BVT manual.pdf"))).isFile());
+  for (const QString& name : samples) {
+    const QFileInfo copy(installed.filePath(QStringLiteral("samples/") + name));
+    ASSERT_TRUE(copy.isFile()) << "not installed beside the manual: samples/" << name.toStdString();
+    EXPECT_EQ(copy.size(), QFileInfo(built.filePath(QStringLiteral("samples/") + name)).size());
+  }
 }
 
 }  // namespace
