@@ -13,6 +13,7 @@
 // and the manual's tests, which count the PDF's figures, fail. Only a text
 // that cannot be read or a PDF that cannot be written stops the build.
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -34,6 +35,7 @@
 #include <set>
 
 #include "tools/manual/figures.h"
+#include "tools/manual/outline.h"
 #include "tools/manual/pages.h"
 
 namespace {
@@ -95,6 +97,11 @@ void Arrange(QTextDocument& doc, const std::map<QString, QImage>& figures) {
       QTextCharFormat smaller;
       smaller.setFontPointSize(8.0);
       select.mergeCharFormat(smaller);
+      // Room after the last line of a code block.
+      if (!block.next().isValid() || !block.next().blockFormat().hasProperty(QTextFormat::BlockCodeLanguage)) {
+        format.setBottomMargin(std::max(format.bottomMargin(), 8.0));
+        cursor.setBlockFormat(format);
+      }
     }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
@@ -213,18 +220,27 @@ int main(int argc, char** argv) {
   Arrange(doc, figures);
   brevan::manual::KeepPathsWhole(doc, brevan::manual::MenuPaths());
 
-  QSaveFile out(pdfPath);
-  if (!out.open(QIODevice::WriteOnly)) return Fail(QStringLiteral("cannot write ") + pdfPath);
-  int pages = 0;
+  QByteArray pdf;
+  brevan::manual::Printed printed;
   {
-    QPdfWriter writer(&out);
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setTitle(QStringLiteral("Brevan manual"));
     writer.setCreator(QStringLiteral("Brevan"));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(kPdfResolution);
-    pages = brevan::manual::PrintPaged(doc, writer);
+    printed = brevan::manual::PrintPaged(doc, writer);
   }
-  if (!out.commit()) return Fail(QStringLiteral("cannot write ") + pdfPath);
+  for (const QString& warning : printed.warnings) Warn(warning);
+  const int pages = printed.pages;
+  error.clear();
+  QByteArray linked = brevan::manual::WithOutlineAndLinks(pdf, printed, &error);
+  if (linked.isEmpty()) Warn(QStringLiteral("the PDF is written without its outline and links: ") + error);
+  else pdf = linked;
+  QSaveFile out(pdfPath);
+  if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
+    return Fail(QStringLiteral("cannot write ") + pdfPath);
   std::fprintf(stderr, "brevan_manual: %s written, %d pages with %zu figures, in %lld ms\n", qPrintable(pdfPath),
                pages, figures.size(), static_cast<long long>(clock.elapsed()));
   return 0;

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 
 #include <algorithm>
@@ -56,6 +57,15 @@ QStringList MenuPaths() {
   return paths;
 }
 
+namespace {
+
+bool IsCode(const QTextBlock& b) {
+  const QTextBlockFormat f = b.blockFormat();
+  return f.hasProperty(QTextFormat::BlockCodeLanguage) || f.hasProperty(QTextFormat::BlockCodeFence);
+}
+
+}  // namespace
+
 void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
   const QString text = doc.toRawText();
   // The stretches of text to keep on one line, as [from, to) positions.
@@ -63,28 +73,52 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
   for (const QString& path : menuPaths)
     for (qsizetype at = text.indexOf(path); at >= 0; at = text.indexOf(path, at + 1))
       spans.emplace_back(at, at + path.size());
-  // Other menu paths (a desktop's settings), file paths and quoted file names.
+  // File paths, quoted file names and formulas: an operand (a word or a
+  // bracketed group) and one or more operators with their operands.
   static const QRegularExpression others[] = {
-      QRegularExpression(QStringLiteral(R"([A-Z][\w.]*(?: [A-Z][\w.]*)*(?: > [A-Z][\w.]*(?: [A-Z][\w.]*)*)+)")),
       QRegularExpression(QStringLiteral(R"((?:~|\.{1,2})?[\w.-]*(?:/[\w.-]+)+/?)")),
       QRegularExpression(QStringLiteral(R"re("[^"\x{2029}]{1,60}\.(?:pdf|txt|svg|jpg|png)")re")),
+      QRegularExpression(
+          QStringLiteral(R"((?:\([^()\x{2029}]{1,40}\)|[\w.]+)(?: [−+×÷=] (?:\([^()\x{2029}]{1,40}\)|[\w.]+))+)")),
   };
-  // A hyphenated word of code (a setting's key) is kept whole too.
-  static const QRegularExpression hyphenated(QStringLiteral(R"([\w.]+(?:-[\w.]+)+)"));
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto f = b.begin(); !f.atEnd(); ++f) {
-      const QTextFragment fragment = f.fragment();
-      if (!fragment.charFormat().fontFixedPitch()) continue;
-      for (auto it = hyphenated.globalMatch(fragment.text()); it.hasNext();) {
-        const auto match = it.next();
-        spans.emplace_back(fragment.position() + match.capturedStart(), fragment.position() + match.capturedEnd());
-      }
-    }
   for (const QRegularExpression& pattern : others)
     for (auto it = pattern.globalMatch(text); it.hasNext();) {
       const auto match = it.next();
       spans.emplace_back(match.capturedStart(), match.capturedEnd());
     }
+  // An inline code span (a command, a key) is kept whole; in a code block
+  // only a hyphenated word of code.
+  static const QRegularExpression hyphenated(QStringLiteral(R"([\w.]+(?:-[\w.]+)+)"));
+  std::set<qsizetype> breakable;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    for (auto f = b.begin(); !f.atEnd(); ++f) {
+      const QTextFragment fragment = f.fragment();
+      if (!fragment.charFormat().fontFixedPitch()) continue;
+      if (!IsCode(b)) {
+        spans.emplace_back(fragment.position(), fragment.position() + fragment.length());
+        continue;
+      }
+      for (auto it = hyphenated.globalMatch(fragment.text()); it.hasNext();) {
+        const auto match = it.next();
+        spans.emplace_back(fragment.position() + match.capturedStart(), fragment.position() + match.capturedEnd());
+      }
+    }
+    // A list item's label ("KDE Plasma:") stays with the first word after it.
+    static const QRegularExpression label(QStringLiteral(R"(^[A-Z][\w]*(?: [A-Z][\w]*){0,2}: )"));
+    if (b.textList()) {
+      const auto match = label.match(b.text());
+      if (match.hasMatch()) spans.emplace_back(b.position() + match.capturedEnd() - 1, b.position() + match.capturedEnd());
+    }
+  }
+  // A desktop's settings path ("System Settings > Window Management >
+  // Window Actions") keeps each caption whole and may break after a ">".
+  static const QRegularExpression settings(
+      QStringLiteral(R"([A-Z]\w*(?:\.\w+)*(?: [A-Z]\w*(?:\.\w+)*)*(?: > [A-Z]\w*(?:\.\w+)*(?: [A-Z]\w*(?:\.\w+)*)*)+)"));
+  std::vector<std::pair<qsizetype, qsizetype>> loose;
+  for (auto it = settings.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    loose.emplace_back(match.capturedStart(), match.capturedEnd());
+  }
 
   // Spaces to make non-breaking and the places after which a word joiner
   // goes, from the end of the text backwards so that positions hold.
@@ -96,6 +130,9 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
       else if ((c == QLatin1Char('-') || c == QLatin1Char('/')) && i + 1 < to && text[i + 1] != kWordJoiner)
         joins.insert(i);
     }
+  for (const auto& [from, to] : loose)
+    for (qsizetype i = from; i < to; ++i)
+      if (text[i] == QLatin1Char(' ') && !(i > 0 && text[i - 1] == QLatin1Char('>'))) spaces.insert(i);
   std::set<qsizetype> edits(spaces);
   edits.insert(joins.begin(), joins.end());
   QTextCursor cursor(&doc);
@@ -116,19 +153,20 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
 
 namespace {
 
-// A stretch of the text the layout treats as one: a heading, a paragraph, a
-// code block, a figure with its caption, or a table.
+// Marks the layout leaves in the text: a heading's index (on its block), and
+// on text, the heading whose page the text shows and the heading it leads to.
+constexpr int kHeadingIndex = QTextFormat::UserProperty + 1;
+constexpr int kPageOf = QTextFormat::UserProperty + 2;
+constexpr int kLinkTo = QTextFormat::UserProperty + 3;
+
+// A stretch of the text the layout treats as one: a heading, a paragraph (or
+// a list item), a code block, a figure with its caption, or a table.
 struct Unit {
   enum Kind { Heading, Paragraph, Code, Figure, Table } kind;
   int first = 0;  // document positions
   int last = 0;
   QTextFrame* frame = nullptr;  // the table
 };
-
-bool IsCode(const QTextBlock& b) {
-  const QTextBlockFormat f = b.blockFormat();
-  return f.hasProperty(QTextFormat::BlockCodeLanguage) || f.hasProperty(QTextFormat::BlockCodeFence);
-}
 
 bool HoldsImage(const QTextBlock& b) {
   for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -169,6 +207,21 @@ std::vector<Unit> Units(QTextDocument& doc) {
   return units;
 }
 
+// A printed line: its page, and its top and bottom in the pages laid end to
+// end (device pixels).
+struct Line {
+  int page = 0;
+  double top = 0;
+  double bottom = 0;
+};
+
+// A block's text and formats, to be put back elsewhere.
+struct BlockCopy {
+  QTextBlockFormat block;
+  QTextCharFormat blockChar;
+  std::vector<std::pair<QString, QTextCharFormat>> fragments;
+};
+
 // Lays a copy of the text out into the pages of the device, as often as the
 // text changes: the layout of a text laid out once, into pages, is exact,
 // while one changed after it was laid out leaves blocks out.
@@ -190,34 +243,150 @@ class Pager {
   }
 
   double PageHeight() const { return laid_->pageSize().height(); }
+  // The foot of a page's text, in the pages laid end to end.
+  double PageFoot(int page) const {
+    return (page + 1) * PageHeight() - kMargin * device_.logicalDpiY() / 96.0;
+  }
 
-  // The first and last page of the lines in [first, last].
-  std::pair<int, int> Pages(int first, int last) const {
-    int low = -1, high = -1;
+  // The printed lines of the blocks in [first, last].
+  std::vector<Line> Lines(int first, int last) const {
+    std::vector<Line> lines;
     for (QTextBlock b = laid_->findBlock(first); b.isValid() && b.position() <= last; b = b.next()) {
       const QTextLayout* tl = b.layout();
       const double top = laid_->documentLayout()->blockBoundingRect(b).top();
       for (int i = 0; i < tl->lineCount(); ++i) {
         const QTextLine line = tl->lineAt(i);
-        const int page = static_cast<int>(std::floor((top + line.y() + line.height() / 2) / PageHeight()));
-        if (low < 0 || page < low) low = page;
-        high = std::max(high, page);
+        const double y = top + line.y();
+        lines.push_back({static_cast<int>(std::floor((y + line.height() / 2) / PageHeight())), y, y + line.height()});
       }
     }
-    return {low, high};
+    return lines;
   }
-  int FirstPage(const Unit& u) const { return Pages(u.first, u.first).first; }
+  int FirstPage(const Unit& u) const {
+    const auto lines = Lines(u.first, u.first);
+    return lines.empty() ? -1 : lines.front().page;
+  }
 
-  // A heading left at the foot of a page, or a block to keep whole that runs
-  // over two pages.
-  bool Broken(const std::vector<Unit>& units, size_t i) const {
-    const Unit& u = units[i];
-    if (u.kind == Unit::Heading)
-      return i + 1 < units.size() && Pages(u.first, u.last).second != FirstPage(units[i + 1]);
-    if (u.kind == Unit::Code || u.kind == Unit::Figure || u.kind == Unit::Table) {
-      const auto [low, high] = Pages(u.first, u.last);
-      return low != high;
+  // Fixes what breaks badly, from the front to the back: every change moves
+  // only what follows it.
+  void Paginate(QStringList* warnings) {
+    std::vector<Unit> units = Units(doc_);
+    int changes = 0;
+    for (size_t i = 0; i < units.size();) {
+      if (!Fix(units, i)) {
+        ++i;
+        continue;
+      }
+      units = Units(doc_);
+      // The unit before may now break otherwise (what follows it moved).
+      if (i > 0) --i;
+      if (++changes > 1000) {
+        warnings->append(QStringLiteral("the pages did not settle"));
+        return;
+      }
     }
+  }
+
+ private:
+  // Mends unit `i` if it breaks badly; true when the text changed.
+  bool Fix(const std::vector<Unit>& units, size_t i) {
+    const Unit& u = units[i];
+    const std::vector<Line> lines = Lines(u.first, u.last);
+    if (lines.empty()) return false;
+    const int firstPage = lines.front().page, lastPage = lines.back().page;
+    size_t start = i;
+    while (start > 0 && units[start - 1].kind == Unit::Heading) --start;
+    const Unit* next = i + 1 < units.size() ? &units[i + 1] : nullptr;
+
+    switch (u.kind) {
+      case Unit::Figure:
+        // A figure that does not fit in what is left of the page floats
+        // down its section past the paragraphs that follow, which fill the
+        // page, so that it heads the next page.
+        if (Floats(units, i)) {
+          MoveAfter(u, *next);
+          return true;
+        }
+        [[fallthrough]];
+      case Unit::Code:
+      case Unit::Table:
+        if (firstPage == lastPage) return false;
+        return TryBreak(units, start, i, [&] {
+          const auto now = Lines(units[i].first, units[i].last);
+          return now.front().page != now.back().page;
+        });
+      case Unit::Heading:
+        if (!next || lastPage == FirstPage(*next)) return false;
+        return TryBreak(units, start, i, [&] {
+          return Lines(units[i].first, units[i].last).back().page != FirstPage(units[i + 1]);
+        });
+      case Unit::Paragraph:
+        break;
+    }
+    // A paragraph: no single line alone at the foot or the head of a page,
+    // and one that ends in ":" stays with what follows it.
+    const int n = static_cast<int>(lines.size());
+    const auto onPage = [&](int page) {
+      return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const Line& l) { return l.page == page; }));
+    };
+    const bool leads = doc_.findBlock(u.last).text().trimmed().endsWith(QLatin1Char(':'));
+    const bool orphan = firstPage != lastPage && onPage(firstPage) == 1;
+    const bool widow = firstPage != lastPage && onPage(lastPage) == 1;
+    // (A figure about to float down past it is not what follows it.)
+    const bool parted = leads && next && FirstPage(*next) > lastPage && !(next->kind == Unit::Figure && Floats(units, i + 1));
+    if (!orphan && !widow && !parted) return false;
+    // What follows may start a page of its own: this paragraph, or its last
+    // lines, go to that page instead.
+    const bool takesBreak = parted && HasBreak(*next);
+    if (takesBreak) BreakBefore(*next, false);
+    bool mended = false;
+    if (orphan || n <= 3)
+      mended = TryBreak(units, start, i, [&] {
+        const auto now = Lines(units[i].first, units[i].last);
+        return now.front().page != now.back().page;
+      });
+    else
+      mended = SplitAndBreak(u, n - 2);
+    if (takesBreak && !mended) {
+      BreakBefore(*next, true);
+      Relayout();
+    }
+    return mended;
+  }
+
+  // Whether the figure `units[i]` should float down past the unit after it:
+  // it left room at the foot of the page before it, and the next unit is
+  // text of its section.
+  bool Floats(const std::vector<Unit>& units, size_t i) const {
+    if (i == 0 || i + 1 >= units.size()) return false;
+    const Unit::Kind next = units[i + 1].kind;
+    if (next != Unit::Paragraph && next != Unit::Code) return false;
+    const std::vector<Line> before = Lines(units[i - 1].first, units[i - 1].last);
+    if (before.empty()) return false;
+    const double room = PageFoot(before.back().page) - before.back().bottom;
+    return FirstPage(units[i]) > before.back().page && room > FloatRoom();
+  }
+
+  // Room (device pixels) at the foot of a page worth filling with text.
+  double FloatRoom() const { return 3.0 * QFontMetricsF(laid_->defaultFont(), &device_).lineSpacing(); }
+
+  bool HasBreak(const Unit& u) const {
+    if (auto* table = qobject_cast<QTextTable*>(u.frame))
+      return table->format().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    return doc_.findBlock(u.first).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+  }
+
+  // Starts the units from `start` on a new page, unless unit `i` still breaks
+  // badly then (`stillBad`), when the break is taken back.
+  template <typename StillBad>
+  bool TryBreak(const std::vector<Unit>& units, size_t start, size_t i, StillBad stillBad) {
+    (void)i;
+    if (units[start].first == 0 || HasBreak(units[start])) return false;
+    BreakBefore(units[start], true);
+    Relayout();
+    if (!stillBad()) return true;
+    BreakBefore(units[start], false);
+    Relayout();
     return false;
   }
 
@@ -236,57 +405,153 @@ class Pager {
     cursor.setBlockFormat(format);
   }
 
-  // Moves to the next page every block that should not be split and fits on
-  // one page, each with the headings just above it.
-  void KeepTogether() {
-    std::vector<Unit> units = Units(doc_);
-    for (size_t i = 0; i < units.size(); ++i) {
-      if (!Broken(units, i)) continue;
-      size_t start = i;
-      while (start > 0 && units[start - 1].kind == Unit::Heading) --start;
-      if (units[start].first == 0) continue;
-      BreakBefore(units[start], true);
-      Relayout();
-      if (Broken(units, i)) {  // it does not fit on a page
-        BreakBefore(units[start], false);
-        Relayout();
-      }
+  // Parts the paragraph `u` before its line `line` and starts the second
+  // part on a new page. A list item's second part stays indented as the item.
+  bool SplitAndBreak(const Unit& u, int line) {
+    const QTextBlock laidBlock = laid_->findBlock(u.first);
+    if (line <= 0 || line >= laidBlock.layout()->lineCount()) return false;
+    const int at = laidBlock.position() + laidBlock.layout()->lineAt(line).textStart();
+    QTextCursor cursor(&doc_);
+    cursor.setPosition(at);
+    QTextBlockFormat head = cursor.blockFormat();
+    QTextBlockFormat tail = head;
+    head.setBottomMargin(0);
+    cursor.setBlockFormat(head);
+    cursor.insertBlock();
+    if (QTextList* list = cursor.block().textList()) {
+      tail.setIndent(list->format().indent());
+      list->remove(cursor.block());
     }
+    tail.setTopMargin(0);
+    tail.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.setBlockFormat(tail);
+    Relayout();
+    return true;
   }
 
- private:
+  // Moves the blocks of `u` after the last block of `after`.
+  void MoveAfter(const Unit& u, const Unit& after) {
+    std::vector<BlockCopy> copies;
+    const QTextBlock first = doc_.findBlock(u.first);
+    QTextBlock b = first;
+    for (; b.isValid() && b.position() <= u.last; b = b.next()) {
+      BlockCopy copy{b.blockFormat(), b.charFormat(), {}};
+      for (auto f = b.begin(); !f.atEnd(); ++f)
+        copy.fragments.emplace_back(f.fragment().text(), f.fragment().charFormat());
+      copies.push_back(copy);
+    }
+    QTextCursor cursor(&doc_);
+    cursor.beginEditBlock();
+    cursor.setPosition(first.position());
+    cursor.setPosition(b.position(), QTextCursor::KeepAnchor);
+    const int removed = cursor.selectionEnd() - cursor.selectionStart();
+    cursor.removeSelectedText();
+    cursor.setPosition(after.last - removed);
+    for (const BlockCopy& copy : copies) {
+      cursor.insertBlock(copy.block, copy.blockChar);
+      for (const auto& [text, format] : copy.fragments) {
+        if (format.isImageFormat()) cursor.insertImage(format.toImageFormat());
+        else cursor.insertText(text, format);
+      }
+    }
+    cursor.endEditBlock();
+    Relayout();
+  }
+
   QTextDocument& doc_;
   QPagedPaintDevice& device_;
   std::unique_ptr<QTextDocument> laid_;
 };
 
-// The list of chapters after the title's first paragraph: a heading and a
-// table of the chapters with their pages, filled in once the pages are known.
-struct Contents {
-  QTextTable* table = nullptr;
-  std::vector<QTextCursor> chapters;  // at each chapter's heading
-};
+// An inline code span too long to stand on one line with the words kept with
+// it (a command after its label) is set smaller, down to 7 points, until it
+// does.
+void FitCodeSpans(QTextDocument& doc, QPagedPaintDevice& device) {
+  constexpr double kSmallest = 7.0;
+  for (int round = 0; round < 12; ++round) {
+    Pager pager(doc, device);
+    QTextDocument& laid = pager.Laid();
+    std::vector<std::pair<int, int>> broken;
+    for (QTextBlock b = laid.begin(); b.isValid(); b = b.next()) {
+      if (IsCode(b)) continue;
+      const QTextLayout* tl = b.layout();
+      for (auto f = b.begin(); !f.atEnd(); ++f) {
+        const QTextFragment fragment = f.fragment();
+        if (!fragment.charFormat().fontFixedPitch()) continue;
+        const int from = fragment.position() - b.position(), to = from + fragment.length();
+        int lines = 0;
+        for (int i = 0; i < tl->lineCount(); ++i) {
+          const QTextLine line = tl->lineAt(i);
+          if (std::max(from, line.textStart()) < std::min(to, line.textStart() + line.textLength())) ++lines;
+        }
+        if (lines > 1) broken.emplace_back(fragment.position(), fragment.position() + fragment.length());
+      }
+    }
+    bool changed = false;
+    QTextCursor cursor(&doc);
+    for (const auto& [from, to] : broken) {
+      cursor.setPosition(to);  // the format of the span's last character
+      double size = cursor.charFormat().fontPointSize();
+      if (size <= 0) size = doc.defaultFont().pointSizeF();
+      if (size - 0.5 < kSmallest) continue;
+      cursor.setPosition(from);
+      cursor.setPosition(to, QTextCursor::KeepAnchor);
+      QTextCharFormat smaller;
+      smaller.setFontPointSize(size - 0.5);
+      cursor.mergeCharFormat(smaller);
+      changed = true;
+    }
+    if (!changed) return;
+  }
+}
 
-Contents InsertContents(QTextDocument& doc) {
-  Contents contents;
+// Whether `text` is what `heading` says, the layout's non-breaking spaces
+// and word joiners left aside.
+QString Plain(QString text) {
+  text.replace(kNoBreakSpace, QLatin1Char(' '));
+  text.remove(kWordJoiner);
+  return text.simplified();
+}
+
+// Numbers the headings after the title and returns them.
+std::vector<PrintedHeading> MarkHeadings(QTextDocument& doc) {
+  std::vector<PrintedHeading> headings;
+  bool title = true;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const int level = b.blockFormat().headingLevel();
+    if (level <= 0) continue;
+    if (title && level == 1) {
+      title = false;
+      continue;
+    }
+    QTextCursor cursor(b);
+    QTextBlockFormat format = b.blockFormat();
+    format.setProperty(kHeadingIndex, static_cast<int>(headings.size()));
+    cursor.setBlockFormat(format);
+    headings.push_back({Plain(b.text()), level});
+  }
+  return headings;
+}
+
+// The list of chapters and their sections after the title's first paragraph:
+// a heading and a table of the headings with their pages, filled in once the
+// pages are known.
+void InsertContents(QTextDocument& doc, const std::vector<PrintedHeading>& headings) {
   QTextBlock title, sectionHeading;
-  QStringList names;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     const int level = b.blockFormat().headingLevel();
     if (level == 2 && !sectionHeading.isValid()) sectionHeading = b;
-    if (level != 1) continue;
-    if (!title.isValid()) {
-      title = b;
-      continue;
-    }
-    contents.chapters.emplace_back(b);
-    names << b.text();
+    if (level == 1 && !title.isValid()) title = b;
   }
-  if (!title.isValid() || !title.next().isValid() || names.isEmpty()) return contents;
+  std::vector<int> listed;
+  for (int h = 0; h < static_cast<int>(headings.size()); ++h)
+    if (headings[h].level <= 2) listed.push_back(h);
+  if (!title.isValid() || !title.next().isValid() || listed.empty()) return;
 
   QTextCursor cursor(title.next());
   cursor.movePosition(QTextCursor::EndOfBlock);
   QTextBlockFormat headingFormat = sectionHeading.isValid() ? sectionHeading.blockFormat() : QTextBlockFormat();
+  headingFormat.clearProperty(kHeadingIndex);
   QTextCharFormat headingText = sectionHeading.isValid() ? sectionHeading.charFormat() : QTextCharFormat();
   if (sectionHeading.isValid() && sectionHeading.begin() != sectionHeading.end())
     headingText = sectionHeading.begin().fragment().charFormat();
@@ -295,54 +560,193 @@ Contents InsertContents(QTextDocument& doc) {
   QTextTableFormat format;
   format.setBorder(0.0);
   format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-  format.setCellPadding(1.5);
+  format.setCellPadding(0.5);
   format.setBottomMargin(10.0);
   format.setCellSpacing(0.0);
-  format.setWidth(QTextLength(QTextLength::PercentageLength, 60));
-  format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 88),
-                                    QTextLength(QTextLength::PercentageLength, 12)});
+  format.setWidth(QTextLength(QTextLength::PercentageLength, 70));
+  format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 90),
+                                    QTextLength(QTextLength::PercentageLength, 10)});
   cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-  contents.table = cursor.insertTable(static_cast<int>(names.size()), 2, format);
-  QTextBlockFormat right;
-  right.setAlignment(Qt::AlignRight);
-  for (int row = 0; row < names.size(); ++row) {
-    contents.table->cellAt(row, 0).firstCursorPosition().insertText(names[row]);
-    QTextCursor page = contents.table->cellAt(row, 1).firstCursorPosition();
+  QTextTable* table = cursor.insertTable(static_cast<int>(listed.size()), 2, format);
+  for (int row = 0; row < static_cast<int>(listed.size()); ++row) {
+    const int h = listed[static_cast<size_t>(row)];
+    const bool chapter = headings[static_cast<size_t>(h)].level == 1;
+    QTextCharFormat entry;
+    entry.setFontWeight(chapter ? QFont::Bold : QFont::Normal);
+    entry.setProperty(kLinkTo, h);
+    QTextCursor name = table->cellAt(row, 0).firstCursorPosition();
+    QTextBlockFormat indent;
+    indent.setLeftMargin(chapter ? 0.0 : 18.0);
+    indent.setTopMargin(chapter && row > 0 ? 4.0 : 0.0);
+    name.setBlockFormat(indent);
+    name.insertText(headings[static_cast<size_t>(h)].title, entry);
+    QTextCursor page = table->cellAt(row, 1).firstCursorPosition();
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    right.setTopMargin(indent.topMargin());
     page.setBlockFormat(right);
-    page.insertText(QStringLiteral("0"));
+    entry.setProperty(kPageOf, h);
+    page.insertText(QStringLiteral("0"), entry);
   }
-  return contents;
 }
 
-// Writes the page of every chapter into the list; true when one changed.
-bool FillContents(Contents& contents, const Pager& pager) {
-  bool changed = false;
-  for (size_t row = 0; row < contents.chapters.size(); ++row) {
-    const int at = contents.chapters[row].block().position();
-    const QString page = QString::number(pager.Pages(at, at).first + 1);
-    const QTextTableCell cell = contents.table->cellAt(static_cast<int>(row), 1);
-    QTextCursor cursor = cell.firstCursorPosition();
-    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    if (cursor.selectedText() == page) continue;
-    cursor.insertText(page);
-    changed = true;
+// After every "see *Heading*" that names a heading: " on page N", the
+// heading's name and the number leading to it.
+void MarkReferences(QTextDocument& doc, const std::vector<PrintedHeading>& headings) {
+  std::map<QString, int> byTitle;
+  for (int h = 0; h < static_cast<int>(headings.size()); ++h) byTitle.emplace(headings[static_cast<size_t>(h)].title, h);
+  struct Reference {
+    int from, to, heading;
+    QTextCharFormat format;
+  };
+  std::vector<Reference> references;
+  static const QRegularExpression see(QStringLiteral(R"(\b[Ss]ee\s$)"));
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (b.blockFormat().headingLevel() > 0 || IsCode(b)) continue;
+    const QString text = b.text();
+    for (auto f = b.begin(); !f.atEnd();) {
+      if (!f.fragment().charFormat().fontItalic()) {
+        ++f;
+        continue;
+      }
+      // A run of italic fragments.
+      const int from = f.fragment().position();
+      int to = from;
+      QTextCharFormat format = f.fragment().charFormat();
+      for (; !f.atEnd() && f.fragment().charFormat().fontItalic(); ++f)
+        to = f.fragment().position() + f.fragment().length();
+      const QString head = Plain(text.left(from - b.position()) + QStringLiteral("|")).chopped(1);
+      const auto found = byTitle.find(Plain(text.mid(from - b.position(), to - from)));
+      if (found == byTitle.end() || !see.match(head).hasMatch()) continue;
+      references.push_back({from, to, found->second, format});
+    }
   }
-  return changed;
+  QTextCursor cursor(&doc);
+  cursor.beginEditBlock();
+  for (auto r = references.rbegin(); r != references.rend(); ++r) {
+    cursor.setPosition(r->from);
+    cursor.setPosition(r->to, QTextCursor::KeepAnchor);
+    QTextCharFormat link;
+    link.setProperty(kLinkTo, r->heading);
+    cursor.mergeCharFormat(link);
+    cursor.setPosition(r->to);
+    QTextCharFormat plain = r->format;
+    plain.setFontItalic(false);
+    plain.clearProperty(kLinkTo);
+    cursor.insertText(QStringLiteral(" on") + kNoBreakSpace + QStringLiteral("page") + kNoBreakSpace, plain);
+    plain.setProperty(kLinkTo, r->heading);
+    plain.setProperty(kPageOf, r->heading);
+    cursor.insertText(QStringLiteral("0"), plain);
+  }
+  cursor.endEditBlock();
+}
+
+// Writes the page (counted from 1) of every heading where the text shows it.
+void FillPages(QTextDocument& doc, const std::vector<int>& pages) {
+  struct Slot {
+    int from, to, heading;
+    QTextCharFormat format;
+  };
+  std::vector<Slot> numbers;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto f = b.begin(); !f.atEnd(); ++f) {
+      const QTextCharFormat format = f.fragment().charFormat();
+      if (format.hasProperty(kPageOf))
+        numbers.push_back({f.fragment().position(), f.fragment().position() + f.fragment().length(),
+                         format.intProperty(kPageOf), format});
+    }
+  QTextCursor cursor(&doc);
+  for (auto s = numbers.rbegin(); s != numbers.rend(); ++s) {
+    const int h = s->heading;
+    const int page = h >= 0 && h < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(h)] + 1 : 0;
+    cursor.setPosition(s->from);
+    cursor.setPosition(s->to, QTextCursor::KeepAnchor);
+    cursor.insertText(QString::number(page), s->format);
+  }
+}
+
+// The page (from 0) and top of every heading as laid out.
+std::vector<std::pair<int, double>> HeadingPlaces(const Pager& pager, QTextDocument& laid, size_t count) {
+  std::vector<std::pair<int, double>> places(count, {0, 0.0});
+  for (QTextBlock b = laid.begin(); b.isValid(); b = b.next()) {
+    const QTextBlockFormat format = b.blockFormat();
+    if (!format.hasProperty(kHeadingIndex)) continue;
+    const int h = format.intProperty(kHeadingIndex);
+    const auto lines = pager.Lines(b.position(), b.position());
+    if (h < 0 || h >= static_cast<int>(count) || lines.empty()) continue;
+    places[static_cast<size_t>(h)] = {lines.front().page, lines.front().top - lines.front().page * pager.PageHeight()};
+  }
+  return places;
+}
+
+// Where the text that leads to a heading was printed.
+std::vector<PrintedLink> LinkPlaces(const Pager& pager, QTextDocument& laid, double toPoints) {
+  std::vector<PrintedLink> links;
+  QAbstractTextDocumentLayout* layout = laid.documentLayout();
+  for (QTextBlock b = laid.begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* tl = b.layout();
+    const QRectF block = layout->blockBoundingRect(b);
+    for (auto f = b.begin(); !f.atEnd(); ++f) {
+      const QTextFragment fragment = f.fragment();
+      if (!fragment.charFormat().hasProperty(kLinkTo)) continue;
+      const int from = fragment.position() - b.position(), to = from + fragment.length();
+      for (int i = 0; i < tl->lineCount(); ++i) {
+        const QTextLine line = tl->lineAt(i);
+        const int a = std::max(from, line.textStart()), z = std::min(to, line.textStart() + line.textLength());
+        if (a >= z) continue;
+        const double y = block.top() + line.y();
+        const int page = static_cast<int>(std::floor((y + line.height() / 2) / pager.PageHeight()));
+        const double left = block.left() + line.cursorToX(a), right = block.left() + line.cursorToX(z);
+        const QRectF rect(left * toPoints, (y - page * pager.PageHeight()) * toPoints, (right - left) * toPoints,
+                          line.height() * toPoints);
+        links.push_back({page, rect, fragment.charFormat().intProperty(kLinkTo)});
+      }
+    }
+  }
+  return links;
 }
 
 }  // namespace
 
-int PrintPaged(QTextDocument& doc, QPagedPaintDevice& device) {
+Printed PrintPaged(QTextDocument& doc, QPagedPaintDevice& device) {
+  Printed printed;
   device.setPageMargins(QMarginsF(0, 0, 0, 0));
-  Contents contents = InsertContents(doc);
-  Pager pager(doc, device);
-  for (int round = 0; round < 4; ++round) {
-    pager.KeepTogether();
-    if (!contents.table || !FillContents(contents, pager)) break;
-    pager.Relayout();
+  FitCodeSpans(doc, device);
+  printed.headings = MarkHeadings(doc);
+  InsertContents(doc, printed.headings);
+  MarkReferences(doc, printed.headings);
+
+  // The pages the text names depend on the layout, and the layout on the
+  // numbers written: laid out afresh until they agree.
+  std::vector<int> pages(printed.headings.size(), 0);
+  std::unique_ptr<QTextDocument> text;
+  std::unique_ptr<Pager> pager;
+  std::vector<std::pair<int, double>> places;
+  for (int round = 0;; ++round) {
+    pager.reset();
+    text.reset(doc.clone(&doc));
+    FillPages(*text, pages);
+    pager = std::make_unique<Pager>(*text, device);
+    pager->Paginate(&printed.warnings);
+    places = HeadingPlaces(*pager, pager->Laid(), pages.size());
+    std::vector<int> now;
+    for (const auto& place : places) now.push_back(place.first);
+    if (now == pages) break;
+    if (round == 5) {
+      printed.warnings << QStringLiteral("the page numbers of the contents did not settle");
+      break;
+    }
+    pages = now;
   }
 
-  QTextDocument& laid = pager.Laid();
+  QTextDocument& laid = pager->Laid();
+  const double toPoints = 72.0 / device.logicalDpiY();
+  for (size_t h = 0; h < printed.headings.size(); ++h) {
+    printed.headings[h].page = places[h].first;
+    printed.headings[h].top = places[h].second * toPoints;
+  }
+  printed.links = LinkPlaces(*pager, laid, toPoints);
+
   QAbstractTextDocumentLayout* layout = laid.documentLayout();
   QPainter painter(&device);
   const QRectF body(0, 0, device.width(), device.height());
@@ -350,8 +754,8 @@ int PrintPaged(QTextDocument& doc, QPagedPaintDevice& device) {
   const QPointF numberAt(body.width() - kMargin * scale,
                          body.height() - kMargin * scale + QFontMetrics(laid.defaultFont(), &device).ascent() +
                              5.0 * device.logicalDpiY() / 72.0);
-  const int pages = laid.pageCount();
-  for (int i = 0; i < pages; ++i) {
+  const int count = laid.pageCount();
+  for (int i = 0; i < count; ++i) {
     if (i > 0) device.newPage();
     painter.save();
     painter.translate(0, -i * body.height());
@@ -368,7 +772,8 @@ int PrintPaged(QTextDocument& doc, QPagedPaintDevice& device) {
                      qRound(numberAt.y() + view.top()), number);
     painter.restore();
   }
-  return pages;
+  printed.pages = count;
+  return printed;
 }
 
 }  // namespace brevan::manual

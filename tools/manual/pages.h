@@ -1,11 +1,18 @@
-// The manual laid out into printed pages: menu paths and file paths kept on
-// one line, code blocks, tables and figures with their captions kept on one
-// page where they fit, headings kept with what follows them, and the list of
-// chapters with their page numbers at the front.
+// The manual laid out into printed pages: menu paths, file paths, inline
+// code and formulas kept on one line, code blocks, tables and figures with
+// their captions kept on one page where they fit, a figure that does not fit
+// where it stands floated down its section so that the text fills the page,
+// no paragraph leaving a single line alone at the foot or head of a page,
+// headings and paragraphs that end in ":" kept with what follows, the list
+// of chapters and sections with their page numbers at the front, and every
+// "see *Heading*" given the heading's page.
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -13,10 +20,13 @@ class QTextDocument;
 namespace brevan::manual {
 
 // Joins the pieces of every menu path ("File > Open > Picture",
-// "Forward->Ad Hoc"), of every file path and of every quoted file name in
-// the text so that no line breaks inside one: spaces become non-breaking,
-// and a word joiner follows every "-" and "/" inside them. `menuPaths` are
-// the program's own menu paths and captions that must stay whole.
+// "Forward->Ad Hoc"), of every file path, quoted file name, inline code span
+// and formula ("(largest − smallest) ÷ step + 1") in the text so that no line
+// breaks inside one: spaces become non-breaking, and a word joiner follows
+// every "-" and "/" inside them. A desktop's settings path may break after a
+// ">", and a list item's label ("GNOME:") stays with what follows it.
+// `menuPaths` are the program's own menu paths and captions that must stay
+// whole.
 void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths);
 
 // The program's menu paths as its menus show them: every run of two or more
@@ -24,11 +34,35 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths);
 // Picture"), and every caption that holds "->".
 QStringList MenuPaths();
 
-// Lays `doc` out into the pages of `device` (2 cm margins), moves to the
-// next page what should not be split, and puts the list of chapters (the
-// level-1 headings after the title) with their page numbers after the
-// title's first paragraph. Then prints the pages with their numbers.
-// Returns the number of pages.
-int PrintPaged(QTextDocument& doc, QPagedPaintDevice& device);
+// A heading of the manual (the title left out) where it was printed; pages
+// count from 0, positions are in points from the page's top-left corner.
+struct PrintedHeading {
+  QString title;
+  int level = 1;
+  int page = 0;
+  double top = 0;
+};
+
+// A place on a page that leads to a heading: an entry of the contents or a
+// "see *Heading*".
+struct PrintedLink {
+  int page = 0;
+  QRectF rect;  // points from the page's top-left corner
+  int heading = 0;  // index into PrintedHeading
+};
+
+struct Printed {
+  int pages = 0;
+  std::vector<PrintedHeading> headings;
+  std::vector<PrintedLink> links;
+  QStringList warnings;
+};
+
+// Lays `doc` out into the pages of `device` (2 cm margins) and prints them
+// with their numbers: puts the list of chapters (the level-1 headings after
+// the title) and their sections with their page numbers after the title's
+// first paragraph, and writes "on page N" after every "see *Heading*" that
+// names a heading.
+Printed PrintPaged(QTextDocument& doc, QPagedPaintDevice& device);
 
 }  // namespace brevan::manual
