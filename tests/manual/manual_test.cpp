@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <map>
 #include <set>
 
@@ -19,6 +21,8 @@
 #include "app/app.h"
 #include "app/menu_bar.h"
 #include "app/prompter.h"
+
+#include <poppler-qt6.h>
 
 namespace brevan {
 namespace {
@@ -320,28 +324,198 @@ TEST_F(BuiltManual, NeverBreaksAMenuPathOrAFilePathInsideALine) {
         << "broken inside a line: " << path.toStdString();
 }
 
-TEST_F(BuiltManual, ListsTheChaptersWithTheirPagesAtTheFront) {
-  QStringList chapters;
-  static const QRegularExpression heading(QStringLiteral(R"(^# (.+)$)"), QRegularExpression::MultilineOption);
-  for (auto it = heading.globalMatch(ManualText()); it.hasNext();) chapters << it.next().captured(1).trimmed();
-  ASSERT_GE(chapters.size(), 3);
-  chapters.removeFirst();  // the title
+// The chapters and sections of the text (the title left out), as a reader
+// sees their headings, with their levels.
+std::vector<std::pair<QString, int>> Headings(const QString& text) {
+  std::vector<std::pair<QString, int>> headings;
+  static const QRegularExpression heading(QStringLiteral(R"(^(#{1,6}) (.+)$)"), QRegularExpression::MultilineOption);
+  bool inCode = false;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("```"))) inCode = !inCode;
+    const auto match = heading.match(line);
+    if (!inCode && match.hasMatch())
+      headings.emplace_back(ShownText(match.captured(2)).normalized(QString::NormalizationForm_KC),
+                            static_cast<int>(match.captured(1).size()));
+  }
+  if (!headings.empty()) headings.erase(headings.begin());  // the title
+  return headings;
+}
+
+// The page (from 1) on which `heading` stands as a line of its own (in the
+// contents it has its page beside it); 0 if none.
+int PageOfHeading(const QStringList& pages, const QString& heading) {
+  for (int p = 0; p < pages.size(); ++p)
+    for (const QString& line : pages[p].split(QLatin1Char('\n')))
+      if (line.simplified() == heading) return p + 1;
+  return 0;
+}
+
+TEST_F(BuiltManual, ListsTheChaptersAndSectionsWithTheirPagesAtTheFront) {
+  std::vector<std::pair<QString, int>> headings = Headings(ManualText());
+  ASSERT_GE(headings.size(), 10u);
   const QStringList pages = PdfPages(pdf, true);
-  ASSERT_GE(pages.size(), 2);
-  const QString front = pages[0].simplified();
-  const qsizetype list = front.indexOf(QStringLiteral("Contents"));
-  ASSERT_GE(list, 0) << "no list of chapters on the first page";
-  for (const QString& chapter : chapters) {
-    const QRegularExpression entry(QRegularExpression::escape(chapter) + QStringLiteral(R"( (\d+)\b)"));
-    const auto found = entry.match(front, list);
-    ASSERT_TRUE(found.hasMatch()) << "not in the list of chapters: " << chapter.toStdString();
+  ASSERT_GE(pages.size(), 3);
+  // The contents run from their heading on the first page, perhaps onto the
+  // second.
+  const QString front = (pages[0] + QLatin1Char('\n') + pages[1]).simplified();
+  qsizetype at = front.indexOf(QStringLiteral("Contents"));
+  ASSERT_GE(at, 0) << "no contents on the first page";
+  int listed = 0;
+  for (const auto& [heading, level] : headings) {
+    if (level > 2) continue;
+    ++listed;
+    // In the order of the text, each with its page.
+    const QRegularExpression entry(QRegularExpression::escape(heading) + QStringLiteral(R"( (\d+)\b)"));
+    const auto found = entry.match(front, at);
+    ASSERT_TRUE(found.hasMatch()) << "not in the contents (or out of order): " << heading.toStdString();
+    at = found.capturedEnd();
     const int page = found.captured(1).toInt();
     ASSERT_GE(page, 1);
     ASSERT_LE(page, pages.size());
-    const QStringList lines = pages[page - 1].split(QLatin1Char('\n'));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.simplified() == chapter; }))
-        << chapter.toStdString() << " is not on page " << page;
+    EXPECT_EQ(PageOfHeading(pages, heading), page) << heading.toStdString() << " is not on page " << page;
   }
+  EXPECT_GE(listed, 10);
+}
+
+TEST_F(BuiltManual, GivesThePageOfEveryHeadingTheTextRefersTo) {
+  // "see *Heading*" is printed "see Heading on page N", and the heading
+  // stands on page N.
+  const QString text = ManualText();
+  std::set<QString> titles;
+  for (const auto& [heading, level] : Headings(text)) titles.insert(heading);
+  static const QRegularExpression see(QStringLiteral(R"(\b[Ss]ee\s+\*([^*]+)\*)"));
+  QStringList references;
+  for (auto it = see.globalMatch(text); it.hasNext();) {
+    const QString name = ShownText(it.next().captured(1)).normalized(QString::NormalizationForm_KC);
+    if (titles.count(name)) references << name;
+  }
+  ASSERT_GE(references.size(), 3);
+  const QStringList pages = PdfPages(pdf, true);
+  const QString all = PdfPages(pdf).join(QLatin1Char(' ')).simplified();
+  qsizetype at = 0;
+  for (const QString& name : references) {
+    const QRegularExpression printed(QRegularExpression::escape(name) + QStringLiteral(R"( on page (\d+)\b)"));
+    const auto found = printed.match(all, at);
+    ASSERT_TRUE(found.hasMatch()) << "no page given for the reference to " << name.toStdString();
+    at = found.capturedEnd();
+    const int page = found.captured(1).toInt();
+    EXPECT_EQ(PageOfHeading(pages, name), page)
+        << name.toStdString() << " is not on page " << page;
+  }
+}
+
+TEST_F(BuiltManual, NeverBreaksAnInlineCodeSpanInsideALine) {
+  // A command or a file's text in the running text, as `code`, stands whole
+  // on one line.
+  QStringList spans;
+  bool inCode = false;
+  static const QRegularExpression span(QStringLiteral(R"(`([^`]+)`)"));
+  for (const QString& line : ManualText().split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("    ")) || line.startsWith(QStringLiteral("```"))) {
+      if (line.startsWith(QStringLiteral("```"))) inCode = !inCode;
+      continue;
+    }
+    if (inCode) continue;
+    // A span may run over two lines of the text: joined below.
+    spans << line;
+  }
+  const QString joined = spans.join(QLatin1Char(' '));
+  spans.clear();
+  for (auto it = span.globalMatch(joined); it.hasNext();)
+    spans << it.next().captured(1).simplified().normalized(QString::NormalizationForm_KC);
+  ASSERT_GE(spans.size(), 10);
+  QStringList lines;
+  for (const QString& page : PdfPages(pdf))
+    for (const QString& line : page.split(QLatin1Char('\n'))) lines << line.simplified();
+  for (const QString& code : spans)
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(code); }))
+        << "broken inside a line: " << code.toStdString();
+}
+
+TEST_F(BuiltManual, KeepsAParagraphThatEndsInAColonWithTheExampleAfterIt) {
+  // "A file of two short beds:" and its example are read on one page.
+  QString paragraph;
+  std::vector<std::pair<QString, QString>> pairs;  // the paragraph's end, the example's first line
+  bool blankBefore = true;
+  for (const QString& raw : ManualText().split(QLatin1Char('\n'))) {
+    const QString line = raw.normalized(QString::NormalizationForm_KC);
+    if (line.startsWith(QStringLiteral("    ")) && blankBefore && paragraph.trimmed().endsWith(QLatin1Char(':'))) {
+      pairs.emplace_back(ShownText(paragraph).right(25), line.simplified());
+      paragraph.clear();
+    } else if (line.trimmed().isEmpty()) {
+      if (!blankBefore) {}
+    } else if (blankBefore) {
+      paragraph = line;
+    } else {
+      paragraph += QLatin1Char(' ') + line;
+    }
+    blankBefore = line.trimmed().isEmpty();
+  }
+  ASSERT_GE(pairs.size(), 3u);
+  const QStringList pages = PdfPages(pdf, true);
+  for (const auto& [end, example] : pairs)
+    EXPECT_GE(PageHoldingAll(pages, {end, example}), 0)
+        << "\"" << end.toStdString() << "\" is parted from its example " << example.toStdString();
+}
+
+TEST_F(BuiltManual, CarriesAnOutlineOfItsHeadingsAndLinksFromItsContents) {
+  // The PDF's outline holds every heading, sections under their chapters,
+  // each leading to the page the heading stands on; every link on the
+  // contents' page leads where its text says: a heading's name to that
+  // heading's page, a page number to that page.
+  const std::vector<std::pair<QString, int>> headings = Headings(ManualText());
+  const QStringList pages = PdfPages(pdf, true);
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+  ASSERT_TRUE(document);
+  std::vector<std::pair<QString, int>> outline;  // name, depth
+  std::map<QString, int> destination;            // name -> page (from 1)
+  std::function<void(const QVector<Poppler::OutlineItem>&, int)> walk = [&](const auto& items, int depth) {
+    for (const Poppler::OutlineItem& item : items) {
+      outline.emplace_back(item.name().normalized(QString::NormalizationForm_KC), depth);
+      if (const auto dest = item.destination()) destination[outline.back().first] = dest->pageNumber();
+      walk(item.children(), depth + 1);
+    }
+  };
+  walk(document->outline(), 0);
+  ASSERT_EQ(outline.size(), headings.size()) << "the outline does not hold every heading";
+  int chapterLevel = 0;
+  for (size_t i = 0; i < headings.size(); ++i) {
+    const auto& [name, level] = headings[i];
+    if (level == 1) chapterLevel = 1;
+    EXPECT_EQ(outline[i].first, name);
+    // A chapter at the top; its sections one step in (the sections before
+    // the first chapter at the top).
+    EXPECT_EQ(outline[i].second, std::max(0, level - (chapterLevel ? 1 : 2))) << name.toStdString();
+    EXPECT_EQ(destination[name], PageOfHeading(pages, name)) << name.toStdString();
+  }
+
+  std::map<QString, int> pageOf;
+  for (const auto& [name, level] : headings) pageOf[name] = PageOfHeading(pages, name);
+  std::unique_ptr<Poppler::Page> front(document->page(0));
+  ASSERT_TRUE(front);
+  const QSizeF size = front->pageSizeF();
+  int names = 0, numbers = 0;
+  for (const auto& link : front->links()) {
+    if (link->linkType() != Poppler::Link::Goto) continue;
+    const auto* go = static_cast<const Poppler::LinkGoto*>(link.get());
+    const QRectF area = go->linkArea().normalized();
+    const QString said = front->text(QRectF(area.left() * size.width(), area.top() * size.height(),
+                                            area.width() * size.width(), area.height() * size.height()))
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
+    bool isNumber = false;
+    const int number = said.toInt(&isNumber);
+    if (isNumber) {
+      ++numbers;
+      EXPECT_EQ(go->destination().pageNumber(), number) << "a contents link marked " << number;
+    } else {
+      ++names;
+      ASSERT_TRUE(pageOf.count(said)) << "a contents link over text that is no heading: " << said.toStdString();
+      EXPECT_EQ(go->destination().pageNumber(), pageOf[said]) << said.toStdString();
+    }
+  }
+  EXPECT_GE(names, 10);
+  EXPECT_GE(numbers, 10);
 }
 
 // Records instead of showing or opening anything.
