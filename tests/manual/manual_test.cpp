@@ -453,9 +453,18 @@ TEST_F(BuiltManual, KeepsAParagraphThatEndsInAColonWithTheExampleAfterIt) {
   }
   ASSERT_GE(pairs.size(), 3u);
   const QStringList pages = PdfPages(pdf, true);
-  for (const auto& [end, example] : pairs)
-    EXPECT_GE(PageHoldingAll(pages, {end, example}), 0)
+  for (const auto& [end, example] : pairs) {
+    // The example's first line stands below the paragraph's end on its page.
+    const int page = PageHoldingAll(pages, {end});
+    ASSERT_GE(page, 0) << "not in the PDF: " << end.toStdString();
+    const QStringList lines = pages[page].split(QLatin1Char('\n'));
+    const auto last = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+      return l.simplified().endsWith(end.right(12));
+    });
+    EXPECT_TRUE(last != lines.end() &&
+                std::any_of(last, lines.end(), [&](const QString& l) { return l.simplified() == example; }))
         << "\"" << end.toStdString() << "\" is parted from its example " << example.toStdString();
+  }
 }
 
 TEST_F(BuiltManual, CarriesAnOutlineOfItsHeadingsAndLinksFromItsContents) {
