@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -20,6 +21,7 @@
 
 #include "app/app.h"
 #include "app/prompter.h"
+#include "app/canvas.h"
 #include "app/window1.h"
 #include "digitize/core/drawing_steps.h"
 #include "files/adhoc_file.h"
@@ -356,6 +358,21 @@ std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QStr
   while (w.Timer_Run.isActive() && clock.elapsed() < 20000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   Settle();
+  // The read-outs as a pointer leaves them: a drag on the canvas measured,
+  // then the pointer resting at the end of the drag.
+  if (QWidget* canvas = w.Canvas1) {
+    const QPointF from(560, 300), to(700, 219);
+    const auto send = [canvas](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+      QCoreApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton);
+    Settle();
+  }
   shots[QStringLiteral("figures/window.png")] = Grab(&w);
   w.Dispatch(QStringLiteral("WindowsInfoTab"));
   Settle();
