@@ -98,7 +98,8 @@ bool LineCursor::Scan() {
   spaceFields_.clear();
   tabCount_ = spaceCount_ = 0;
   hasTab_ = false;
-  FieldBuilder tab, space, whole;
+  cells_.clear();
+  FieldBuilder tab, space, whole, cell;
   std::streambuf* buf = in_.rdbuf();
   using Traits = std::istream::traits_type;
   if (!buf || !in_.good()) {
@@ -136,8 +137,10 @@ bool LineCursor::Scan() {
     if (ch == '\t') {
       hasTab_ = true;
       EndField(tab, tabFields_, tabCount_);
+      if (cells_.size() < keepCells_) cells_.push_back(cell.Take());
     } else {
       tab.Put(ch, ch == ' ');
+      if (cells_.size() < keepCells_) cell.Put(ch, ch == ' ');
     }
     if (!hasTab_) {
       if (ch == ' ')
@@ -152,6 +155,7 @@ bool LineCursor::Scan() {
     throw FileProblem{next_, "the file is longer than " + Str(static_cast<Int>(textLimit_)) + " characters"};
   EndField(tab, tabFields_, tabCount_);
   if (!hasTab_) EndField(space, spaceFields_, spaceCount_);
+  if (cells_.size() < keepCells_) cells_.push_back(cell.Take());
   whole_ = whole.Take();
   ++next_;
   return true;
@@ -194,6 +198,37 @@ Int LineCursor::Count(const char* what) {
 Vertex LineCursor::Point(const char* what) {
   FieldLine line = Fields(2, what);
   return Vertex{line.Real(1), line.Real(2)};
+}
+
+bool LineCursor::Cells(size_t keep, std::vector<FieldText>& cells) {
+  keepCells_ = keep;
+  bool read = false;
+  try {
+    read = Scan();
+  } catch (...) {
+    keepCells_ = 0;
+    throw;
+  }
+  keepCells_ = 0;
+  cells = std::move(cells_);
+  cells_.clear();
+  if (!read) cells.clear();
+  return read;
+}
+
+bool ReadTagLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::istream::int_type c;
+  while ((c = in.get()) != std::istream::traits_type::eof()) {
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (in.peek() == '\n') in.get();
+      return true;
+    }
+    line += static_cast<char>(c);
+    if (line.size() > kMaxTagLineText) return true;
+  }
+  return !in.bad();
 }
 
 void CheckCount(Int value, Int low, Int high, Int line, const char* what) {

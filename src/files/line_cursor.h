@@ -109,6 +109,12 @@ class LineCursor {
   // A point line: x and y (further values ignored).
   Vertex Point(const char* what);
 
+  // The next line cut at every TAB, for a file whose fields stand by their
+  // position: an empty field is a field (two TABs in a row, a TAB at either
+  // end), and a field of blanks reads as an empty one. Its first `keep`
+  // fields are kept, the rest passed over. False at the end of the stream.
+  bool Cells(size_t keep, std::vector<FieldText>& cells);
+
   // The number of the line the next read gives.
   Int number() const { return next_; }
 
@@ -128,7 +134,15 @@ class LineCursor {
   size_t tabCount_ = 0, spaceCount_ = 0;
   bool hasTab_ = false;
   FieldText whole_;  // the whole line, as a field
+  size_t keepCells_ = 0;  // fields cut at every TAB to keep, while Cells reads
+  std::vector<FieldText> cells_;
 };
+
+// Reads the first line of a file, its line end (LF, CR LF or CR) taken too.
+// A line longer than any tag is read no further than kMaxTagLineText + 1
+// characters: it cannot be a tag anyway. False when the stream could not be
+// read.
+bool ReadTagLine(std::istream& in, std::string& line);
 
 // Throws when a count lies outside [low, high].
 void CheckCount(Int value, Int low, Int high, Int line, const char* what);

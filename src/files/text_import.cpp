@@ -12,27 +12,6 @@
 
 namespace brevan {
 
-namespace {
-
-// Reads the first line (its line end LF, CR LF or CR consumed). A line longer
-// than any tag is not read to its end: it cannot name a reader anyway.
-bool ReadTagLine(std::istream& in, std::string& line) {
-  line.clear();
-  std::istream::int_type c;
-  while ((c = in.get()) != std::istream::traits_type::eof()) {
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (in.peek() == '\n') in.get();
-      return true;
-    }
-    line += static_cast<char>(c);
-    if (line.size() > kMaxTagLineText) return true;
-  }
-  return !in.bad();
-}
-
-}  // namespace
-
 std::string NotOurFileText(const std::string& name) {
   return "Could not import \"" + name +
          "\": it is neither a model file nor an ad hoc bed file. Nothing was changed.";

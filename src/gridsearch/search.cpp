@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -595,11 +596,19 @@ bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const 
     // has a negative dip and shows a positive one in the bed table) and the
     // elevation of the line where the beds of a new model start. File > New
     // on the restored beds then builds them along these lines.
-    const LineFit fit = FIT(x.data(), y.data(), np);
-    b.dip = std::atan(fit.slope);
-    b.fitIntercept = fit.intercept;
-    const double startX = static_cast<double>(g.OriginX + NewModelLeftEdge(g.scale));
-    const double startY = fit.intercept + fit.slope * startX;
+    //
+    // A bed that has no line (fewer than two points, or all of them at one
+    // x) keeps the dip and intercept it had before the search, as Rotate and
+    // Rescale Model leave such a bed, and its elevation is taken at its first
+    // point.
+    const std::optional<LineFit> fit = DefinedLineFit(x.data(), y.data(), np);
+    double startY = std::numeric_limits<double>::quiet_NaN();
+    if (fit) {
+      b.dip = std::atan(fit->slope);
+      b.fitIntercept = fit->intercept;
+      const double startX = static_cast<double>(g.OriginX + NewModelLeftEdge(g.scale));
+      startY = fit->intercept + fit->slope * startX;
+    }
     b.elevation = (static_cast<double>(g.OriginY) - (std::isfinite(startY) ? startY : g.beds(i, 1).y)) * g.scale;
   }
 

@@ -1,9 +1,7 @@
 #include "gridsearch/suspended_file.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <ios>
 #include <sstream>
 
@@ -79,110 +77,6 @@ namespace {
 constexpr size_t kFileFields = 9;
 constexpr Int kFileLines = 20;
 
-// What is kept of one line: its first kFileFields fields cut at TABs (empty
-// fields counted), each cut short past kMaxFieldText, which no number needs.
-struct KeptLine {
-  std::array<FieldText, kFileFields> fields;
-  size_t count = 0;  // fields kept
-};
-
-// The lines of a stream, read in blocks: of a line only what the file's
-// format uses is kept, and the rest of it is passed over, so reading takes
-// memory for 20 short lines whatever the file holds, and the file is read
-// no further than its 20th line. A line is read to at most a given length:
-// past it the line is refused, so a read ends on a stream that never does.
-class LineSource {
- public:
-  // A line longer than the length it was read to.
-  struct TooLong {};
-
-  explicit LineSource(std::istream& in) : in_(in), buf_(1 << 16) {}
-
-  // The next line; false at the end of the text. Throws TooLong when the
-  // line holds more than `limit` characters (its line end not counted), and
-  // std::ios_base::failure when the stream cannot be read.
-  bool Next(KeptLine& line, size_t limit) {
-    for (FieldText& f : line.fields) f = FieldText{};
-    line.count = 0;
-    if (!Available()) return false;
-    limit_ = limit;
-    start_ = Offset();
-    size_t field = 0;
-    line.count = 1;
-    for (;;) {
-      if (!Available()) return true;
-      const char c = buf_[pos_];
-      if (c == '\n') {
-        ++pos_;
-        return true;
-      }
-      if (c == '\r') {
-        ++pos_;
-        if (Available() && buf_[pos_] == '\n') ++pos_;
-        return true;
-      }
-      if (Offset() - start_ >= limit_) throw TooLong{};
-      ++pos_;
-      if (c == '\t') {
-        if (++field == kFileFields) {
-          PassOver(false);  // fields the format does not have
-          continue;
-        }
-        line.count = field + 1;
-        continue;
-      }
-      FieldText& f = line.fields[field];
-      if (f.text.size() < kMaxFieldText) {
-        f.text += c;
-      } else {
-        f.cut = true;
-        PassOver(true);  // the rest of a field that can be no number
-      }
-    }
-  }
-
- private:
-  // Characters taken from the stream so far.
-  std::uint64_t Offset() const { return base_ + pos_; }
-
-  // True when a character is left; reads the next block when needed.
-  bool Available() {
-    if (pos_ < end_) return true;
-    if (!in_.good()) {
-      if (in_.bad()) throw std::ios_base::failure("read");
-      return false;
-    }
-    in_.read(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-    if (in_.bad()) throw std::ios_base::failure("read");
-    base_ += end_;
-    pos_ = 0;
-    end_ = static_cast<size_t>(in_.gcount());
-    return end_ > 0;
-  }
-
-  // Passes over characters up to the line end (or the next TAB when `tab`),
-  // which is left to be read, or up to the line's length limit.
-  void PassOver(bool tab) {
-    while (Available()) {
-      const std::uint64_t used = Offset() - start_;
-      if (used >= limit_) return;
-      const size_t room = static_cast<size_t>(std::min<std::uint64_t>(limit_ - used, end_ - pos_));
-      const char* p = buf_.data() + pos_;
-      const char* e = p + room;
-      while (p < e && *p != '\n' && *p != '\r' && !(tab && *p == '\t')) ++p;
-      pos_ = static_cast<size_t>(p - buf_.data());
-      if (p < e) return;
-    }
-  }
-
-  std::istream& in_;
-  std::vector<char> buf_;
-  size_t pos_ = 0, end_ = 0;
-  std::uint64_t base_ = 0;   // characters taken before the block in buf_
-  std::uint64_t start_ = 0;  // where the line being read starts
-  size_t limit_ = 0;         // its length limit
-};
-
 struct Problem {
   Int line;
   size_t field;  // 0: the line's single value, or the line as a whole
@@ -214,16 +108,12 @@ const char* LineContents(Int n, bool box) {
   }
 }
 
-bool Blank(const std::string& text) {
-  for (char c : text)
-    if (c != ' ') return false;
-  return true;
-}
+// The lines of a file cut at every TAB, its first line (the tag) too, read
+// at once (a file that ends early has fewer), and its values field by field.
+// An empty field, and a field beyond the last TAB of a line, read as 0; any
+// other text that is no number means that the file is damaged.
+using KeptLine = std::vector<FieldText>;
 
-// The 20 lines of a file, read at once (a file that ends early keeps fewer),
-// and its values field by field. An empty field, and a field beyond the last
-// TAB of a line, read as 0; any other text that is no number means that the
-// file is damaged.
 class Reader {
  public:
   Reader(const KeptLine* lines, Int count, bool box) : lines_(lines), count_(count), box_(box) {}
@@ -244,10 +134,10 @@ class Reader {
     if (line > count_)
       throw Problem{line, 0, std::string("the file ends early, before ") + LineContents(line, box_)};
     const KeptLine& l = lines_[line - 1];
-    if (field > l.count) return 0.0;
-    const FieldText& f = l.fields[field - 1];
+    if (field > l.size()) return 0.0;
+    const FieldText& f = l[field - 1];
     const size_t at = named ? field : 0;
-    if (!f.cut && Blank(f.text)) return 0.0;
+    if (!f.cut && f.text.empty()) return 0.0;
     if (f.cut || !IsNumberText(f.text))
       throw Problem{line, at, what + " " + QuotedFileText(f.text) + " is not a number"};
     const double v = Val(f.text);
@@ -273,35 +163,39 @@ void NeedStart(Int value, Int count, Int line, size_t field, const char* what) {
 
 bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
                        SuspendedSearch& out, SuspendedFileProblem& problem) {
-  std::array<KeptLine, kFileLines> kept;
-  LineSource source(in);
-  // A first line longer than any tag is refused unread beyond that.
+  // The file is read as Import Text File reads: a character at a time from
+  // the stream's buffer, which takes what the file holds so far, so the read
+  // ends at the 20th line, or at a bound, even on a pipe whose writer stays
+  // open. A first line longer than any tag is refused unread beyond that.
+  std::string tag;
   try {
-    if (!source.Next(kept[0], kMaxTagLineText)) kept[0] = KeptLine{};
+    if (!ReadTagLine(in, tag)) {
+      problem = {0, 0, "the file could not be read"};
+      return false;
+    }
   } catch (const std::ios_base::failure&) {
     problem = {0, 0, "the file could not be read"};
     return false;
-  } catch (const LineSource::TooLong&) {
-    problem = {1, 0, kNotSuspendedFile};
-    return false;
   }
-  const KeptLine& first = kept[0];
-  const std::string_view tag =
-      first.count == 1 && !first.fields[0].cut ? std::string_view(first.fields[0].text) : std::string_view();
   const bool line = EqualsIgnoreCase(tag, kTagLine);
   const bool box = EqualsIgnoreCase(tag, kTagBox);
   if (!line && !box) {
     problem = {1, 0, kNotSuspendedFile};
     return false;
   }
+  std::array<KeptLine, kFileLines> kept;
   Int count = 1;
   try {
-    while (count < kFileLines && source.Next(kept[static_cast<size_t>(count)], kMaxLineText)) ++count;
+    LineCursor cursor(in, 2);
+    while (count < kFileLines && cursor.Cells(kFileFields, kept[static_cast<size_t>(count)])) ++count;
   } catch (const std::ios_base::failure&) {
     problem = {0, 0, "the file could not be read"};
     return false;
-  } catch (const LineSource::TooLong&) {
-    problem = {count + 1, 0, LongLineText()};
+  } catch (const FileProblem& p) {
+    if (in.bad())
+      problem = {0, 0, "the file could not be read"};
+    else
+      problem = {p.line, 0, p.what};
     return false;
   }
 

@@ -40,6 +40,16 @@ LineFit FIT(const double* xs, const double* ys, Int n) {
   return f;
 }
 
+std::optional<LineFit> DefinedLineFit(const double* xs, const double* ys, Int n) {
+  if (n < 2) return std::nullopt;
+  bool oneX = true;
+  for (Int i = 2; i <= n && oneX; ++i) oneX = xs[i] == xs[1];
+  if (oneX) return std::nullopt;
+  const LineFit f = FIT(xs, ys, n);
+  if (!std::isfinite(f.slope) || !std::isfinite(f.intercept)) return std::nullopt;
+  return f;
+}
+
 EllipseMeasures EllipseFit(const GlobalModule& g, Int k) {
   EllipseMeasures e;
   if (k < 1 || k > g.ellipse.ubound1()) return e;  // no such marker: not measurable

@@ -1,6 +1,8 @@
 // Least-squares line fit and strain-marker ellipse fit.
 #pragma once
 
+#include <optional>
+
 #include "model/state.h"
 
 namespace brevan {
@@ -19,6 +21,10 @@ struct LineFit {
 // correlation coefficient. Nothing is guarded: n <= 2, equal xs or equal ys
 // give infinite or NaN outputs. Only the unweighted fit is offered.
 LineFit FIT(const double* xs, const double* ys, Int n);
+
+// FIT for points that have a line: at least two of them, not all at one x,
+// and a finite slope and intercept. Nothing for any other.
+std::optional<LineFit> DefinedLineFit(const double* xs, const double* ys, Int n);
 
 struct EllipseMeasures {
   double axis1 = 0.0, axis2 = 0.0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "files/model_file.h"
 #include "model/construction.h"
 
 #include "model/fault.h"
@@ -124,6 +125,46 @@ TEST(Replay, FileNewBuildsTheRestoredBedsAlongTheirFittedLines) {
     ++compared;
   }
   EXPECT_GT(compared, 100);
+}
+
+// A restored bed through which no line can be fitted (one point, or every
+// point at one x) keeps the dip and fitted intercept it had, so that the
+// model can still be written out; the key bed beside it is fitted as usual.
+TEST(Replay, ABedWithoutALineKeepsItsDipAndTheModelExports) {
+  struct Case {
+    const char* name;
+    std::vector<Vertex> points;
+  };
+  const Case cases[] = {
+      {"one point", {{1200.0, 700.0}}},
+      {"two points at one x", {{1200.0, 700.0}, {1200.0, 760.0}}},
+      // Their mean x is not 1500.1 exactly, so the fit gives a slope of some
+      // 1e15, a bed standing on end, rather than no number.
+      {"three points at x 1500.1", {{1500.1, 700.0}, {1500.1, 710.0}, {1500.1, 730.0}}},
+      {"no point", {}},
+  };
+  for (const Case& c : cases) {
+    auto m = LaunchModel();
+    GlobalModule& g = m->G;
+    AddFlatAdHocBed(*m);
+    g.nDbeds = 2;
+    g.dBed[2].nPts = static_cast<Int>(c.points.size());
+    for (size_t j = 0; j < c.points.size(); ++j) g.defBeds(2, static_cast<Int>(j) + 1) = c.points[j];
+    g.bed[2].dip = 0.25;
+    g.bed[2].fitIntercept = 640.0;
+    Grid_Search gs;
+    ASSERT_TRUE(GridSearchDialogOK(AcceptanceInput(false), gs, *m).launch) << c.name;
+    const SearchRun run = RunSearch(*m, gs, 1);
+    ASSERT_TRUE(run.outcome->replayed) << c.name;
+    EXPECT_EQ(g.bed[1].dip, 0.0) << c.name;  // the flat key bed, fitted
+    EXPECT_EQ(g.bed[1].fitIntercept, 800.0) << c.name;
+    EXPECT_EQ(g.bed[2].dip, 0.25) << c.name;
+    EXPECT_EQ(g.bed[2].fitIntercept, 640.0) << c.name;
+    EXPECT_TRUE(std::isfinite(g.bed[2].elevation)) << c.name;
+    std::ostringstream out;
+    std::string problem;
+    EXPECT_TRUE(WriteModelFile(out, g, PlotChecks{}, &problem)) << c.name << ": " << problem;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 // Reading a suspended search: fields by position, empty fields counted,
 // integers truncated, and the files it refuses with the line at fault.
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
 #include <tuple>
 
 #include "../support/endless_input.h"
@@ -280,10 +286,78 @@ TEST(SuspendedFile, AFileThatNeverEndsIsRefused) {
     EXPECT_EQ(p.line, c.line) << c.name;
     EXPECT_EQ(p.field, 0) << c.name;
     EXPECT_EQ(p.what, c.line == 1 ? kNotSuspendedFile : LongLineText()) << c.name;
-    // One block of the reader and one chunk of the stream past the bound.
+    // The reader takes a character at a time: one chunk of the stream past
+    // the bound.
     const size_t bound = c.line == 1 ? kMaxTagLineText : kMaxLineText;
-    EXPECT_LE(buf.given(), c.head.size() + bound + (1u << 16) + 8192) << c.name;
+    EXPECT_LE(buf.given(), c.head.size() + bound + 8192) << c.name;
   }
+}
+
+// Pipes whose writer sends a file and then stays open without writing: the
+// read ends as soon as it holds the 20 lines, or has passed a bound, without
+// waiting for more text or for the end of the stream. Each read runs beside
+// the test; one still reading at the deadline fails the test, and its pipe
+// is then closed so that it ends.
+TEST(SuspendedFile, AReadEndsOnAPipeThatStaysOpen) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+    Int line;
+    std::string what;
+  };
+  std::string whole;
+  for (const std::string& l : BoxFile()) whole += l + "\n";
+  const Case cases[] = {
+      {"a whole file", whole, true, 0, ""},
+      {"a first line longer than any tag", "TessarocSuspendedInversion2" + std::string(100, ' '), false, 1,
+       kNotSuspendedFile},
+      {"a line longer than the longest", "TessarocSuspendedInversion2\n" + std::string(kMaxLineText + 1, '\t'),
+       false, 2, LongLineText()},
+  };
+  struct Outcome {
+    bool read = false;
+    SuspendedSearch s;
+    SuspendedFileProblem p;
+  };
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("brevan-stalled-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::vector<std::unique_ptr<testing::StalledPipe>> pipes;
+    std::vector<std::future<Outcome>> reads;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      pipes.push_back(std::make_unique<testing::StalledPipe>(folder, "stalled" + std::to_string(i) + ".txt",
+                                                             cases[i].text));
+      ASSERT_TRUE(pipes.back()->made()) << cases[i].name;
+    }
+    for (const auto& pipe : pipes) {
+      reads.push_back(std::async(std::launch::async, [path = pipe->path()] {
+        Outcome o;
+        std::ifstream in(path, std::ios::binary);
+        o.read = ReadSuspendedFile(in, 1, Grid_Search{}, o.s, o.p);
+        return o;
+      }));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const bool ended = reads[i].wait_until(deadline) == std::future_status::ready;
+      EXPECT_TRUE(ended) << c.name << ": the read still waits for the writer";
+      pipes[i]->Close();
+      const Outcome o = reads[i].get();
+      if (!ended) continue;
+      EXPECT_EQ(o.read, c.read) << c.name << ": " << o.p.what;
+      if (c.read) {
+        EXPECT_EQ(o.s.gs.kb, 1) << c.name;
+        EXPECT_EQ(o.s.slipIncr1, -2.0) << c.name;
+      } else {
+        EXPECT_EQ(o.p.line, c.line) << c.name;
+        EXPECT_EQ(o.p.what, c.what) << c.name;
+      }
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

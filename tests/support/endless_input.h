@@ -1,8 +1,9 @@
 // Input that goes on far longer than a reader should read, for the tests of
-// the readers that must end: a stream made while it is read, and a named pipe
-// fed by a writer that stops only when the reader goes away. Each reports how
-// much the reader took, so a test shows that a read ended early without
-// waiting for one that does not.
+// the readers that must end: a stream made while it is read, a named pipe
+// fed by a writer that stops only when the reader goes away, and one whose
+// writer sends a text and then holds its end open without writing. The first
+// two report how much the reader took, so a test shows that a read ended
+// early without waiting for one that does not.
 #pragma once
 
 #include <fcntl.h>
@@ -11,8 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <streambuf>
 #include <string>
 #include <thread>
@@ -127,6 +130,75 @@ class EndlessPipe {
   bool made_ = false;
   bool readerGone_ = false;
   std::uint64_t written_ = 0;
+  std::thread writer_;
+};
+
+// A named pipe in `folder` (named `name`) whose writer sends `text` whole and
+// then keeps its end open, writing nothing more, until Close(): a reader that
+// waits for more than it needs waits until then. Opening the pipe for reading
+// lets the writer start.
+class StalledPipe {
+ public:
+  StalledPipe(const std::filesystem::path& folder, const std::string& name, std::string text)
+      : path_(folder / name), text_(std::move(text)) {
+    made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+    if (made_) writer_ = std::thread([this] { Write(); });
+  }
+  ~StalledPipe() {
+    Close();
+    // A writer still waiting for a reader is let through, to find it gone.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    if (writer_.joinable()) writer_.join();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  StalledPipe(const StalledPipe&) = delete;
+  StalledPipe& operator=(const StalledPipe&) = delete;
+
+  bool made() const { return made_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  // Lets the writer close its end once the text is sent: a reader then
+  // finds the end of the stream.
+  void Close() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    closed_.notify_all();
+  }
+
+ private:
+  void Write() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    const int fd = ::open(path_.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    size_t sent = 0;
+    while (sent < text_.size()) {
+      const ssize_t n = ::write(fd, text_.data() + sent, text_.size() - sent);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;  // the reader has gone
+      }
+      sent += static_cast<size_t>(n);
+    }
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      closed_.wait(lock, [this] { return closing_; });
+    }
+    ::close(fd);
+  }
+
+  std::filesystem::path path_;
+  std::string text_;
+  bool made_ = false;
+  std::mutex mutex_;
+  std::condition_variable closed_;
+  bool closing_ = false;
   std::thread writer_;
 };
 
