@@ -1,10 +1,12 @@
 #include "dialogs/fault_group.h"
 
 #include <QEvent>
+#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
 #include "dialogs/dialog_util.h"
+#include "model/numtext.h"
 
 namespace brevan {
 
@@ -12,15 +14,36 @@ namespace {
 // The negative of a magnitude, without a minus sign on zero.
 double Negated(double magnitude) { return magnitude == 0.0 ? 0.0 : -magnitude; }
 
+// A number as it is typed, whole: a sign, digits with at most one point, an
+// exponent; spaces around it. Its sign can be changed without touching its
+// digits.
+bool PlainNumber(const QString& text) {
+  const QRegularExpression plain(
+      QStringLiteral(R"(^[ \t]*[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?[ \t]*$)"));
+  return plain.match(text).hasMatch();
+}
+
 // Rewrites a signed field with the sign of the sense. A number left alone
 // keeps the model's value, whose sign alone changes, so that its digits
-// hidden by the short form are not lost.
+// hidden by the short form are not lost. A typed number keeps its digits as
+// typed, and its text is not touched when its sign already agrees; other
+// text becomes the number it reads as, with the sign (empty text reads 0).
 void GiveSign(QLineEdit* field, bool normal) {
   const auto withSign = [normal](double value) { return normal ? Negated(std::abs(value)) : std::abs(value); };
-  if (const std::optional<double> kept = KeptValue(field))
+  if (const std::optional<double> kept = KeptValue(field)) {
     SetNumberField(field, withSign(ValOf(field)), withSign(*kept));
-  else
-    field->setText(QStr(withSign(ValOf(field))));
+    return;
+  }
+  const QString text = field->text();
+  const double value = ValOf(text);
+  if (PlainNumber(text)) {
+    QString digits = text.trimmed();
+    if (digits.startsWith(u'+') || digits.startsWith(u'-')) digits.remove(0, 1);
+    const QString signedText = normal && value != 0.0 ? QStringLiteral("-") + digits : digits;
+    if (signedText != text) field->setText(signedText);
+  } else if (std::isfinite(value)) {
+    field->setText(QString::fromStdString(Str(withSign(value))));
+  }
 }
 }  // namespace
 
@@ -85,9 +108,20 @@ void SenseCoupling::Couple(double ownValue, QLineEdit* other) {
   GiveSign(other, normal);
 }
 
-void SenseCoupling::TextField3_LostFocus() { Couple(ValOf(ratio_), slip_); }
+// Only a field the user has edited since it was last written sets the
+// sense: one merely passed through (clicked into, tabbed over) leaves the
+// sense and the other field as they are.
+void SenseCoupling::TextField3_LostFocus() {
+  if (!ratio_->isModified()) return;
+  ratio_->setModified(false);
+  Couple(ValOf(ratio_), slip_);
+}
 
-void SenseCoupling::TextField4_LostFocus() { Couple(ValOf(slip_), ratio_); }
+void SenseCoupling::TextField4_LostFocus() {
+  if (!slip_->isModified()) return;
+  slip_->setModified(false);
+  Couple(ValOf(slip_), ratio_);
+}
 
 void SenseCoupling::RadioButton1_Action(bool selected) {
   if (!selected) return;

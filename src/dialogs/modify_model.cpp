@@ -84,7 +84,10 @@ void ModifyModel::Open() {
   const double openingAngle = g.ramp[g.nr] * -kDegPerRad;
   SetNumberField(TextField1_, openingAngle, openingAngle);
   SetNumberField(TextField2_, g.PS_ratio, g.PS_ratio);
-  SetNumberField(TextField3_, g.displ * g.scale, g.displ);
+  // "Total slip" shows the slip reached so far; left alone it stands for the
+  // total slip as it is, so that Okay leaves the target and the direction of
+  // slip as they were.
+  SetNumberField(TextField3_, g.displ * g.scale, g.Slip);
   SetNumberField(TextField4_, (2.0 * g.gamma) * kDegPerRad, g.gamma);
   SetNumberField(TextField5_, g.CenterConc, g.CenterConc);
   SetNumberField(TextField7_, kDegPerRad * g.Alpha, g.Alpha);
@@ -126,7 +129,10 @@ void ModifyModel::PushButton1_Action() {
   // 2 to 9. The fields.
   const double newAngle = FieldValue(TextField1_);
   g.PS_ratio = FieldValue(TextField2_);
-  const double S = FieldValue(TextField3_, [&g](double typed) { return typed / g.scale; });
+  // A total the user typed (even the number shown, typed again) is a new
+  // target; one left alone is the present one.
+  const bool totalTyped = TextField3_->isModified() || !KeptValue(TextField3_);
+  const double S = totalTyped ? ValOf(TextField3_) / g.scale : g.Slip;
   g.gamma = FieldValue(TextField4_, [](double typed) { return typed / kFullAngleDegPerRad; });
   g.Alpha = FieldValue(TextField7_, [](double typed) { return typed / kDegPerRad; });
   g.i_display = TruncatedInt(ValOf(TextField8_));
@@ -141,7 +147,8 @@ void ModifyModel::PushButton1_Action() {
   }
   g.parallel = RadioButton4_->isChecked();
 
-  // 10. Total slip (S, in pixels) and direction of slip.
+  // 10. Total slip (S, in pixels) and direction of slip; a total left alone
+  // (S the present total) changes neither.
   if ((S > g.Slip && g.slipIncr[1] <= 0.0) || (S < g.Slip && g.slipIncr[1] > 0.0)) {
     g.slipIncr[1] = -g.slipIncr[1];
     g.firstSlip = S - g.Slip;

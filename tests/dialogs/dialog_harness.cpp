@@ -1,12 +1,20 @@
 #include "dialog_harness.h"
 
 #include <QFocusEvent>
+#include <QTest>
 
 namespace brevan::testing {
 
 void LeaveField(QWidget* dialog, const char* name) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(Field(dialog, name), &out);
+}
+
+void TypeInto(QWidget* dialog, const char* name, const QString& text) {
+  QLineEdit* field = Field(dialog, name);
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClicks(field, text);
 }
 
 std::vector<Row> Rows(const BedTable* table) {

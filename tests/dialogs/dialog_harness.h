@@ -82,6 +82,9 @@ inline BedTable* Table(QWidget* d) { return Child<BedTable>(d, "Listbox1"); }
 
 // Sends the focus-out event a field gets when the user leaves it.
 void LeaveField(QWidget* dialog, const char* name);
+// Replaces a field's text by typing, as the user does (the field then counts
+// as edited).
+void TypeInto(QWidget* dialog, const char* name, const QString& text);
 
 // The texts of every row of a bed table: check mark, number, top and dip.
 struct Row {

@@ -10,9 +10,11 @@
 #include "dialogs/dialog_util.h"
 #include "dialogs/fault_setup.h"
 #include "dialogs/modify_model.h"
+#include "dialogs/new_model.h"
 #include "model/construction.h"
 #include "model/fault.h"
 #include "model/forward_run.h"
+#include "model/numtext.h"
 
 namespace brevan::testing {
 namespace {
@@ -234,15 +236,83 @@ TEST_F(ModifyModelTest, TotalSlipSetsTheTargetAndTheDirection) {
   }
 }
 
-TEST_F(ModifyModelTest, OkayAsOpenedOnTheLaunchModelReversesTowardsTheSlipReached) {
-  // The slip field opens with the slip reached (0), below the target (100).
-  GlobalModule& g = h.m.G;
-  Open();
-  Okay();
-  EXPECT_EQ(g.Slip, 0);
-  EXPECT_EQ(g.slipIncr[1], -2);
-  EXPECT_EQ(g.firstSlip, -100);
-  EXPECT_EQ(g.nr, 1);
+// The "Total slip" field shows the slip reached so far. Left alone, Okay
+// keeps the total slip, the direction of slip and what Continue adds, so that
+// Run and Continue go on as they would have without the sheet; a total typed,
+// even the number shown, is a new target. Each model has reached a slip
+// other than its total: none at launch, half of it, or past a total that is
+// no whole number of increments.
+TEST(ModifyModelTotalSlip, LeftAloneKeepsTheTargetAndTheDirection) {
+  struct Case {
+    const char* name;
+    Int stopAfterSteps;      // 0: no run; -1: run to the end
+    const char* typedSlip;   // a total typed into the field, or null
+    const char* typedAngle;  // a trishear angle typed, or null
+    double slipAfter, incrAfter, firstSlipAfter;  // NaN: as before
+  };
+  const double kept = std::numeric_limits<double>::quiet_NaN();
+  const double longTotal = 123.45678901234567;
+  const Case cases[] = {
+      {"at launch", 0, nullptr, nullptr, kept, kept, kept},
+      {"stopped halfway, trishear angle changed", 25, nullptr, "40", kept, kept, kept},
+      {"run to its end with a long total", -1, nullptr, nullptr, kept, kept, kept},
+      // The slip reached (50) typed again: the target moves back to it.
+      {"stopped halfway, slip reached typed", 25, "50", nullptr, 50, -2, -50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    GlobalModule& g = h.m.G;
+    if (c.stopAfterSteps == -1) {
+      // A model typed with a long total slip, run to its end (124).
+      NewModel* typed = ShowNewModel(&h.window, h.ctx());
+      SetText(typed, "TextField4", QString::fromStdString(Str(longTotal)));
+      Click(typed, "PushButton1");
+      ASSERT_EQ(g.Slip, longTotal);
+      RunModel(g);
+      ASSERT_EQ(g.displ, 124);
+    } else if (c.stopAfterSteps > 0) {
+      ForwardRun run;
+      run.Start(g);
+      while (run.RunSlice(g, [&] { return run.stepCount() >= c.stopAfterSteps - 1; })) {
+      }
+      ASSERT_EQ(g.displ, 50);
+    }
+    const GlobalModule before = g;
+
+    ModifyModel* d = ShowModifyModel(&h.window, h.ctx());
+    EXPECT_EQ(Text(d, "TextField3"), QString::fromStdString(Str(g.displ)));
+    if (c.typedSlip) {
+      QLineEdit* field = Field(d, "TextField3");
+      field->selectAll();
+      QTest::keyClicks(field, QString::fromLatin1(c.typedSlip));
+      ASSERT_EQ(field->text(), QString::fromLatin1(c.typedSlip));
+    }
+    if (c.typedAngle) SetText(d, "TextField4", QString::fromLatin1(c.typedAngle));
+    Click(d, "PushButton1");
+    ASSERT_FALSE(d->isVisible());
+
+    auto expected = [](double after, double was) { return std::isnan(after) ? was : after; };
+    EXPECT_EQ(g.Slip, expected(c.slipAfter, before.Slip));
+    EXPECT_EQ(g.slipIncr[1], expected(c.incrAfter, before.slipIncr[1]));
+    EXPECT_EQ(g.firstSlip, expected(c.firstSlipAfter, before.firstSlip));
+    if (c.typedSlip) continue;
+    if (!c.typedAngle) {
+      EXPECT_TRUE(g == before);
+    }
+
+    // Run, then Continue, go where they would have gone without the sheet.
+    GlobalModule untouched = before;
+    for (GlobalModule* model : {&g, &untouched}) RunModel(*model);
+    EXPECT_EQ(g.displ, untouched.displ);
+    EXPECT_GE(g.displ, g.Slip);
+    for (GlobalModule* model : {&g, &untouched}) {
+      ExtendTarget(*model);
+      RunModel(*model);
+    }
+    EXPECT_EQ(g.displ, untouched.displ);
+    EXPECT_GT(g.displ, before.Slip);
+  }
 }
 
 TEST_F(ModifyModelTest, SimilarFoldingRecomputesEveryBend) {

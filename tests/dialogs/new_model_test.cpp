@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 
+#include "../gridsearch/search_fixtures.h"
 #include "dialog_harness.h"
 #include "dialogs/add_beds.h"
 #include "dialogs/dialog_util.h"
@@ -379,6 +380,7 @@ TEST_F(NewModelTest, OpeningShowsTheModelAsItIs) {
 TEST_F(NewModelTest, AdHocBedsBringTheRetrodeformedQuestion) {
   GlobalModule& g = h.m.G;
   g.Slip = -100;
+  g.PS_ratio = -1.5;
   g.nDbeds = 1;
   g.xyf[2] = {400, 450};  // the present tip, away from the tip as last defined
   for (bool yes : {false, true}) {
@@ -387,7 +389,8 @@ TEST_F(NewModelTest, AdHocBedsBringTheRetrodeformedQuestion) {
     NewModel* d = Open();
     ASSERT_EQ(h.questions.size(), 1u);
     EXPECT_EQ(h.questions[0], "Do you want to forward model the retrodeformed beds?");
-    EXPECT_EQ(Checked(d, "RadioButton1"), yes);
+    // Either answer proposes the sense of the model's fault, here normal.
+    EXPECT_TRUE(Checked(d, "RadioButton2"));
     EXPECT_EQ(Text(d, "TextField4"), "-100");
     EXPECT_EQ(Text(d, "TextField5"), yes ? "370" : "300");
     EXPECT_EQ(Text(d, "TextField6"), yes ? "65" : "0");
@@ -506,10 +509,15 @@ TEST_F(NewModelTest, CancelAndEscapeChangeNothing) {
 
 // ---------------------------------------------------------------- sense coupling
 
+// A field typed into and left, a field passed through without an edit, or a
+// radio button clicked. The field left is typed (`typed`) or only shows its
+// text as the sheet wrote it; the other field shows its text as written.
 struct CouplingCase {
   const char* ratio;
   const char* slip;
-  const char* action;  // a field left or a radio button clicked
+  const char* action;
+  bool typed;
+  bool normalBefore;
   bool normal;
   const char* ratioAfter;
   const char* slipAfter;
@@ -517,30 +525,136 @@ struct CouplingCase {
 
 TEST_F(NewModelTest, SenseAndSignsStayInStep) {
   const CouplingCase cases[] = {
-      {"-2", "100", "TextField3", true, "-2", "-100"},
-      {"0", "-100", "TextField3", false, "0", "100"},
-      {"abc", "-7", "TextField3", false, "abc", "7"},
-      {"1.5", "", "TextField3", false, "1.5", "0"},
-      {"1.5", "-100", "TextField4", true, "-1.5", "-100"},
-      {"-1.5", "0", "TextField4", false, "1.5", "0"},
-      {"-1.5", "-100", "RadioButton1", false, "1.5", "100"},
-      {"1.5", "100", "RadioButton2", true, "-1.5", "-100"},
-      {"0", "", "RadioButton2", true, "0", "0"},
+      {"-2", "100", "TextField3", true, false, true, "-2", "-100"},
+      {"0", "-100", "TextField3", true, true, false, "0", "100"},
+      {"abc", "-7", "TextField3", true, true, false, "abc", "7"},
+      {"1.5", "", "TextField3", true, true, false, "1.5", "0"},
+      {"1.5", "-100", "TextField4", true, false, true, "-1.5", "-100"},
+      {"-1.5", "0", "TextField4", true, true, false, "1.5", "0"},
+      {"-1.5", "-100", "RadioButton1", false, true, false, "1.5", "100"},
+      {"1.5", "100", "RadioButton2", false, false, true, "-1.5", "-100"},
+      {"0", "", "RadioButton2", false, false, true, "0", "0"},
+      // A ratio typed with all its digits keeps them when the slip turns its sign.
+      {"2.4000000000000004", "-100", "TextField4", true, false, true, "-2.4000000000000004", "-100"},
+      {"-2.4000000000000004", "100", "TextField4", true, true, false, "2.4000000000000004", "100"},
+      {"2.4000000000000004", "100", "TextField4", true, false, false, "2.4000000000000004", "100"},
+      {"1.25e-3", "-5", "TextField4", true, false, true, "-1.25e-3", "-5"},
+      {"7", "2.50", "TextField3", true, true, false, "7", "2.50"},
+      {"-7", "2.50", "TextField3", true, false, true, "-7", "-2.50"},
+      // Passed through without an edit: the sense and both texts stay.
+      {"1.5", "-100", "TextField4", false, false, false, "1.5", "-100"},
+      {"-1.5", "0", "TextField4", false, true, true, "-1.5", "0"},
+      {"0", "-100", "TextField3", false, true, true, "0", "-100"},
+      {"-2", "100", "TextField3", false, false, false, "-2", "100"},
   };
   NewModel* d = Open();
   for (const CouplingCase& c : cases) {
-    SCOPED_TRACE(std::string(c.ratio) + " " + c.slip + " " + c.action);
-    Child<QRadioButton>(d, c.normal ? "RadioButton1" : "RadioButton2")->setChecked(true);
+    SCOPED_TRACE(std::string(c.ratio) + " " + c.slip + " " + c.action + (c.typed ? " typed" : ""));
+    Child<QRadioButton>(d, c.normalBefore ? "RadioButton2" : "RadioButton1")->setChecked(true);
     SetText(d, "TextField3", c.ratio);
     SetText(d, "TextField4", c.slip);
-    if (c.action[0] == 'T')
+    if (c.action[0] == 'T') {
+      if (c.typed) TypeInto(d, c.action, Text(d, c.action));
       LeaveField(d, c.action);
-    else
+    } else {
       Click(d, c.action);
+    }
     EXPECT_EQ(Checked(d, "RadioButton2"), c.normal);
     EXPECT_EQ(Checked(d, "RadioButton1"), !c.normal);
     EXPECT_EQ(Text(d, "TextField3"), c.ratioAfter);
     EXPECT_EQ(Text(d, "TextField4"), c.slipAfter);
+  }
+}
+
+TEST_F(NewModelTest, ATypedRatioReachesTheModelWithAllItsDigits) {
+  NewModel* d = Open();
+  TypeInto(d, "TextField3", "2.4000000000000004");
+  LeaveField(d, "TextField3");
+  TypeInto(d, "TextField4", "-100");
+  LeaveField(d, "TextField4");
+  Okay();
+  EXPECT_EQ(h.m.G.PS_ratio, -2.4000000000000004);
+  EXPECT_EQ(h.m.G.Slip, -100);
+}
+
+// The sheet proposes the sense of the model's fault, with the ratio and the
+// slip in its sign: a ratio of one sign and a slip of the other is a fault
+// that last moved backwards (restored), whose sense is the ratio's.
+TEST_F(NewModelTest, ProposesTheSenseOfTheModelsFault) {
+  struct Case {
+    double ratio, slip;
+    bool normal;
+    const char* ratioShown;
+    const char* slipShown;
+  };
+  const Case cases[] = {
+      {1.5, 100, false, "1.5", "100"},   {-1.5, -100, true, "-1.5", "-100"},
+      {1.5, -100, false, "1.5", "100"},  {-1.5, 100, true, "-1.5", "-100"},
+      {0, -100, true, "0", "-100"},      {0, 100, false, "0", "100"},
+      {-1.5, 0, true, "-1.5", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ratio << " " << c.slip);
+    h.m.G.PS_ratio = c.ratio;
+    h.m.G.Slip = c.slip;
+    NewModel* d = Open();
+    EXPECT_EQ(Checked(d, "RadioButton2"), c.normal);
+    EXPECT_EQ(Text(d, "TextField3"), c.ratioShown);
+    EXPECT_EQ(Text(d, "TextField4"), c.slipShown);
+    for (const char* field : {"TextField3", "TextField4"}) LeaveField(d, field);
+    EXPECT_EQ(Checked(d, "RadioButton2"), c.normal);
+    d->reject();
+  }
+}
+
+// ---------------------------------------------------------------- after a search
+
+// Clicks into a field of a sheet and leaves it with Tab, editing nothing.
+void PassThrough(QWidget* sheet, const char* name) {
+  QLineEdit* field = Field(sheet, name);
+  field->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(field->hasFocus()) << name;
+  QTest::keyClick(field, Qt::Key_Tab);
+  ASSERT_FALSE(field->hasFocus()) << name;
+}
+
+// The worked example's search at one tip restores a reverse fault: the model
+// it leaves has a negative slip (it ran backwards) and a positive ratio. File
+// > New then proposes a thrust, whichever the answer to the question about
+// the retrodeformed beds, with no minus sign in the ratio or the slip; passing
+// through those fields changes nothing, and Okay and Run build a thrust.
+TEST(NewModelAfterASearch, ProposesTheThrustTheSearchRestored) {
+  for (bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "answered Yes" : "answered No");
+    Harness h;
+    Grid_Search gs;
+    test::LaunchCatskillAtOneTip(h.m, gs, false);
+    test::RunSearch(h.m, gs, 1);
+    GlobalModule& g = h.m.G;
+    ASSERT_LT(g.Slip, 0.0);
+    ASSERT_GT(g.PS_ratio, 0.0);
+    const QString slip = QStr(-g.Slip * g.scale);
+
+    h.window.show();
+    h.answerYes = yes;
+    NewModel* d = ShowNewModel(&h.window, h.ctx());
+    ASSERT_EQ(h.questions.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_TRUE(Checked(d, "RadioButton1"));
+      EXPECT_FALSE(Checked(d, "RadioButton2"));
+      EXPECT_EQ(Text(d, "TextField3"), "2.4");
+      EXPECT_EQ(Text(d, "TextField4"), slip);
+      for (const char* field : {"TextField4", "TextField3"}) PassThrough(d, field);
+    }
+
+    Click(d, "PushButton1");
+    ASSERT_FALSE(d->isVisible());
+    EXPECT_EQ(g.Slip, -gs.globalBestDispl);
+    EXPECT_EQ(g.PS_ratio, 2.4);
+    EXPECT_GT(g.slipIncr[1], 0.0);
+    RunsToEnd(g);
+    EXPECT_GT(g.displ, 0.0);  // the hanging wall went up
   }
 }
 

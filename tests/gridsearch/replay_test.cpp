@@ -13,21 +13,10 @@
 namespace brevan::test {
 namespace {
 
-// Catskill bed 3 alone, searched at one tip with the worked example's best
-// ramp, P/S and trishear angle, up to a displacement of 400.
-void LaunchAtOneTip(Model& m, Grid_Search& gs, bool toMaxDispl) {
-  LoadAdHocBeds(m, "catskill-bed3-adhoc.txt");
-  ASSERT_TRUE(GridSearchDialogOK(Typed({"35", "35", "1", "2.4", "2.4", "1", "36", "36", "1", "0",
-                                        "400", "2", "230", "230", "300", "300", "1"},
-                                       0, true, false, toMaxDispl),
-                                 gs, m)
-                  .launch);
-}
-
 TEST(Replay, SearchToMaximumKeepsTheBedsAtTheBestIncrement) {
   auto m = LaunchModel();
   Grid_Search gs;
-  LaunchAtOneTip(*m, gs, true);
+  LaunchCatskillAtOneTip(*m, gs, true);
   const GlobalModule launched = m->G;
   SearchRun run = RunSearch(*m, gs, 2);
   ASSERT_TRUE(run.outcome->replayed);
@@ -102,7 +91,7 @@ TEST(Replay, FileNewBuildsTheRestoredBedsAlongTheirFittedLines) {
   // the restored bed (the key bed, restored straight, to within a few pixels).
   auto m = LaunchModel();
   Grid_Search gs;
-  LaunchAtOneTip(*m, gs, false);
+  LaunchCatskillAtOneTip(*m, gs, false);
   RunSearch(*m, gs, 1);
   GlobalModule& g = m->G;
   const Int n = g.bed[1].nPts;

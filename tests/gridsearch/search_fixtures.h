@@ -78,6 +78,18 @@ inline GridSearchDialogInput AcceptanceInput(bool columnStats) {
                0, true, columnStats);
 }
 
+// Catskill bed 3 alone, searched at one tip with the worked example's best
+// ramp, P/S and trishear angle, up to a displacement of 400, restoring a
+// reverse fault.
+inline void LaunchCatskillAtOneTip(Model& m, Grid_Search& gs, bool toMaxDispl) {
+  LoadAdHocBeds(m, "catskill-bed3-adhoc.txt");
+  ASSERT_TRUE(GridSearchDialogOK(Typed({"35", "35", "1", "2.4", "2.4", "1", "36", "36", "1", "0",
+                                        "400", "2", "230", "230", "300", "300", "1"},
+                                       0, true, false, toMaxDispl),
+                                 gs, m)
+                  .launch);
+}
+
 struct SearchRun {
   std::unique_ptr<SearchOutcome> outcome;
   std::string column;  // header and lines, when the column file was on
