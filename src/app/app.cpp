@@ -54,8 +54,12 @@ Window1& App::MainWindow() {
       window_->xcurs = xcurs;
       window_->Canvas1->setCursor(xcurs);
     }
-    // Linux keeps no application without a window: closing the main window quits.
-    connect(window_, &Window1::closed, this, [] { QCoreApplication::quit(); });
+    // Linux keeps no application without a window: the main window's close
+    // box quits as File > Quit does, ending the event loop at once.
+    // QCoreApplication::quit would ask every window to close first and give
+    // up at the first refusal (the drawing prompts refuse), leaving the
+    // program running with no window to quit from.
+    connect(window_, &Window1::closed, this, [] { QCoreApplication::exit(0); });
   }
   return *window_;
 }

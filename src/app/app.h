@@ -6,7 +6,7 @@
 //   QApplication qapp(argc, argv);
 //   brevan::App app;
 //   app.Start();          // main window shown with the default model
-//   return qapp.exec();   // closing the main window quits
+//   return qapp.exec();   // File > Quit or the main window's close box ends it
 #pragma once
 
 #include <QCursor>

@@ -129,7 +129,7 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   if (!(typedTSAmin > 0.0 && typedTSAmax < 180.0))
     return {false, "Trishear angle: every angle must lie between 0 and 180 degrees."};
   if (g.slipIncr[1] == 0.0)
-    return {false, "The model's slip increment is 0: set it in the Inspector (Windows > Inspector) first."};
+    return {false, std::string("The model's slip increment is 0.") + kSetSlipIncrement, true};
   {
     // The increments each model is restored by, and the first one fitted,
     // with the increment the step below leaves. The step only ever shortens
@@ -138,14 +138,14 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
     const double slip = std::fabs(g.slipIncr[1]);
     const double increment = std::min(slip, std::fabs(gs.DisplStep));
     const std::string limit = Str(static_cast<Int>(kMaxIncrements));
+    const bool slipLimits = increment == slip;
     const std::string steps =
-        increment == slip ? " restoration steps of the model's slip increment, " + Str(slip) +
-                                "; set a larger slip increment in the Inspector (Windows > Inspector)."
-                          : " restoration steps of " + Str(increment * scaleAbs) + "; take a larger step.";
+        slipLimits ? " restoration steps of the model's slip increment, " + Str(slip) + "." + kSetSlipIncrement
+                   : " restoration steps of " + Str(increment * scaleAbs) + "; take a larger step.";
     if (!(std::fabs(gs.DisplMin / increment) <= kMaxIncrements))
-      return {false, "Displacement: the smallest value is more than " + limit + steps};
+      return {false, "Displacement: the smallest value is more than " + limit + steps, slipLimits};
     if (!(LastIncrement(gs.DisplMax, increment) <= kMaxIncrements))
-      return {false, "Displacement: the largest value is more than " + limit + steps};
+      return {false, "Displacement: the largest value is more than " + limit + steps, slipLimits};
   }
 
   // A fresh search.

@@ -1,13 +1,23 @@
 // File > Quit, from the menu and by Ctrl+Q typed into whichever window is in
-// front: the event loop ends at once, whatever the Inspector and the other
-// windows of the program say to a close, and during a forward run or a grid
-// search.
+// front, and the main window's close box: the event loop ends at once,
+// whatever the Inspector and the other windows of the program say to a
+// close, and during a forward run or a grid search. Under a sheet or a
+// message box Ctrl+Q waits: the sheet is closed first, and nothing in it is
+// lost.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -117,11 +127,15 @@ const Situation kSituations[] = {
      [](App&, Window1& w) { return GridSearchOf(w)->Running(); }},
 };
 
+enum class Way { Menu, Key, CloseBox };
+
 TEST(Quit, EndsTheEventLoopWhicheverWindowIsActive) {
   TheQApp();
   for (const Situation& s : kSituations) {
-    for (bool byKey : {false, true}) {
-      SCOPED_TRACE(std::string(s.name) + (byKey ? ", Ctrl+Q" : ", File > Quit"));
+    for (Way way : {Way::Menu, Way::Key, Way::CloseBox}) {
+      SCOPED_TRACE(std::string(s.name) + (way == Way::Menu  ? ", File > Quit"
+                                          : way == Way::Key ? ", Ctrl+Q"
+                                                            : ", the main window's close box"));
       ScriptedPrompter prompter;
       auto app = std::make_unique<App>();
       app->SetPrompter(&prompter);
@@ -135,10 +149,15 @@ TEST(Quit, EndsTheEventLoopWhicheverWindowIsActive) {
       bool held = false;
       QTimer::singleShot(0, [&] {
         held = s.holds(*app, w);
-        if (byKey)
+        if (way == Way::Key) {
           QTest::keyClick(front, Qt::Key_Q, Qt::ControlModifier);
-        else
+        } else if (way == Way::Menu) {
           w.MenuItem(QStringLiteral("FileQuit"))->trigger();
+        } else {
+          // The close the window system sends when the close box is pressed.
+          QCloseEvent close;
+          QCoreApplication::sendEvent(w.windowHandle(), &close);
+        }
       });
       // Should Quit not end the loop, this ends it with a failure code.
       QTimer watchdog;
@@ -151,6 +170,139 @@ TEST(Quit, EndsTheEventLoopWhicheverWindowIsActive) {
       // The application goes away as after a Quit, abandoning a search.
       app.reset();
     }
+  }
+}
+
+// A sheet or a message box over the main window: the window's menu is out
+// of reach, and Ctrl+Q typed into the sheet or the box waits for it to be
+// closed. Closing it gives Ctrl+Q back.
+struct Blocker {
+  const char* name;
+  // Opens the sheet or the box as the user does; a message box runs its own
+  // event loop until it is answered.
+  std::function<void(App&, Window1&)> open;
+  // How many sheets and boxes are open on top of one another.
+  int depth;
+};
+
+void TypeInto(QWidget* sheet, const char* field, const char* text) {
+  if (auto* edit = sheet ? sheet->findChild<QLineEdit*>(QLatin1String(field)) : nullptr) edit->setText(QLatin1String(text));
+}
+
+const Blocker kBlockers[] = {
+    {"the grid-search sheet",
+     [](App&, Window1& w) {
+       w.Dispatch(QStringLiteral("RestoreGridSearchParams"));
+       TypeInto(QApplication::activeModalWidget(), "TextField2", "35");
+     },
+     1},
+    {"the Rotate Model sheet",
+     [](App&, Window1& w) {
+       w.Dispatch(QStringLiteral("ModelRotateModel"));
+       TypeInto(QApplication::activeModalWidget(), "TextField1", "12");
+     },
+     1},
+    {"Help's message box",
+     [](App&, Window1& w) { w.Dispatch(QStringLiteral("HelpBrevantorHelp")); }, 1},
+    {"a refusal's message box over the grid-search sheet",
+     [](App&, Window1& w) {
+       w.Dispatch(QStringLiteral("RestoreGridSearchParams"));
+       GridSearchController* c = GridSearchOf(w);
+       if (!c || !c->OpenDialog()) return;
+       TypeInto(c->OpenDialog(), "TextField2", "35");
+       c->OpenDialog()->PushButton1->click();  // no key bed
+     },
+     2},
+};
+
+// What the user sees and has typed: the History, and the text of every
+// field and message of the windows shown.
+QString Shown(Window1& w) {
+  QString shown = w.TextArea1->toPlainText();
+  for (QWidget* t : QApplication::topLevelWidgets()) {
+    if (!t->isVisible()) continue;
+    shown += QLatin1Char('|') + t->objectName();
+    for (QLineEdit* edit : t->findChildren<QLineEdit*>()) shown += QLatin1Char(',') + edit->text();
+    if (auto* box = qobject_cast<QMessageBox*>(t)) shown += QLatin1Char(',') + box->text();
+  }
+  return shown;
+}
+
+void CloseAsTheUserDoes(QWidget* front) {
+  if (auto* box = qobject_cast<QMessageBox*>(front))
+    box->button(QMessageBox::Ok)->click();
+  else if (auto* sheet = qobject_cast<QDialog*>(front))
+    sheet->reject();
+}
+
+TEST(Quit, UnderASheetOrAMessageBoxCtrlQWaitsUntilItIsClosed) {
+  TheQApp();
+  QTemporaryDir noManual;
+  ASSERT_TRUE(noManual.isValid());
+  for (const Blocker& b : kBlockers) {
+    SCOPED_TRACE(b.name);
+    auto app = std::make_unique<App>();  // the program's own message boxes
+    app->manualFolder = noManual.path();
+    app->Start();
+    Window1& w = app->MainWindow();
+    ASSERT_TRUE(Activate(&w));
+
+    enum Stage { Opening, Quitting, Closing, QuittingAfter } stage = Opening;
+    QPointer<QWidget> front;
+    QString before;
+    int ticks = 0, closed = 0;
+    bool stillOpen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      switch (stage) {
+        case Opening:
+          // Everything is open, and the sheet or box in front has the keys.
+          if (!modal || !modal->isActiveWindow() || (b.depth == 2 && !qobject_cast<QMessageBox*>(modal))) return;
+          front = modal;
+          before = Shown(w);
+          QTest::keyClick(front, Qt::Key_Q, Qt::ControlModifier);
+          stage = Quitting;
+          return;
+        case Quitting:
+          // A few turns of the loop for a quit to take effect.
+          if (++ticks < 10) return;
+          stillOpen = front && front->isVisible() && modal == front && Shown(w) == before;
+          stage = Closing;
+          return;
+        case Closing:
+          if (modal) {
+            if (modal->isVisible() && closed < b.depth) {
+              CloseAsTheUserDoes(modal);
+              ++closed;
+            }
+            return;
+          }
+          if (!w.isActiveWindow()) {
+            w.activateWindow();
+            return;
+          }
+          QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+          stage = QuittingAfter;
+          return;
+        case QuittingAfter:
+          return;
+      }
+    });
+    driver.start();
+    QTimer::singleShot(0, [&] { b.open(*app, w); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    watchdog.start(10000);
+    const int rc = QCoreApplication::exec();
+    driver.stop();
+    EXPECT_TRUE(stillOpen) << "Ctrl+Q under the sheet or box did not leave it open and as it was";
+    EXPECT_EQ(closed, b.depth);
+    EXPECT_EQ(stage, QuittingAfter);
+    EXPECT_EQ(rc, 0);
+    app.reset();
   }
 }
 

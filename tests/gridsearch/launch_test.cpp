@@ -151,6 +151,7 @@ TEST(GridSearchDialog, InputTheSearchCannotRunWithIsRefused) {
     const DialogOutcome out = s.Ok(c.changes);
     EXPECT_FALSE(out.launch) << c.row;
     EXPECT_NE(out.message.find(c.row), std::string::npos) << out.message;
+    EXPECT_FALSE(out.slipIncrement) << out.message;  // mended in the sheet itself
     EXPECT_TRUE(s.m->G.beds == before.G.beds);
     EXPECT_EQ(s.m->G.nbeds, before.G.nbeds);
     EXPECT_EQ(s.m->G.slipIncr[1], before.G.slipIncr[1]);
@@ -159,7 +160,11 @@ TEST(GridSearchDialog, InputTheSearchCannotRunWithIsRefused) {
   zero.m->G.slipIncr[1] = 0.0;
   const DialogOutcome out = zero.Ok({});
   EXPECT_FALSE(out.launch);
-  EXPECT_NE(out.message.find("slip increment"), std::string::npos);
+  EXPECT_EQ(out.message,
+            "The model's slip increment is 0. To change it: press Cancel (the sheet keeps what you typed), "
+            "choose Windows > Inspector (Ctrl+Shift+I) unless the Inspector is open, type a larger Slip "
+            "increment on its Model page, then choose Restore > Grid Search Params... (Ctrl+=) and press OK.");
+  EXPECT_TRUE(out.slipIncrement);
   // Fifty values are fine.
   Dialog fifty;
   EXPECT_TRUE(fifty.Ok({{F::TSAMin, "1"}, {F::TSAMax, "50"}, {F::TSAStep, "1"}}).launch);
@@ -194,7 +199,9 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
        "larger step."},
       {{{F::DisplMin, "1e300"}, {F::DisplMax, "1e300"}}, false,
        "Displacement: the smallest value is more than 100000000 restoration steps of the model's "
-       "slip increment, 2; set a larger slip increment in the Inspector (Windows > Inspector)."},
+       "slip increment, 2. To change it: press Cancel (the sheet keeps what you typed), choose Windows > "
+       "Inspector (Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model "
+       "page, then choose Restore > Grid Search Params... (Ctrl+=) and press OK."},
       {{{F::DisplMin, "20"}, {F::DisplStep, "1e-300"}}, false,
        "Displacement: the smallest value is more than 100000000 restoration steps of 1e-300; take a "
        "larger step."},
@@ -208,6 +215,7 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
     const DialogOutcome out = GridSearchDialogOK(in, s.gs, *s.m);
     EXPECT_FALSE(out.launch) << c.message;
     EXPECT_EQ(out.message, c.message);
+    EXPECT_EQ(out.slipIncrement, out.message.find("Slip increment") != std::string::npos) << c.message;
     EXPECT_TRUE(s.m->G.beds == before.G.beds);
     EXPECT_EQ(s.m->G.slipIncr[1], before.G.slipIncr[1]);
   }
@@ -223,8 +231,10 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
 // message names it and where it is set, and a larger step would not help.
 TEST(GridSearchDialog, TooManyRestorationStepsNameWhatLimitsThem) {
   const std::string slipAdvice =
-      "restoration steps of the model's slip increment, 0.000001; set a larger slip increment in "
-      "the Inspector (Windows > Inspector).";
+      "restoration steps of the model's slip increment, 0.000001. To change it: press Cancel (the sheet "
+      "keeps what you typed), choose Windows > Inspector (Ctrl+Shift+I) unless the Inspector is open, type "
+      "a larger Slip increment on its Model page, then choose Restore > Grid Search Params... (Ctrl+=) and "
+      "press OK.";
   struct Case {
     double slipIncr;
     const char* min;
@@ -258,6 +268,7 @@ TEST(GridSearchDialog, TooManyRestorationStepsNameWhatLimitsThem) {
     // large as the slip increment.
     Dialog advised;
     const bool slipLimits = c.message.find("slip increment") != std::string::npos;
+    EXPECT_EQ(out.slipIncrement, slipLimits) << what;
     advised.m->G.slipIncr[1] = slipLimits ? c.slipIncr * 100.0 : c.slipIncr;
     const DialogOutcome after = advised.Ok(
         {{F::DisplMin, c.min}, {F::DisplMax, c.max}, {F::DisplStep, slipLimits ? c.step : "2"}});

@@ -86,9 +86,18 @@ bool GridSearchController::RestoreGridSearchParams_Action() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
   dialog_ = dialog;
+  keepOnCancel_ = false;
+  connect(dialog, &QDialog::rejected, this, [this, dialog] {
+    if (keepOnCancel_) kept_ = dialog->Input();
+    keepOnCancel_ = false;
+  });
   c_.view.ShowDefBedNumbers = true;
   Call(c_.invalidate);
   dialog->Event_Open(c_.model.G.nDbeds);
+  if (kept_) {
+    dialog->SetInput(*kept_);
+    kept_.reset();
+  }
   dialog->open();
   return true;
 }
@@ -102,6 +111,8 @@ bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
   Call(c_.stopRun);
   const DialogOutcome outcome = GridSearchDialogOK(in, gs_, c_.model);
   if (!outcome.launch) {
+    // The message sends the user to the Inspector by way of Cancel.
+    if (outcome.slipIncrement) keepOnCancel_ = true;
     Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, Q(outcome.message));
     return false;
   }

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "gridsearch/grid_search.h"
 #include "gridsearch/launch.h"
@@ -87,6 +88,11 @@ class GridSearchController : public QObject {
   std::function<Int()> ticks_;
   QPointer<GridSearchProgressWindow> progress_;
   QPointer<GridSearchWindow> dialog_;
+  // After a refusal for the model's slip increment, a cancelled sheet keeps
+  // what it held for its next opening, once: the user sets the increment in
+  // the Inspector, which the sheet blocks, and comes back.
+  bool keepOnCancel_ = false;
+  std::optional<GridSearchDialogInput> kept_;
 };
 
 }  // namespace brevan

@@ -142,6 +142,16 @@ GridSearchDialogInput GridSearchWindow::Input() const {
   return in;
 }
 
+void GridSearchWindow::SetInput(const GridSearchDialogInput& in) {
+  for (int f = 0; f < GridSearchDialogInput::FieldCount; ++f)
+    fields_[f]->setText(QString::fromStdString(in.text[static_cast<size_t>(f)]));
+  CheckBox1->setChecked(in.toMaxDispl);
+  CheckBox4->setChecked(in.columnStats);
+  (in.reverse ? RadioButton3 : RadioButton4)->setChecked(true);
+  PopupMenu1->setCurrentIndex(in.keyBedRow >= 0 && in.keyBedRow < PopupMenu1->count() ? static_cast<int>(in.keyBedRow)
+                                                                                         : -1);
+}
+
 void GridSearchWindow::PushButton1_Action() {
   if (ok_ && ok_(Input())) accept();
 }

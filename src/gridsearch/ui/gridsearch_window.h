@@ -30,6 +30,9 @@ class GridSearchWindow : public QDialog {
   void Event_Open(Int nDbeds);
   // What the fields and controls hold now.
   GridSearchDialogInput Input() const;
+  // Puts back what an earlier sheet held: the fields, the options, the sense
+  // and the key bed when the pop-up still has its row (no row otherwise).
+  void SetInput(const GridSearchDialogInput& in);
   void PushButton1_Action();  // OK
   void PushButton2_Action();  // Cancel
 

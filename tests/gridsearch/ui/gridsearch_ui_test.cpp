@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -185,6 +186,122 @@ TEST_F(GridSearchUi, DialogNumbersTheBedsAndRefusesWithoutAKeyBed) {
   d->PushButton2->click();
   EXPECT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
   EXPECT_TRUE(w->view().ShowDefBedNumbers);
+}
+
+// The refusals for the model's slip increment send the user to the
+// Inspector, which the sheet blocks: the user follows the message step by
+// step, with its keys, and finds the sheet again as it was typed.
+TEST_F(GridSearchUi, TheSlipIncrementAdviceLeadsBackToTheSheetAsTyped) {
+  const std::string steps =
+      " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
+      "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
+      "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
+  struct Case {
+    double slipIncr;
+    std::array<const char*, GridSearchDialogInput::FieldCount> typed;
+    bool toMaxDispl, columnStats, reverse;
+    std::string message;
+  };
+  const Case cases[] = {
+      {0.0, {"30", "30", "1", "1", "2", "1", "40", "60", "10", "0", "20", "2", "470", "470", "15", "15", "1"},
+       true, false, true, "The model's slip increment is 0." + steps},
+      {1e-7, {"29.5", "30.5", "1", "1.0", "2", "1", "40", "60", "20", "0", "20", "2.0", "468", "472", "13", "17", "2"},
+       false, true, false,
+       "Displacement: the largest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 1e-7." + steps},
+  };
+  auto activate = [](QWidget* window) {
+    window->activateWindow();
+    return RunEventsUntil([window] { return window->isActiveWindow(); }, 5000);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.message);
+    TearDown();
+    SetUp();
+    prompter.messages.clear();
+    FlatBed();
+    G().slipIncr[1] = k.slipIncr;
+    ASSERT_TRUE(activate(w));
+    GridSearchWindow* d = Dialog({});
+    for (int f = 0; f < GridSearchDialogInput::FieldCount; ++f)
+      d->field(static_cast<GridSearchDialogInput::Field>(f))->setText(QLatin1String(k.typed[static_cast<size_t>(f)]));
+    d->CheckBox1->setChecked(k.toMaxDispl);
+    d->CheckBox4->setChecked(k.columnStats);
+    (k.reverse ? d->RadioButton3 : d->RadioButton4)->setChecked(true);
+    const GridSearchDialogInput typed = d->Input();
+    d->PushButton1->click();
+    ASSERT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), k.message);
+    ASSERT_TRUE(d->isVisible());
+
+    // Cancel.
+    d->PushButton2->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
+    // Ctrl+Shift+I opens the Inspector; the larger slip increment is typed
+    // on its Model page.
+    ASSERT_TRUE(activate(w));
+    QTest::keyClick(w, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    QWidget* inspector = w->findChild<QWidget*>(QStringLiteral("Inspector"));
+    ASSERT_TRUE(inspector && inspector->isVisible());
+    ASSERT_TRUE(activate(inspector));
+    auto* slip = inspector->findChild<QLineEdit*>(QStringLiteral("TextField9"));
+    ASSERT_NE(slip, nullptr);
+    slip->selectAll();
+    QTest::keyClicks(slip, QStringLiteral("1"));
+    EXPECT_EQ(G().slipIncr[1], 1.0);
+    // Ctrl+= in the main window: the sheet again, with all that was typed.
+    ASSERT_TRUE(activate(w));
+    QTest::keyClick(w, Qt::Key_Equal, Qt::ControlModifier);
+    GridSearchWindow* again = c->OpenDialog();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->isVisible());
+    const GridSearchDialogInput shown = again->Input();
+    for (int f = 0; f < GridSearchDialogInput::FieldCount; ++f)
+      EXPECT_EQ(shown.text[static_cast<size_t>(f)], k.typed[static_cast<size_t>(f)]) << "field " << f;
+    EXPECT_EQ(shown.toMaxDispl, typed.toMaxDispl);
+    EXPECT_EQ(shown.columnStats, typed.columnStats);
+    EXPECT_EQ(shown.reverse, typed.reverse);
+    EXPECT_EQ(shown.keyBedRow, typed.keyBedRow);
+    // OK: the search runs to its report.
+    prompter.messages.clear();
+    again->PushButton1->click();
+    EXPECT_EQ(prompter.messages, QStringList{});
+    ASSERT_TRUE(c->Running());
+    ASSERT_TRUE(WaitForFinish(1));
+    EXPECT_TRUE(History().contains(QStringLiteral("Grid Search #1")));
+    // What is kept is shown once: the next opening is fresh again.
+    ASSERT_TRUE(c->RestoreGridSearchParams_Action());
+    ASSERT_NE(c->OpenDialog(), nullptr);
+    EXPECT_EQ(c->OpenDialog()->field(GridSearchDialogInput::RampMin)->text(), QString());
+    EXPECT_EQ(c->OpenDialog()->PopupMenu1->currentIndex(), -1);
+    c->OpenDialog()->PushButton2->click();
+  }
+}
+
+// A sheet cancelled after any other refusal, or without one, opens fresh
+// the next time, as always.
+TEST_F(GridSearchUi, OtherCancelsLeaveTheNextSheetFresh) {
+  FlatBed();
+  const std::initializer_list<const char*> refusedForTheStep = {
+      "30", "30", "1", "1", "2", "1", "40", "60", "10", "0", "20", "0", "470", "470", "15", "15", "1"};
+  for (bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "after a refusal" : "without OK");
+    GridSearchWindow* d = Dialog(refusedForTheStep);
+    if (refuse) {
+      d->PushButton1->click();
+      ASSERT_EQ(prompter.messages.size(), 1);
+      EXPECT_EQ(prompter.messages[0], QStringLiteral("Displacement: the step must not be 0."));
+      prompter.messages.clear();
+    }
+    d->PushButton2->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
+    ASSERT_TRUE(c->RestoreGridSearchParams_Action());
+    GridSearchWindow* again = c->OpenDialog();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->field(GridSearchDialogInput::RampMin)->text(), QString());
+    EXPECT_EQ(again->PopupMenu1->currentIndex(), -1);
+    again->PushButton2->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
+  }
 }
 
 TEST_F(GridSearchUi, ShortSearchToItsReport) {
