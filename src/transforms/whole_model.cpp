@@ -102,7 +102,7 @@ void RefitBedDips(GlobalModule& g) {
 // ---- Rotate Model ----------------------------------------------------------
 
 TurnMatrix ModelTurnMatrix(double angle) {
-  const double theta = angle / kDegPerRad;
+  const double theta = WithinOneTurn(angle) / kDegPerRad;
   return TurnMatrix{std::cos(-theta), std::cos(kQuarterTurn + theta), std::cos(kQuarterTurn - theta),
                     std::cos(-theta)};
 }
@@ -117,7 +117,7 @@ std::string CheckRotate(const GlobalModule& g, double angle, double cx, double c
 }
 
 void RotateModel(GlobalModule& g, double angle, double cx, double cy) {
-  const double theta = angle / kDegPerRad;
+  const double theta = WithinOneTurn(angle) / kDegPerRad;
   Carry(g, Turn{ModelTurnMatrix(angle), cx, cy});
 
   const Int nr = std::clamp<Int>(g.nr, 0, kMaxSegments);

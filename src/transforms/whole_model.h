@@ -77,7 +77,13 @@ void RefitBedDips(GlobalModule& g);
 
 // ---- Rotate Model --------------------------------------------------------
 
-// The turning matrix for an angle in degrees, built with the model's own
+// An angle in degrees as what is left of it over whole turns, with its sign:
+// exact, so every angle under a turn stays as it is. Far beyond a turn the
+// quarter turn that the matrix adds to the angle would be lost in rounding,
+// and the matrix would lay every point on one line.
+inline double WithinOneTurn(double degrees) { return std::fmod(degrees, 360.0); }
+
+// The turning matrix for an angle in degrees (taken within one turn), built with the model's own
 // quarter-turn literal: off the diagonal it differs from -sin and +sin of the
 // angle by up to about 5e-13 (4.8e-13 at an angle of 0).
 struct TurnMatrix {
@@ -86,7 +92,7 @@ struct TurnMatrix {
 TurnMatrix ModelTurnMatrix(double angle);
 
 // Turns every carried point by `angle` degrees (positive: clockwise on the
-// screen) about (cx, cy), then re-derives the fault's segment slopes and
+// screen; taken within one turn) about (cx, cy), then re-derives the fault's segment slopes and
 // angles, the kink slopes 1..nr-1, the trishear-zone boundaries and every
 // intercept; while `dbeds` is set the forward beds' dips are refitted.
 void RotateModel(GlobalModule& g, double angle, double cx, double cy);

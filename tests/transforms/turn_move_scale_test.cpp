@@ -183,6 +183,50 @@ TEST(RotateModel, BedDipsAreRefittedOnlyWhileAdHocBedsArePresent) {
   }
 }
 
+// An angle of many turns turns the model as its remainder within one turn:
+// bit for bit the same model, and the distances between its points kept. A
+// turn of 1e20 degrees once built its matrix from cosines that no longer told
+// the angle from a quarter turn away, and laid every point on one line.
+TEST(RotateModel, AnAngleOfManyTurnsTurnsByItsRemainderWithinOneTurn) {
+  struct Case {
+    double angle, remainder;
+  };
+  // 1e20 and 1e16 leave 280 over whole turns (10^n is 1 more than a multiple
+  // of 9, and a multiple of 40).
+  const Case cases[] = {{1e20, 280.0}, {-1e20, -280.0}, {1e16, 280.0}, {7200.5, 0.5}};
+  for (const Case& c : cases) {
+    Model turned;
+    SetDefaultValues(turned, 565);
+    const GlobalModule before = turned.G;
+    const Vertex tip = before.xyf[2];
+    // The first bend's far end as the centre: the tip moves too.
+    const Vertex centre = before.xyf[1];
+    ASSERT_EQ(CheckRotate(turned.G, c.angle, centre.x, centre.y), "") << c.angle;
+    RotateModel(turned.G, c.angle, centre.x, centre.y);
+    Model reference;
+    SetDefaultValues(reference, 565);
+    RotateModel(reference.G, c.remainder, centre.x, centre.y);
+    EXPECT_TRUE(turned == reference) << c.angle;
+
+    // Distances from the tip to the far end of the fault and to points of
+    // every bed stay as they were.
+    const GlobalModule& g = turned.G;
+    auto expectKept = [&](Vertex a0, Vertex b0, Vertex a1, Vertex b1, const char* what) {
+      const double d0 = std::hypot(a0.x - b0.x, a0.y - b0.y);
+      const double d1 = std::hypot(a1.x - b1.x, a1.y - b1.y);
+      EXPECT_NEAR(d1, d0, 1e-9 * d0) << c.angle << " " << what;
+    };
+    expectKept(before.xyf[1], tip, g.xyf[1], g.xyf[2], "fault");
+    ASSERT_GE(before.nbeds, 1);
+    for (Int i = 1; i <= before.nbeds; ++i) {
+      const Int n = before.bed[static_cast<size_t>(i)].nPts;
+      ASSERT_GE(n, 2);
+      expectKept(before.beds(i, 1), before.beds(i, n), g.beds(i, 1), g.beds(i, n), "bed ends");
+      expectKept(tip, before.beds(i, n / 2), g.xyf[2], g.beds(i, n / 2), "tip to bed");
+    }
+  }
+}
+
 TEST(RefitBedDips, BedsWithoutALineKeepTheirDip) {
   struct Case {
     const char* what;
