@@ -444,6 +444,32 @@ TEST_F(Picture1, TypedOffsetsAreModelUnitsAndTheRotationIsAbsolute) {
   d->PushButton2->click();
 }
 
+// A rotation of many turns is what is left of it over whole turns: 1e20
+// degrees turns the picture exactly as 280 does (10^n is 1 more than a
+// multiple of 9, and a multiple of 40), and the dialog shows that angle.
+TEST_F(Picture1, ARotationOfManyTurnsTurnsByItsRemainderWithinOneTurn) {
+  Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
+  struct Case {
+    const char* typed;
+    double remainder;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"1e20", 280.0, "280.0"}, {"-1e20", -280.0, "-280.0"}, {"7200.5", 0.5, "0.5"}, {"-359.9", -359.9, "-359.9"}};
+  for (const Case& c : cases) {
+    ScanScalePositionDialog* d = Dialog();
+    d->CheckBox1->setChecked(false);
+    d->TextField4->setText(QLatin1String(c.typed));
+    d->PushButton1->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.messages.isEmpty()) << c.typed;
+    EXPECT_EQ(V().pix.rotation, -c.remainder / 57.2957795131) << c.typed;
+    d = Dialog();
+    EXPECT_EQ(d->TextField4->text().toStdString(), c.shown) << c.typed;
+    d->PushButton2->click();
+  }
+}
+
 TEST_F(Picture1, AScaleOrRotationThatIsNoUsableNumberIsRefusedWithAMessage) {
   Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
   V().pix.scale = 1.5;
