@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "dialogs/dialog_util.h"
 #include "model/numtext.h"
 
 namespace brevan {
@@ -268,8 +269,7 @@ void ScanScalePositionDialog::Event_Open() {
   TextField3->setText(QStringLiteral("0"));
   TextField4->setText(QString::fromStdString(Format(pix.rotation * -kDegPerRad, "###.0")));
   RadioButton1->setChecked(true);
-  TextField1->selectAll();
-  TextField1->setFocus();
+  SelectForTyping(TextField1);
 }
 
 void ScanScalePositionDialog::PushButton1_Action() {

@@ -414,6 +414,23 @@ TEST_F(Picture1, TheDialogOpensWithTheScaleAndZeroOffsets) {
   d->PushButton2->click();
 }
 
+// A scale longer than its field shows its leading digits, selected whole so
+// that typing replaces it.
+TEST_F(Picture1, AScaleLongerThanItsFieldShowsItsLeadingDigits) {
+  Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
+  V().pix.scale = 10000.0;
+  ScanScalePositionDialog* d = Dialog();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+  QLineEdit* field = d->TextField1;
+  ASSERT_EQ(field->text(), QStringLiteral("1000000.0"));
+  ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width());
+  EXPECT_EQ(field->cursorPosition(), 0);
+  EXPECT_EQ(field->selectedText(), field->text());
+  EXPECT_TRUE(field->hasFocus());
+  d->grab().save(QStringLiteral("/tmp/brevan_picture_scale_leading.png"));
+  d->PushButton2->click();
+}
+
 TEST_F(Picture1, TypedOffsetsAreModelUnitsAndTheRotationIsAbsolute) {
   Open(Save(Filled(40, 30, Qt::green), "a.png", "PNG"));
   G().scale = 2.0;
