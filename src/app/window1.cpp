@@ -287,6 +287,8 @@ void Window1::BuildControls() {
   GridSearchListbox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   GridSearchListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   GridSearchListbox->SetColumnPercents({10, 20, 17.5, 17.5, 17.5, 17.5});
+  // A best value may have seventeen digits: it is shown whole.
+  GridSearchListbox->FitColumnsToText();
   Label5 = BoldLabel(QStringLiteral("Grid Search"), GroupBox1, "Label5");
   groupLayout->Add(Label5, QRect(10, 302, 200, 18), LockLeft | LockBottom);
   groupLayout->Add(GridSearchListbox, QRect(10, 322, 530, 259), LockLeft | LockRight | LockBottom);
@@ -317,10 +319,10 @@ void Window1::BuildControls() {
   windowLayout->Add(Label6, QRect(20, 636, 160, 14), LockLeft | LockBottom);
 
   // List rows as compact as their text; the columns fill the width, so no
-  // horizontal scroll bar.
+  // horizontal scroll bar, but for results too wide for a narrowed window.
   for (InfoTable* table : {ListboxBeds, ListboxStrain, GridSearchListbox}) {
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(table == GridSearchListbox ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   }
 
   view_.ScrollBarX = ScrollBarX;

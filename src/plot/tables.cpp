@@ -65,24 +65,104 @@ QString Degrees(double v) { return Q(Format(v, "-##.0")) + QStringLiteral("\u00B
 
 InfoTable::InfoTable(QWidget* parent) : QTableWidget(parent) {}
 
+InfoTable::~InfoTable() {
+  if (fitText_) disconnect(model(), nullptr, this, nullptr);
+}
+
 void InfoTable::SetColumnPercents(std::vector<double> percents) {
   percents_ = std::move(percents);
   ApplyColumnPercents();
 }
 
-void InfoTable::ApplyColumnPercents() {
-  // Column edges are rounded, not the widths, so the columns add up to the
-  // visible width exactly.
-  const double width = viewport()->width();
-  const int n = std::min(columnCount(), static_cast<int>(percents_.size()));
-  double share = 0.0;
+namespace {
+
+// Widths in proportion to `shares` adding up to `total`: the edges are
+// rounded, not the widths, so that nothing is lost or gained to rounding.
+std::vector<int> Shares(const std::vector<double>& shares, double whole, double total) {
+  std::vector<int> widths(shares.size(), 0);
+  double sum = 0.0;
   long edge = 0;
-  for (int c = 0; c < n; ++c) {
-    share += percents_[static_cast<size_t>(c)];
-    long next = std::lround(width * share / 100.0);
-    setColumnWidth(c, static_cast<int>(std::max(0L, next - edge)));
+  for (size_t c = 0; c < shares.size(); ++c) {
+    sum += shares[c];
+    const long next = whole > 0.0 ? std::lround(total * sum / whole) : 0L;
+    widths[c] = static_cast<int>(std::max(0L, next - edge));
     edge = next;
   }
+  return widths;
+}
+
+}  // namespace
+
+std::vector<int> InfoTable::ColumnWidths(int width) const {
+  const int n = std::min(columnCount(), static_cast<int>(percents_.size()));
+  std::vector<int> widths =
+      Shares(std::vector<double>(percents_.begin(), percents_.begin() + n), 100.0, static_cast<double>(width));
+  if (!fitText_ || static_cast<int>(textNeeds_.size()) < n) return widths;
+
+  // What the narrow columns lack and what the others can spare.
+  long lacking = 0, spare = 0;
+  std::vector<double> spares(static_cast<size_t>(n), 0.0);
+  for (size_t c = 0; c < static_cast<size_t>(n); ++c) {
+    const int need = textNeeds_[c];
+    if (need > widths[c]) lacking += need - widths[c];
+    else spares[c] = widths[c] - need;
+    spare += static_cast<long>(spares[c]);
+  }
+  if (lacking == 0) return widths;
+  // Too narrow for all the texts: each column as wide as its text, and the
+  // table scrolls across.
+  if (spare < lacking) return std::vector<int>(textNeeds_.begin(), textNeeds_.begin() + n);
+  const std::vector<int> given = Shares(spares, static_cast<double>(spare), static_cast<double>(lacking));
+  for (size_t c = 0; c < static_cast<size_t>(n); ++c)
+    widths[c] = std::max(widths[c] - given[c], textNeeds_[c]);
+  return widths;
+}
+
+void InfoTable::ApplyColumnPercents() {
+  const std::vector<int> widths = ColumnWidths(viewport()->width());
+  for (size_t c = 0; c < widths.size(); ++c) setColumnWidth(static_cast<int>(c), widths[c]);
+}
+
+void InfoTable::FitColumnsToText() {
+  if (fitText_) return;
+  fitText_ = true;
+  connect(model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { MeasureTexts(from.row(), to.row()); });
+  for (auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::columnsInserted,
+                      &QAbstractItemModel::columnsRemoved})
+    connect(model(), signal, this, [this] { RemeasureTexts(); });
+  connect(model(), &QAbstractItemModel::modelReset, this, [this] { RemeasureTexts(); });
+  RemeasureTexts();
+}
+
+void InfoTable::RemeasureTexts() {
+  textNeeds_.assign(static_cast<size_t>(columnCount()), 0);
+  MeasureTexts(0, rowCount() - 1);
+  ApplyColumnPercents();
+}
+
+void InfoTable::MeasureTexts(int first, int last) {
+  if (!fitText_) return;
+  if (static_cast<int>(textNeeds_.size()) != columnCount()) textNeeds_.assign(static_cast<size_t>(columnCount()), 0);
+  // The width the cell's delegate asks for: its text and the margins the
+  // style keeps on either side.
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  bool widened = false;
+  for (int r = std::max(first, 0); r <= last && r < rowCount(); ++r) {
+    for (int c = 0; c < columnCount(); ++c) {
+      const QTableWidgetItem* cell = item(r, c);
+      if (!cell || cell->text().isEmpty()) continue;
+      const QModelIndex index = indexFromItem(cell);
+      const int need = itemDelegateForIndex(index)->sizeHint(option, index).width();
+      int& known = textNeeds_[static_cast<size_t>(c)];
+      if (need > known) {
+        known = need;
+        widened = true;
+      }
+    }
+  }
+  if (widened) ApplyColumnPercents();
 }
 
 void InfoTable::resizeEvent(QResizeEvent* event) {

@@ -24,12 +24,22 @@ namespace brevan {
 class InfoTable : public QTableWidget {
  public:
   explicit InfoTable(QWidget* parent = nullptr);
+  // The cells go after this part of the table: their signals are let go first.
+  ~InfoTable() override;
 
   void SetColumnPercents(std::vector<double> percents);
   const std::vector<double>& columnPercents() const { return percents_; }
 
   // Applies the percent widths to the current width.
   void ApplyColumnPercents();
+
+  // From now on, a column too narrow for its widest cell text widens to show it
+  // whole, taking the room from the columns that have more than their texts
+  // need, in proportion to what each can spare; while every text fits, the
+  // percent widths stand. When the texts together need more than the width,
+  // each column is as wide as its widest text and the table scrolls across
+  // (its horizontal scroll bar is to be shown as needed).
+  void FitColumnsToText();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -39,7 +49,15 @@ class InfoTable : public QTableWidget {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  // The widest cell text of each column with the cell's margins, widened by
+  // the texts of rows first..last; Remeasure measures every row afresh.
+  void MeasureTexts(int first, int last);
+  void RemeasureTexts();
+  std::vector<int> ColumnWidths(int width) const;
+
   std::vector<double> percents_;
+  bool fitText_ = false;
+  std::vector<int> textNeeds_;
 };
 
 // Striping, selection mode and read-only cells shared by the Info tables.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -337,6 +338,46 @@ TEST_F(GridSearchUi, ShortSearchToItsReport) {
   w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_result.png"));
   w->TabPanel1->setValue(1);
   w->grab().save(QStringLiteral("/tmp/brevan_gridsearch_info.png"));
+}
+
+// Every value of the results table shows whole in its column, the start
+// tips of the Catskill search (numbers of seventeen digits) among them, at the
+// window's laid-out size and when it is made narrower.
+TEST_F(GridSearchUi, EveryResultShowsWholeInItsColumn) {
+  CatskillBed();
+  c->SetThreads(1);
+  Dialog(kCatskill)->PushButton1->click();
+  ASSERT_TRUE(WaitForFinish(1));
+  w->TabPanel1->setValue(1);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QTableWidget* table = w->GridSearchListbox;
+  const QString initTipX = table->item(6, 2)->text();
+  ASSERT_EQ(table->item(6, 1)->text(), QStringLiteral("Init Tip X"));
+  ASSERT_GE(initTipX.size(), 15) << initTipX.toStdString();
+  const QSize laidOut = w->size();
+  // Narrowed by 200 the columns with room to spare give it up; by 500 the
+  // table scrolls across.
+  for (const QSize size : {laidOut, QSize(laidOut.width() - 200, laidOut.height()),
+                           QSize(laidOut.width() - 500, laidOut.height())}) {
+    w->resize(size);
+    QApplication::processEvents();
+    const std::string at = std::to_string(w->width()) + " wide";
+    table->grab().save(QStringLiteral("/tmp/brevan_gridsearch_results_") + QString::number(w->width()) +
+                       QStringLiteral(".png"));
+    // The room a cell gives its text: the column less the margin the style
+    // keeps on each side; a text wider than that is cut short.
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const QFontMetricsF metrics(table->font());
+    for (int r = 0; r < table->rowCount(); ++r) {
+      for (int col = 0; col < table->columnCount(); ++col) {
+        const QTableWidgetItem* item = table->item(r, col);
+        if (!item || item->text().isEmpty()) continue;
+        EXPECT_LE(metrics.horizontalAdvance(item->text()), table->columnWidth(col) - 2 * margin)
+            << at << ": row " << r << " column " << col << " \"" << item->text().toStdString() << "\"";
+      }
+    }
+  }
 }
 
 TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
