@@ -3,6 +3,7 @@
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/window1.h"
+#include "digitize/digitizer.h"
 #include "gridsearch/ui/controller.h"
 
 namespace brevan {
@@ -29,6 +30,10 @@ GridSearchController* InstallGridSearch(Window1& w) {
   c.fillBedsListBox = [win] { win->FillBedsListBox(); };
   c.stopRun = [win] { win->StopRun(); };
   c.holdModel = [win](bool held) { win->SetModelHeld(held); };
+  c.drawingUnderway = [win] {
+    const Digitizer* d = win->digitizer();
+    return d && d->DrawingUnderway();
+  };
 
   auto* controller = new GridSearchController(std::move(c));
   w.SetMenuHandler(QStringLiteral("RestoreGridSearchParams"),

@@ -47,6 +47,9 @@ class Digitizer : public QObject {
   // New Model and Start New Fault hand a multi-bend fault to the canvas: the
   // fault prompt, the window in front, the keyboard focus on the canvas.
   void StartFaultDrawing();
+  // A fault or an ad hoc bed is being drawn with the mouse (from its start
+  // until it is finished).
+  bool DrawingUnderway() const { return c_.view.DrawingMBfault || c_.view.DrawingBedWithMouse; }
 
   ScanScalePositionDialog* pictureDialog() const { return pictureDialog_; }
   MoveDefBeds* moveDialog() const { return moveDialog_; }

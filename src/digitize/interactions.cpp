@@ -93,12 +93,14 @@ void FaultDrawInteraction::Ended(DrawOutcome outcome) {
     c_.message(QStringLiteral("There is no room for another fault vertex: the fault ends at its last vertex."));
 }
 
+bool FaultDrawInteraction::RefusesPress() {
+  if (!c_.view.DrawingMBfault || !ModelHeld(c_)) return false;
+  if (c_.message) c_.message(QString::fromLatin1(kModelHeld));
+  return true;
+}
+
 void FaultDrawInteraction::Press(int x, int y) {
-  if (!c_.view.DrawingMBfault) return;
-  if (ModelHeld(c_)) {
-    if (c_.message) c_.message(QString::fromLatin1(kModelHeld));
-    return;
-  }
+  if (!c_.view.DrawingMBfault || ModelHeld(c_)) return;
   FaultDrawing f = State();
   Ended(FaultPress(c_.model.G, f, StoredPoint(c_.view, x, y)));
 }
@@ -333,6 +335,9 @@ bool PointerReadout::Wheel(int deltaX, int deltaY) {
 // Dispatcher
 
 bool CanvasDispatcher::MouseDown(int x, int y, QMouseEvent* event) {
+  // Not even the press point is kept: the fault drawn so far is shown from it.
+  refusedPress_ = fault_.RefusesPress();
+  if (refusedPress_) return true;
   ViewState& v = c_.view;
   const Qt::KeyboardModifiers mods = event ? event->modifiers() : Qt::NoModifier;
   const bool alt = mods.testFlag(Qt::AltModifier);
@@ -351,6 +356,7 @@ bool CanvasDispatcher::MouseDown(int x, int y, QMouseEvent* event) {
 }
 
 void CanvasDispatcher::MouseDrag(int x, int y, Qt::KeyboardModifiers modifiers) {
+  if (refusedPress_) return;
   ViewState& v = c_.view;
   v.Xnow = x;
   v.Ynow = y;
@@ -365,6 +371,10 @@ void CanvasDispatcher::MouseDrag(int x, int y, Qt::KeyboardModifiers modifiers) 
 }
 
 void CanvasDispatcher::MouseUp(int x, int y) {
+  if (refusedPress_) {
+    refusedPress_ = false;
+    return;
+  }
   fault_.Release(x, y);
   bed_.Release(x, y);
   picture_.Release(x, y);

@@ -45,6 +45,9 @@ class PictureDragInteraction {
 class FaultDrawInteraction {
  public:
   FaultDrawInteraction(DigitizeContext& c, Prompts& prompts) : c_(c), prompts_(prompts) {}
+  // True, after the message, when a fault is being drawn while a grid search
+  // holds the model: the press is refused whole, with its drag and release.
+  bool RefusesPress();
   void Press(int x, int y);
   void Drag(int x, int y);
   void Release(int x, int y);
@@ -166,6 +169,9 @@ class CanvasDispatcher {
   std::vector<Interaction> extra_;
   // The press was a right-click: its release opens the Plot menu.
   bool menuAtRelease_ = false;
+  // The press was refused: nothing follows it, down to its release, so that
+  // the drawing stays as it was.
+  bool refusedPress_ = false;
 };
 
 }  // namespace brevan

@@ -237,6 +237,49 @@ TEST_F(FaultDrawing1, ADrawnFaultIsKeptAndFileNewPutsItBack) {
     if (auto* dialog = qobject_cast<QDialog*>(top)) dialog->reject();
 }
 
+// While a grid search holds the model, a press on a fault being drawn is
+// refused whole: the drawing, on the canvas and in the model, stays as it
+// was, and given back the drawing goes on from where it stood.
+TEST_F(FaultDrawing1, ARefusedPressLeavesTheDrawingAsItWas) {
+  struct Case {
+    const char* what;
+    int bends;  // clicked after the first segment
+  };
+  for (const Case c : {Case{"first segment", 0}, Case{"one bend", 1}}) {
+    Arm();
+    DragOut(100, 300, 200, 250);
+    if (c.bends > 0) Click(300, 240);
+    canvas->repaint();
+    const QImage shown = canvas->grab().toImage();
+    const Model before = app->model();
+    const ViewState view = V();
+
+    w->SetModelHeld(true);
+    prompter.messages.clear();
+    Press(150, 120);
+    Drag(170, 100);
+    Release(180, 90);
+    EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kModelHeld)}) << c.what;
+    EXPECT_TRUE(app->model() == before) << c.what;
+    EXPECT_EQ(V().Xdown, view.Xdown) << c.what;
+    EXPECT_EQ(V().Ydown, view.Ydown) << c.what;
+    EXPECT_EQ(V().Xnow, view.Xnow) << c.what;
+    EXPECT_EQ(V().Ynow, view.Ynow) << c.what;
+    EXPECT_FALSE(V().draggingMouse) << c.what;
+    canvas->repaint();
+    EXPECT_TRUE(canvas->grab().toImage() == shown) << c.what;
+
+    w->SetModelHeld(false);
+    Click(400, 220);
+    const Int nr = 2 + c.bends;
+    EXPECT_EQ(G().nr, nr) << c.what;
+    EXPECT_EQ(G().xyf[2], (Vertex{200, 250})) << c.what;
+    EXPECT_EQ(G().xyf[static_cast<size_t>(nr + 1)], (Vertex{400, 220})) << c.what;
+    Click(400, 220);  // the end
+    EXPECT_FALSE(V().DrawingMBfault) << c.what;
+  }
+}
+
 TEST_F(FaultDrawing1, ARealDoubleClickAddsTheTipAndEndsTheFault) {
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

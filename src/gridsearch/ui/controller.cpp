@@ -44,6 +44,9 @@ const QString kSaveInterim =
 
 }  // namespace
 
+const char* const GridSearchController::kDrawingUnderway =
+    "A fault or a bed is being drawn with the mouse. Please finish drawing it before starting a grid search.";
+
 GridSearchController::GridSearchController(GridSearchContext ctx)
     : QObject(ctx.window), c_(std::move(ctx)), ticks_(MonotonicTicks) {
   setObjectName(QStringLiteral("GridSearchController"));
@@ -76,12 +79,19 @@ void GridSearchController::Hold(bool held) {
   if (c_.holdModel) c_.holdModel(held);
 }
 
+bool GridSearchController::RefuseWhileDrawing(QWidget* parent) {
+  if (!c_.drawingUnderway || !c_.drawingUnderway()) return false;
+  Tell(parent, QString::fromLatin1(kDrawingUnderway));
+  return true;
+}
+
 bool GridSearchController::RestoreGridSearchParams_Action() {
   if (dialog_ && dialog_->isVisible()) {
     dialog_->raise();
     dialog_->activateWindow();
     return true;
   }
+  if (RefuseWhileDrawing(c_.window)) return false;
   auto* dialog = new GridSearchWindow(c_.window, [this](const GridSearchDialogInput& in) { return DialogOK(in); });
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
@@ -107,6 +117,7 @@ bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
     Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, QString::fromLatin1(kSearchRunning));
     return false;
   }
+  if (RefuseWhileDrawing(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window)) return false;
   // The search replaces the beds and the fault the run is moving.
   Call(c_.stopRun);
   const DialogOutcome outcome = GridSearchDialogOK(in, gs_, c_.model);
@@ -134,6 +145,7 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
     Tell(c_.window, QString::fromLatin1(kSearchRunning));
     return false;
   }
+  if (RefuseWhileDrawing(c_.window)) return false;
   const QString path =
       c_.openFile ? c_.openFile(QStringLiteral("Resume Grid Search"), c_.textFilter) : QString();
   if (path.isEmpty()) return false;

@@ -41,7 +41,8 @@ class GridSearchController : public QObject {
   // A search was handed to the threads and has not come back yet.
   bool Running() const { return run_ != nullptr; }
 
-  // The commands.
+  // The commands. While a fault or a bed is being drawn with the mouse both
+  // refuse with kDrawingUnderway, and so does the dialog's OK.
   bool RestoreGridSearchParams_Action();
   bool RestoreResumeGridSearch_Action();
 
@@ -68,6 +69,8 @@ class GridSearchController : public QObject {
   // The finishing sequences run so far.
   int finishings() const { return finishings_; }
 
+  static const char* const kDrawingUnderway;
+
  private:
   void HandBack();
   void Finish();
@@ -75,6 +78,8 @@ class GridSearchController : public QObject {
   Int ModelCount() const;
   void Tell(QWidget* parent, const QString& text);
   void Hold(bool held);
+  // Tells the user over `parent` and returns true while a drawing is underway.
+  bool RefuseWhileDrawing(QWidget* parent);
 
   GridSearchContext c_;
   Grid_Search gs_;

@@ -52,6 +52,9 @@ struct GridSearchContext {
   // written, then gives it back (false); while it holds it the window
   // refuses every command that would change the model or its beds.
   std::function<void(bool held)> holdModel;
+  // True while a fault or an ad hoc bed is being drawn with the mouse: no
+  // search starts from a half-drawn one.
+  std::function<bool()> drawingUnderway;
 };
 
 }  // namespace brevan

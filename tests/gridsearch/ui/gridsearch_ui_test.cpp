@@ -34,6 +34,7 @@
 #include "app/prompter.h"
 #include "app/window1.h"
 #include "app/wire_gridsearch.h"
+#include "digitize/digitizer.h"
 #include "files/adhoc_file.h"
 #include "files/fields.h"
 #include "gridsearch/report.h"
@@ -415,6 +416,49 @@ TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
             QStringList{QStringLiteral("Do you want to save the interim results so that you can resume later?")});
   EXPECT_TRUE(History().contains(QStringLiteral("Grid Search #1")));
   EXPECT_EQ(Rows().size(), 9u);
+}
+
+// No search starts under a fault or an ad hoc bed being drawn with the
+// mouse: both commands and the dialog's OK say so, and nothing changes. Once
+// the drawing is finished the search starts.
+TEST_F(GridSearchUi, NoSearchStartsWhileAFaultOrBedIsBeingDrawn) {
+  CatskillBed();
+  c->SetThreads(1);
+  const QString drawing = QString::fromLatin1(GridSearchController::kDrawingUnderway);
+  struct Case {
+    const char* what;
+    bool fault;
+  };
+  for (const Case k : {Case{"fault", true}, Case{"bed", false}}) {
+    if (k.fault) w->view().DrawingMBfault = true;
+    else ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+    ASSERT_TRUE(w->digitizer()->DrawingUnderway()) << k.what;
+    const Model before = app->model();
+    prompter.messages.clear();
+    prompter.opens = {Path("none.txt")};
+    w->Dispatch(QStringLiteral("RestoreGridSearchParams"));
+    EXPECT_FALSE(c->OpenDialog() && c->OpenDialog()->isVisible()) << k.what;
+    w->Dispatch(QStringLiteral("RestoreResumeGridSearch"));
+    EXPECT_EQ(prompter.opens.size(), 1u) << k.what;  // no file dialog
+    EXPECT_EQ(prompter.messages, (QStringList{drawing, drawing})) << k.what;
+    EXPECT_FALSE(c->Running()) << k.what;
+    EXPECT_FALSE(w->ModelHeld()) << k.what;
+    EXPECT_TRUE(app->model() == before) << k.what;
+    w->view().DrawingMBfault = w->view().DrawingBedWithMouse = false;
+  }
+
+  // A drawing begun while the dialog is open (it is window-modal, so only
+  // past the window) is refused at its OK; the dialog stays open.
+  GridSearchWindow* d = Dialog(kCatskill);
+  w->view().DrawingBedWithMouse = true;
+  prompter.messages.clear();
+  d->PushButton1->click();
+  EXPECT_EQ(prompter.messages, QStringList{drawing});
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_FALSE(c->Running());
+  w->view().DrawingBedWithMouse = false;
+  d->PushButton1->click();
+  EXPECT_TRUE(WaitForFinish(1));
 }
 
 TEST_F(GridSearchUi, TheModelIsTheSearchsUntilItsReport) {
