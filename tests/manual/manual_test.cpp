@@ -1,14 +1,18 @@
 // The manual: its text names every item of the menu bar with the item's
 // shortcut, the built "BVT manual.pdf" opens and holds its figures and that
 // text, and Help opens it where the build put it.
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <functional>
@@ -21,6 +25,8 @@
 #include "app/app.h"
 #include "app/menu_bar.h"
 #include "app/prompter.h"
+#include "tools/manual/outline.h"
+#include "tools/manual/pages.h"
 
 #include <poppler-qt6.h>
 
@@ -467,6 +473,37 @@ TEST_F(BuiltManual, KeepsAParagraphThatEndsInAColonWithTheExampleAfterIt) {
   }
 }
 
+// Every link on page `page` (from 0) leads where its text says: a heading's
+// name to the page of that heading (`pageOf`), a page number to that page.
+// Adds the links over names and over numbers to `names` and `numbers`.
+void CheckLinks(Poppler::Document& document, int page, const std::map<QString, int>& pageOf, int* names,
+                int* numbers) {
+  std::unique_ptr<Poppler::Page> shown(document.page(page));
+  ASSERT_TRUE(shown);
+  const QSizeF size = shown->pageSizeF();
+  for (const auto& link : shown->links()) {
+    if (link->linkType() != Poppler::Link::Goto) continue;
+    const auto* go = static_cast<const Poppler::LinkGoto*>(link.get());
+    const QRectF area = go->linkArea().normalized();
+    const QString said = shown->text(QRectF(area.left() * size.width(), area.top() * size.height(),
+                                            area.width() * size.width(), area.height() * size.height()))
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
+    bool isNumber = false;
+    const int number = said.toInt(&isNumber);
+    if (isNumber) {
+      ++*numbers;
+      EXPECT_EQ(go->destination().pageNumber(), number) << "a link on page " << page + 1 << " marked " << number;
+    } else {
+      ++*names;
+      const auto found = pageOf.find(said);
+      ASSERT_TRUE(found != pageOf.end()) << "a link on page " << page + 1 << " over text that is no heading: "
+                                         << said.toStdString();
+      EXPECT_EQ(go->destination().pageNumber(), found->second) << said.toStdString();
+    }
+  }
+}
+
 TEST_F(BuiltManual, CarriesAnOutlineOfItsHeadingsAndLinksFromItsContents) {
   // The PDF's outline holds every heading, sections under their chapters,
   // each leading to the page the heading stands on; every link on the
@@ -498,33 +535,122 @@ TEST_F(BuiltManual, CarriesAnOutlineOfItsHeadingsAndLinksFromItsContents) {
     EXPECT_EQ(destination[name], PageOfHeading(pages, name)) << name.toStdString();
   }
 
+  // The contents run over the first page and perhaps the second.
   std::map<QString, int> pageOf;
   for (const auto& [name, level] : headings) pageOf[name] = PageOfHeading(pages, name);
-  std::unique_ptr<Poppler::Page> front(document->page(0));
-  ASSERT_TRUE(front);
-  const QSizeF size = front->pageSizeF();
   int names = 0, numbers = 0;
-  for (const auto& link : front->links()) {
-    if (link->linkType() != Poppler::Link::Goto) continue;
-    const auto* go = static_cast<const Poppler::LinkGoto*>(link.get());
-    const QRectF area = go->linkArea().normalized();
-    const QString said = front->text(QRectF(area.left() * size.width(), area.top() * size.height(),
-                                            area.width() * size.width(), area.height() * size.height()))
-                             .normalized(QString::NormalizationForm_KC)
-                             .simplified();
-    bool isNumber = false;
-    const int number = said.toInt(&isNumber);
-    if (isNumber) {
-      ++numbers;
-      EXPECT_EQ(go->destination().pageNumber(), number) << "a contents link marked " << number;
-    } else {
-      ++names;
-      ASSERT_TRUE(pageOf.count(said)) << "a contents link over text that is no heading: " << said.toStdString();
-      EXPECT_EQ(go->destination().pageNumber(), pageOf[said]) << said.toStdString();
-    }
-  }
+  for (int page = 0; page < 2; ++page) CheckLinks(*document, page, pageOf, &names, &numbers);
   EXPECT_GE(names, 10);
   EXPECT_GE(numbers, 10);
+}
+
+// A text of the test's own laid out into a PDF as the manual's tool lays
+// out the manual, its outline and links added.
+class LaidOutText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QString::fromLatin1(BREVAN_PDFTOTEXT).isEmpty())
+      GTEST_SKIP() << "poppler's pdftotext is needed (package poppler-utils)";
+    ASSERT_TRUE(folder.isValid());
+  }
+
+  // Writes the PDF of `markdown` and returns its path.
+  QString Lay(const QString& markdown) {
+    QTextDocument doc;
+    QFont font = doc.defaultFont();
+    font.setPointSizeF(10.0);
+    doc.setDefaultFont(font);
+    doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    manual::KeepPathsWhole(doc, manual::MenuPaths());
+    QByteArray pdf;
+    manual::Printed printed;
+    {
+      QBuffer buffer(&pdf);
+      buffer.open(QIODevice::WriteOnly);
+      QPdfWriter writer(&buffer);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setResolution(300);
+      printed = manual::PrintPaged(doc, writer);
+    }
+    EXPECT_EQ(printed.warnings, QStringList{});
+    QString error;
+    const QByteArray linked = manual::WithOutlineAndLinks(pdf, printed, &error);
+    EXPECT_FALSE(linked.isEmpty()) << error.toStdString();
+    const QString path = folder.filePath(QStringLiteral("laid.pdf"));
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(linked) == linked.size());
+    return path;
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(LaidOutText, RunsContentsLongerThanTheRestOfTheFirstPageOnToTheNext) {
+  // Fourteen chapters of two sections each: more entries than the first
+  // page holds below the title's long paragraph, fewer than a page holds.
+  QString markdown = QStringLiteral("# A manual\n\n") +
+                     QStringLiteral("The opening paragraph says what the text is about. ").repeated(40) +
+                     QStringLiteral("\n\n");
+  for (char c = 'A'; c < 'A' + 14; ++c) {
+    const QString name = QString(QLatin1Char(c));
+    markdown += QStringLiteral("# Chapter %1\n\nText of the chapter.\n\n").arg(name);
+    for (const char* section : {"one", "two"})
+      markdown += QStringLiteral("## Section %1 %2\n\n%3\n\n")
+                      .arg(name, QLatin1String(section), QStringLiteral("Text of the section. ").repeated(40));
+  }
+  const QString pdf = Lay(markdown);
+  const std::vector<std::pair<QString, int>> headings = Headings(markdown);
+  ASSERT_EQ(headings.size(), 42u);
+  const QStringList pages = PdfPages(pdf, true);
+  ASSERT_GE(pages.size(), 3);
+  // The first page holds the contents' heading and their first entries; the
+  // entries run on, in order, each with its heading's page.
+  EXPECT_GE(PageHoldingAll({pages[0]}, {QStringLiteral("Contents"), QStringLiteral("Chapter A"),
+                                        QStringLiteral("Section B two")}),
+            0)
+      << pages[0].toStdString();
+  const QString front = (pages[0] + QLatin1Char('\n') + pages[1]).simplified();
+  qsizetype at = front.indexOf(QStringLiteral("Contents"));
+  ASSERT_GE(at, 0);
+  std::map<QString, int> pageOf;
+  for (const auto& [heading, level] : headings) {
+    const QRegularExpression entry(QRegularExpression::escape(heading) + QStringLiteral(R"( (\d+)\b)"));
+    const auto found = entry.match(front, at);
+    ASSERT_TRUE(found.hasMatch()) << "not in the contents (or out of order): " << heading.toStdString();
+    at = found.capturedEnd();
+    pageOf[heading] = PageOfHeading(pages, heading);
+    EXPECT_EQ(found.captured(1).toInt(), pageOf[heading]) << heading.toStdString();
+  }
+  EXPECT_GE(front.indexOf(QStringLiteral("Section N two")), pages[0].simplified().size())
+      << "the contents fit on the first page: the text tests nothing";
+  // Every entry leads to its heading's page from its name and its number,
+  // on whichever page it stands.
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+  ASSERT_TRUE(document);
+  int names = 0, numbers = 0;
+  for (int page = 0; page < 2; ++page) CheckLinks(*document, page, pageOf, &names, &numbers);
+  EXPECT_EQ(names, 42);
+  EXPECT_EQ(numbers, 42);
+}
+
+TEST_F(LaidOutText, KeepsAReferenceWithItsPageOnOneLine) {
+  // "see *Alt-click on Linux desktops*" after lead-ins of every length: one
+  // of them puts the heading's hyphen at a line's end.
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n# Chapter\n\n");
+  constexpr int kParagraphs = 60;
+  for (int i = 0; i < kParagraphs; ++i)
+    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) +
+                QStringLiteral("and for the settings see *Alt-click on Linux desktops*, then more words follow.\n\n");
+  markdown += QStringLiteral("## Alt-click on Linux desktops\n\nThe section.\n");
+  const QStringList pages = PdfPages(Lay(markdown));
+  int whole = 0;
+  for (const QString& page : pages)
+    for (QString line : page.split(QLatin1Char('\n'))) {
+      line.remove(QChar(0x2060));
+      if (line.simplified().contains(QRegularExpression(QStringLiteral(R"(Alt-click on Linux desktops on page \d+)"))))
+        ++whole;
+    }
+  EXPECT_EQ(whole, kParagraphs);
 }
 
 // Records instead of showing or opening anything.

@@ -153,11 +153,17 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
 
 namespace {
 
+// The fewest entries of the contents left at the foot of a page: fewer go
+// with the rest to the next page.
+constexpr int kContentsRowsKept = 3;
+
 // Marks the layout leaves in the text: a heading's index (on its block), and
 // on text, the heading whose page the text shows and the heading it leads to.
 constexpr int kHeadingIndex = QTextFormat::UserProperty + 1;
 constexpr int kPageOf = QTextFormat::UserProperty + 2;
 constexpr int kLinkTo = QTextFormat::UserProperty + 3;
+// On the table of the contents.
+constexpr int kContents = QTextFormat::UserProperty + 4;
 
 // A stretch of the text the layout treats as one: a heading, a paragraph (or
 // a list item), a code block, a figure with its caption, or a table.
@@ -311,6 +317,9 @@ class Pager {
       case Unit::Code:
       case Unit::Table:
         if (firstPage == lastPage) return false;
+        // The contents run on from the first page to the next once a few of
+        // their entries stand on it.
+        if (IsContents(u) && RowsOnPage(u, firstPage) >= kContentsRowsKept) return false;
         return TryBreak(units, start, i, [&] {
           const auto now = Lines(units[i].first, units[i].last);
           return now.front().page != now.back().page;
@@ -369,6 +378,24 @@ class Pager {
 
   // Room (device pixels) at the foot of a page worth filling with text.
   double FloatRoom() const { return 3.0 * QFontMetricsF(laid_->defaultFont(), &device_).lineSpacing(); }
+
+  static bool IsContents(const Unit& u) {
+    auto* table = qobject_cast<QTextTable*>(u.frame);
+    return table && table->format().boolProperty(kContents);
+  }
+
+  // The rows of table `u` whose first cell starts on `page`.
+  int RowsOnPage(const Unit& u, int page) const {
+    auto* table = qobject_cast<QTextTable*>(u.frame);
+    if (!table) return 0;
+    int rows = 0;
+    for (int row = 0; row < table->rows(); ++row) {
+      const int at = table->cellAt(row, 0).firstPosition();
+      const auto lines = Lines(at, at);
+      if (!lines.empty() && lines.front().page == page) ++rows;
+    }
+    return rows;
+  }
 
   bool HasBreak(const Unit& u) const {
     if (auto* table = qobject_cast<QTextTable*>(u.frame))
@@ -563,6 +590,7 @@ void InsertContents(QTextDocument& doc, const std::vector<PrintedHeading>& headi
   format.setCellPadding(0.5);
   format.setBottomMargin(10.0);
   format.setCellSpacing(0.0);
+  format.setProperty(kContents, true);
   format.setWidth(QTextLength(QTextLength::PercentageLength, 70));
   format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 90),
                                     QTextLength(QTextLength::PercentageLength, 10)});
@@ -621,6 +649,10 @@ void MarkReferences(QTextDocument& doc, const std::vector<PrintedHeading>& headi
       references.push_back({from, to, found->second, format});
     }
   }
+  // A reference is read as one: the heading's name and "on page N" stand on
+  // one line, its spaces made non-breaking and a word joiner after each of
+  // its hyphens ("Alt-click").
+  const QString text = doc.toRawText();
   QTextCursor cursor(&doc);
   cursor.beginEditBlock();
   for (auto r = references.rbegin(); r != references.rend(); ++r) {
@@ -633,10 +665,25 @@ void MarkReferences(QTextDocument& doc, const std::vector<PrintedHeading>& headi
     QTextCharFormat plain = r->format;
     plain.setFontItalic(false);
     plain.clearProperty(kLinkTo);
-    cursor.insertText(QStringLiteral(" on") + kNoBreakSpace + QStringLiteral("page") + kNoBreakSpace, plain);
+    cursor.insertText(kNoBreakSpace + QStringLiteral("on") + kNoBreakSpace + QStringLiteral("page") + kNoBreakSpace,
+                      plain);
     plain.setProperty(kLinkTo, r->heading);
     plain.setProperty(kPageOf, r->heading);
     cursor.insertText(QStringLiteral("0"), plain);
+    // The name's own spaces and hyphens, from its end backwards so that
+    // positions hold.
+    for (int at = r->to - 1; at >= r->from; --at) {
+      const QChar c = text[at];
+      if (c == QLatin1Char(' ')) {
+        cursor.setPosition(at + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.setPosition(at, QTextCursor::KeepAnchor);
+        cursor.insertText(QString(kNoBreakSpace), format);
+      } else if (c == QLatin1Char('-') && (at + 1 >= r->to || text[at + 1] != kWordJoiner)) {
+        cursor.setPosition(at + 1);
+        cursor.insertText(QString(kWordJoiner), cursor.charFormat());
+      }
+    }
   }
   cursor.endEditBlock();
 }
