@@ -653,6 +653,38 @@ TEST_F(LaidOutText, KeepsAReferenceWithItsPageOnOneLine) {
   EXPECT_EQ(whole, kParagraphs);
 }
 
+// The lines of the PDF's pages, their spaces simplified and word joiners
+// left out.
+QStringList PdfLines(const QString& pdf) {
+  QStringList lines;
+  for (const QString& page : PdfPages(pdf))
+    for (QString line : page.split(QLatin1Char('\n'))) lines << line.remove(QChar(0x2060)).simplified();
+  return lines;
+}
+
+TEST_F(LaidOutText, KeepsADesktopsSettingsPathWholeWhereItFitsOnALine) {
+  // After lead-ins of every length a settings path that fits on a line
+  // stands whole on one; one longer than a line breaks after a ">" only,
+  // every caption whole.
+  const QString fits = QStringLiteral("System Settings > Window Management > Window Behavior > Window Actions");
+  const QStringList longer{QStringLiteral("Control Centre Of The Desktop"), QStringLiteral("Personal Settings Of The User"),
+                           QStringLiteral("Windows And Their Frames"), QStringLiteral("Mouse Buttons And Modifiers"),
+                           QStringLiteral("Moving Windows With The Mouse"), QStringLiteral("Modifier Key Held")};
+  constexpr int kParagraphs = 40;
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  for (int i = 0; i < kParagraphs; ++i) {
+    const QString lead = QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i);
+    markdown += lead + QStringLiteral("and open ") + fits + QStringLiteral(" and set the key.\n\n");
+    markdown += lead + QStringLiteral("and open ") + longer.join(QStringLiteral(" > ")) +
+                QStringLiteral(" and set the key.\n\n");
+  }
+  const QStringList lines = PdfLines(Lay(markdown));
+  for (const QString& whole : QStringList{fits} + longer)
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(whole); }),
+              kParagraphs)
+        << "broken inside a line: " << whole.toStdString();
+}
+
 // Records instead of showing or opening anything.
 class RecordingPrompter : public Prompter {
  public:

@@ -32,6 +32,9 @@ constexpr QChar kWordJoiner(0x2060);
 // 2 cm margins in the text's 96-per-inch units; the layout scales them to
 // the device.
 constexpr double kMargin = 2.0 / 2.54 * 96.0;
+// On a desktop's settings path, which may break after a ">" only when it is
+// longer than a line.
+constexpr int kSettingsPath = QTextFormat::UserProperty + 5;
 
 }  // namespace
 
@@ -137,6 +140,13 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
   edits.insert(joins.begin(), joins.end());
   QTextCursor cursor(&doc);
   cursor.beginEditBlock();
+  for (const auto& [from, to] : loose) {
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
+    QTextCharFormat path;
+    path.setProperty(kSettingsPath, true);
+    cursor.mergeCharFormat(path);
+  }
   for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
     const qsizetype at = *it;
     cursor.setPosition(static_cast<int>(at + 1));
@@ -532,6 +542,42 @@ void FitCodeSpans(QTextDocument& doc, QPagedPaintDevice& device) {
   }
 }
 
+// A desktop's settings path that fits on a line stands whole on one: its
+// spaces after ">" are made non-breaking too.
+void KeepShortSettingsPathsWhole(QTextDocument& doc, QPagedPaintDevice& device) {
+  const double lineWidth = device.width() - 2.0 * kMargin * device.logicalDpiX() / 96.0;
+  std::vector<int> spaces;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    for (auto f = b.begin(); !f.atEnd();) {
+      if (!f.fragment().charFormat().boolProperty(kSettingsPath)) {
+        ++f;
+        continue;
+      }
+      // A run of the path's fragments, measured in their fonts.
+      double width = 0;
+      std::vector<int> here;
+      for (; !f.atEnd() && f.fragment().charFormat().boolProperty(kSettingsPath); ++f) {
+        const QTextFragment fragment = f.fragment();
+        const QString text = fragment.text();
+        QFont font = fragment.charFormat().font().resolve(doc.defaultFont());
+        width += QFontMetricsF(font, &device).horizontalAdvance(text);
+        for (qsizetype i = 0; i < text.size(); ++i)
+          if (text[i] == QLatin1Char(' ')) here.push_back(fragment.position() + static_cast<int>(i));
+      }
+      if (width <= lineWidth) spaces.insert(spaces.end(), here.begin(), here.end());
+    }
+  }
+  QTextCursor cursor(&doc);
+  cursor.beginEditBlock();
+  for (auto at = spaces.rbegin(); at != spaces.rend(); ++at) {
+    cursor.setPosition(*at + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    cursor.setPosition(*at, QTextCursor::KeepAnchor);
+    cursor.insertText(QString(kNoBreakSpace), format);
+  }
+  cursor.endEditBlock();
+}
+
 // Whether `text` is what `heading` says, the layout's non-breaking spaces
 // and word joiners left aside.
 QString Plain(QString text) {
@@ -758,6 +804,7 @@ std::vector<PrintedLink> LinkPlaces(const Pager& pager, QTextDocument& laid, dou
 Printed PrintPaged(QTextDocument& doc, QPagedPaintDevice& device) {
   Printed printed;
   device.setPageMargins(QMarginsF(0, 0, 0, 0));
+  KeepShortSettingsPathsWhole(doc, device);
   FitCodeSpans(doc, device);
   printed.headings = MarkHeadings(doc);
   InsertContents(doc, printed.headings);

@@ -24,7 +24,8 @@ namespace brevan::manual {
 // and formula ("(largest − smallest) ÷ step + 1") in the text so that no line
 // breaks inside one: spaces become non-breaking, and a word joiner follows
 // every "-" and "/" inside them. A desktop's settings path may break after a
-// ">", and a list item's label ("GNOME:") stays with what follows it.
+// ">" (the layout keeps one that fits on a line whole), and a list item's
+// label ("GNOME:") stays with what follows it.
 // `menuPaths` are the program's own menu paths and captions that must stay
 // whole.
 void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths);
@@ -59,7 +60,8 @@ struct Printed {
 };
 
 // Lays `doc` out into the pages of `device` (2 cm margins) and prints them
-// with their numbers: puts the list of chapters (the level-1 headings after
+// with their numbers: keeps a desktop's settings path that fits on a line
+// whole, puts the list of chapters (the level-1 headings after
 // the title) and their sections with their page numbers after the title's
 // first paragraph, and writes "on page N" after every "see *Heading*" that
 // names a heading.
