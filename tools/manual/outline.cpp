@@ -106,6 +106,10 @@ QByteArray WithOutlineAndLinks(const QByteArray& pdf, const Printed& printed, QS
     return {};
   }
   const std::vector<int> pages = Refs(pagesTree.mid(kids, pagesTree.indexOf(']', kids) - kids));
+  if (printed.pages <= 0) {
+    *error = QStringLiteral("no pages");
+    return {};
+  }
   if (static_cast<int>(pages.size()) != printed.pages) {
     *error = QStringLiteral("the page tree holds %1 pages, not %2").arg(pages.size()).arg(printed.pages);
     return {};
