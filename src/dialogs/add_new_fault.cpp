@@ -52,10 +52,15 @@ void AddNewFault::Open() {
   // them.
   SetNumberField(f_.TextField1, g.ramp[g.nr] * -kDegPerRad, g.ramp[g.nr]);
   SetNumberField(f_.TextField2, kFullAngleDegPerRad * g.gamma, g.gamma);
-  SetNumberField(f_.TextField3, g.PS_ratio, g.PS_ratio);
-  SetNumberField(f_.TextField4, g.Slip, g.Slip);  // stored pixels, no scale factor
-
-  ShowSense(f_, g.Slip < 0.0);
+  // The sense proposed is the sense of the model's fault, and the ratio and
+  // the slip show the sign of that sense: left alone they reach the new fault
+  // as shown.
+  const bool normal = FaultIsNormal(g);
+  const double ratio = WithSense(g.PS_ratio, normal);
+  const double slip = WithSense(g.Slip, normal);  // stored pixels, no scale factor
+  SetNumberField(f_.TextField3, ratio, ratio);
+  SetNumberField(f_.TextField4, slip, slip);
+  ShowSense(f_, normal);
 
   f_.CheckBox1->setChecked(g.RampUp);
   // A fault drawn with the mouse needs the canvas's fault drawing.

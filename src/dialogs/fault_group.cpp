@@ -6,14 +6,12 @@
 #include <optional>
 
 #include "dialogs/dialog_util.h"
+#include "dialogs/fault_setup.h"
 #include "model/numtext.h"
 
 namespace brevan {
 
 namespace {
-// The negative of a magnitude, without a minus sign on zero.
-double Negated(double magnitude) { return magnitude == 0.0 ? 0.0 : -magnitude; }
-
 // A number as it is typed, whole: a sign, digits with at most one point, an
 // exponent; spaces around it. Its sign can be changed without touching its
 // digits.
@@ -29,7 +27,7 @@ bool PlainNumber(const QString& text) {
 // typed, and its text is not touched when its sign already agrees; other
 // text becomes the number it reads as, with the sign (empty text reads 0).
 void GiveSign(QLineEdit* field, bool normal) {
-  const auto withSign = [normal](double value) { return normal ? Negated(std::abs(value)) : std::abs(value); };
+  const auto withSign = [normal](double value) { return WithSense(value, normal); };
   if (const std::optional<double> kept = KeptValue(field)) {
     SetNumberField(field, withSign(ValOf(field)), withSign(*kept));
     return;

@@ -16,6 +16,16 @@ Int NewBedPointCount(const GlobalModule& g) {
   return static_cast<Int>(count);
 }
 
+bool FaultIsNormal(const GlobalModule& g) {
+  if (g.PS_ratio != 0.0) return g.PS_ratio < 0.0;
+  return g.Slip < 0.0;
+}
+
+double WithSense(double value, bool normal) {
+  const double magnitude = std::abs(value);
+  return normal && magnitude != 0.0 ? -magnitude : magnitude;
+}
+
 void PlaceTypedFault(GlobalModule& g, double tipX, double tipY) {
   g.xyf[2].x = tipX;
   g.xyf[2].y = tipY;

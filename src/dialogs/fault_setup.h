@@ -27,6 +27,19 @@ inline const char* const kOldFaultsFull =
 // (spacing 0, fewer than one point, more than kMaxNewBedPoints, not a number).
 Int NewBedPointCount(const GlobalModule& g);
 
+// The sense of the model's fault, the sense the fault sheets propose: True
+// for a normal fault. A thrust propagates its tip as its hanging wall goes
+// up, a normal fault as its hanging wall goes down, so the ratio of
+// propagation to slip is positive for a thrust and negative for a normal
+// fault whichever way the fault last moved: a restoration (a grid search)
+// leaves a thrust with a negative slip and a positive ratio. Without a ratio
+// the slip's sign tells.
+bool FaultIsNormal(const GlobalModule& g);
+
+// `value` with the sign of the sense: its magnitude, negated for a normal
+// fault (no sign on zero).
+double WithSense(double value, bool normal);
+
 // The typed fault: vertex 2 at the typed point (the tip, or with RampUp the
 // bend where the flat ramps up, with a ramp of zero length and its kink axis
 // there), the unbounded first segment, and the tip as last defined. Reads

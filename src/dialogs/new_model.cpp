@@ -10,25 +10,6 @@
 
 namespace brevan {
 
-namespace {
-// The sense of the model's fault. A thrust propagates its tip as its hanging
-// wall goes up, a normal fault as its hanging wall goes down, so the ratio of
-// propagation to slip is positive for a thrust and negative for a normal
-// fault whichever way the fault last moved: a restoration (a grid search)
-// leaves a thrust with a negative slip and a positive ratio. Without a ratio
-// the slip's sign tells.
-bool FaultIsNormal(const GlobalModule& g) {
-  if (g.PS_ratio != 0.0) return g.PS_ratio < 0.0;
-  return g.Slip < 0.0;
-}
-
-// `value` with the sign of the sense (no sign on zero).
-double WithSense(double value, bool normal) {
-  const double magnitude = std::abs(value);
-  return normal && magnitude != 0.0 ? -magnitude : magnitude;
-}
-}  // namespace
-
 NewModel::NewModel(QWidget* parent, const DialogContext& ctx) : QDialog(parent), ctx_(ctx) {
   setObjectName(QStringLiteral("NewModel"));
   setWindowTitle(QStringLiteral("New Model"));

@@ -10,6 +10,14 @@ void LeaveField(QWidget* dialog, const char* name) {
   QApplication::sendEvent(Field(dialog, name), &out);
 }
 
+void PassThrough(QWidget* sheet, const char* name) {
+  QLineEdit* field = Field(sheet, name);
+  field->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(field->hasFocus()) << name;
+  QTest::keyClick(field, Qt::Key_Tab);
+  ASSERT_FALSE(field->hasFocus()) << name;
+}
+
 void TypeInto(QWidget* dialog, const char* name, const QString& text) {
   QLineEdit* field = Field(dialog, name);
   field->selectAll();

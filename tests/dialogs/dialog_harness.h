@@ -82,6 +82,9 @@ inline BedTable* Table(QWidget* d) { return Child<BedTable>(d, "Listbox1"); }
 
 // Sends the focus-out event a field gets when the user leaves it.
 void LeaveField(QWidget* dialog, const char* name);
+// Clicks into a field of a shown sheet and leaves it with Tab, editing
+// nothing.
+void PassThrough(QWidget* sheet, const char* name);
 // Replaces a field's text by typing, as the user does (the field then counts
 // as edited).
 void TypeInto(QWidget* dialog, const char* name, const QString& text);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "../gridsearch/search_fixtures.h"
 #include "dialog_harness.h"
 #include "dialogs/add_beds.h"
 #include "dialogs/add_new_fault.h"
@@ -721,14 +722,99 @@ TEST_F(StartNewFaultTest, RatioAndSlipKeepTheSignsOfTheirFields) {
   EXPECT_EQ(g.HWgamma, 0.4);
   EXPECT_EQ(g.FWgamma, 0.3);
 
+  // The ratio tells the sense of that fault: the sheet proposes normal. The
+  // fields' signs are still stored as they stand, whatever sense is selected.
   Open();
-  EXPECT_TRUE(Checked(d, "RadioButton1"));
+  EXPECT_TRUE(Checked(d, "RadioButton2"));
+  SetText(d, "TextField3", "1.5");
   SetText(d, "TextField4", "-60");
   Okay();
+  EXPECT_EQ(g.PS_ratio, 1.5);
   EXPECT_EQ(g.Slip, -60);
   EXPECT_EQ(g.slipIncr[1], -2);
   Open();
-  EXPECT_TRUE(Checked(d, "RadioButton2"));
+  EXPECT_TRUE(Checked(d, "RadioButton1"));
+}
+
+// The sheet proposes the sense of the model's fault, with the ratio and the
+// slip in its sign; passing through those fields changes nothing, and Okay
+// builds the fault the sheet shows. A ratio of one sign and a slip of the
+// other is a fault that last moved backwards (restored), whose sense is the
+// ratio's.
+TEST_F(StartNewFaultTest, ProposesTheSenseOfTheModelsFault) {
+  struct Case {
+    double ratio, slip;
+    bool normal;
+    const char* ratioShown;
+    const char* slipShown;
+  };
+  const Case cases[] = {
+      {1.5, 100, false, "1.5", "100"},    // the launch model
+      {-1.5, -100, true, "-1.5", "-100"},  // a normal fault
+      {-1.5, 100, true, "-1.5", "-100"},   // a normal fault restored
+      {0, -100, true, "0", "-100"},        // no ratio: the slip tells
+      {0, 100, false, "0", "100"},
+  };
+  GlobalModule& g = h.m.G;
+  h.window.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ratio << " " << c.slip);
+    g.PS_ratio = c.ratio;
+    g.Slip = c.slip;
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(Checked(d, "RadioButton2"), c.normal);
+      EXPECT_EQ(Checked(d, "RadioButton1"), !c.normal);
+      EXPECT_EQ(Text(d, "TextField3"), c.ratioShown);
+      EXPECT_EQ(Text(d, "TextField4"), c.slipShown);
+      for (const char* field : {"TextField4", "TextField3"}) PassThrough(d, field);
+    }
+    Okay();
+    ASSERT_FALSE(d->isVisible());
+    EXPECT_EQ(g.PS_ratio, ValOf(QString::fromLatin1(c.ratioShown)));
+    EXPECT_EQ(g.Slip, ValOf(QString::fromLatin1(c.slipShown)));
+    EXPECT_EQ(g.slipIncr[1] < 0.0, g.Slip < 0.0);
+  }
+}
+
+// The worked example's search at one tip restores a reverse fault: the model
+// it leaves has a negative slip (it ran backwards) and a positive ratio.
+// Start New Fault then proposes a thrust, with no minus sign in the ratio or
+// the slip; passing through those fields changes nothing, and Okay and Run
+// build a thrust whose hanging wall goes up.
+TEST(StartNewFaultAfterASearch, ProposesTheThrustTheSearchRestored) {
+  Harness h;
+  Grid_Search gs;
+  test::LaunchCatskillAtOneTip(h.m, gs, false);
+  test::RunSearch(h.m, gs, 1);
+  GlobalModule& g = h.m.G;
+  ASSERT_LT(g.Slip, 0.0);
+  ASSERT_GT(g.PS_ratio, 0.0);
+  const double restored = -g.Slip;
+
+  h.window.show();
+  AddNewFault* d = ShowStartNewFault(&h.window, h.ctx());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_TRUE(Checked(d, "RadioButton1"));
+    EXPECT_FALSE(Checked(d, "RadioButton2"));
+    EXPECT_EQ(Text(d, "TextField3"), "2.4");
+    EXPECT_EQ(Text(d, "TextField4"), CompactStr(restored));  // stored pixels, no sign
+    for (const char* field : {"TextField4", "TextField3"}) PassThrough(d, field);
+  }
+
+  SetText(d, "TextField5", "230");
+  SetText(d, "TextField6", "300");
+  Click(d, "PushButton3");
+  ASSERT_FALSE(d->isVisible());
+  EXPECT_EQ(g.nfaults, 1);
+  EXPECT_EQ(g.PS_ratio, 2.4);
+  EXPECT_EQ(g.Slip, restored);
+  EXPECT_EQ(g.firstSlip, restored);
+  EXPECT_GT(g.slipIncr[1], 0.0);
+  RunModel(g);
+  EXPECT_GE(g.displ, restored);  // the hanging wall went up
 }
 
 TEST_F(StartNewFaultTest, RampUpFaultAfterARampUpFault) {

@@ -609,15 +609,6 @@ TEST_F(NewModelTest, ProposesTheSenseOfTheModelsFault) {
 
 // ---------------------------------------------------------------- after a search
 
-// Clicks into a field of a sheet and leaves it with Tab, editing nothing.
-void PassThrough(QWidget* sheet, const char* name) {
-  QLineEdit* field = Field(sheet, name);
-  field->setFocus(Qt::MouseFocusReason);
-  ASSERT_TRUE(field->hasFocus()) << name;
-  QTest::keyClick(field, Qt::Key_Tab);
-  ASSERT_FALSE(field->hasFocus()) << name;
-}
-
 // The worked example's search at one tip restores a reverse fault: the model
 // it leaves has a negative slip (it ran backwards) and a positive ratio. File
 // > New then proposes a thrust, whichever the answer to the question about
