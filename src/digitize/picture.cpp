@@ -12,6 +12,7 @@
 
 #include <poppler-qt6.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -49,9 +50,12 @@ QString CannotOpen(const QString& path, const QString& why) {
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// A file read through plain reads that fail once the read is cancelled, so
-// that a decoder gives up at its next read. (Qt's TIFF reader maps a plain
-// file into memory, which no flag could stop.)
+// A file read through plain reads that find the end of the data once the
+// read is cancelled, so that a decoder gives up at its next read. (Qt's TIFF
+// reader maps a plain file into memory, which no flag could stop.) A read of
+// the file that fails ends the data too: a decoder is never handed -1, which
+// libtiff adds to its count of bytes read and then writes from one byte
+// before its buffer.
 class CancellableFile : public QIODevice {
  public:
   CancellableFile(const QString& path, const std::atomic<bool>* cancel, const std::function<void()>& decoding)
@@ -77,8 +81,8 @@ class CancellableFile : public QIODevice {
       decodingCalled_ = true;
       decoding_();
     }
-    if (Cancelled(cancel_)) return -1;
-    return file_.read(data, maxSize);
+    if (Cancelled(cancel_)) return 0;
+    return std::max<qint64>(file_.read(data, maxSize), 0);
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 

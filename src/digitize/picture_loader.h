@@ -9,10 +9,10 @@
 // every read: the older read is cancelled and forgotten at once, and the busy
 // cursor belongs to the new read only. A cancelled PNG or TIFF read stops at
 // its next read of the file and a PDF at the renderer's next check; Qt's JPEG
-// decoder takes a failed read for the end of the data and decodes the rest of
-// the picture anyway, so a JPEG read (and a PDF page held up inside one large
-// image) may run on for a while: its thread drops the picture itself when it
-// ends, and nothing on this object's thread waits for it.
+// decoder takes the early end of the data for a damaged file and decodes the
+// rest of the picture anyway, so a JPEG read (and a PDF page held up inside
+// one large image) may run on for a while: its thread drops the picture
+// itself when it ends, and nothing on this object's thread waits for it.
 //
 // `threads()` counts the read threads still running, the dropped ones too;
 // it outlives the loader, so that the program can end without running its

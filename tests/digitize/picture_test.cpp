@@ -26,6 +26,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace brevan::digitizetest {
 namespace {
@@ -392,6 +393,97 @@ TEST(PictureFile1, AReadCancelledWhileItRunsGivesNoPictureAndNoMessage) {
     EXPECT_TRUE(cancelled.image.isNull()) << path.toStdString();
     EXPECT_TRUE(cancelled.error.isEmpty()) << path.toStdString();
   }
+}
+
+// Pictures of a few MB, read through many reads of the file: a cancel or a
+// replacement lands inside the decoder at a moment that varies with each read.
+QStringList LargeOfEachFormat(const QTemporaryDir& dir) {
+  const QImage noise = Noise(1000, 800);
+  QStringList paths;
+  for (const char* format : {"TIFF", "PNG", "JPEG"}) {
+    const QString path = dir.filePath(QStringLiteral("large.") + QString::fromLatin1(format).toLower());
+    EXPECT_TRUE(noise.save(path, format)) << format;
+    paths << path;
+  }
+  return paths;
+}
+
+// A read cancelled at any moment gives the whole picture (the cancel came too
+// late) or nothing, never a message; whatever the decoder was doing, nothing
+// is written outside its buffers (which the sanitizer builds check).
+TEST(PictureFile1, AReadCancelledAtAnyMomentGivesTheWholePictureOrNothing) {
+  QTemporaryDir dir;
+  const QStringList paths = LargeOfEachFormat(dir);
+  // The cancel comes k * k * 8 microseconds after the read began (k = 0 to
+  // 122, up to 120 ms): close steps while a read on a fast machine is young,
+  // and far enough for a slow one. Once three reads in a row have ended
+  // whole, later cancels would come too late as well.
+  for (const QString& path : paths) {
+    int wholeInARow = 0;
+    for (int k = 0; k <= 122 && wholeInARow < 3; ++k) {
+      const int us = k * k * 8;
+      std::atomic<bool> cancel{false};
+      std::mutex mutex;
+      std::condition_variable ended;
+      bool readEnded = false;
+      // A read that ends first is not waited out.
+      std::thread canceller([&, us] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ended.wait_for(lock, std::chrono::microseconds(us), [&] { return readEnded; })) cancel = true;
+      });
+      const PictureFile read = ReadPictureFile(path, &cancel);
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        readEnded = true;
+        ended.notify_all();
+      }
+      canceller.join();
+      EXPECT_TRUE(read.error.isEmpty()) << path.toStdString() << " " << us << " us: " << read.error.toStdString();
+      if (!read.image.isNull()) {
+        EXPECT_EQ(read.image.size(), QSize(1000, 800)) << path.toStdString() << " " << us << " us";
+        ++wholeInARow;
+      } else {
+        wholeInARow = 0;
+      }
+    }
+  }
+}
+
+// Reads of each format started one over the other with varied pauses, some
+// handed back, most replaced while they decode, and the loader itself
+// destroyed now and then during a read.
+TEST(PictureLoader1, ReadsReplacedOrGivenUpAtAnyMomentEndCleanly) {
+  QTemporaryDir dir;
+  const QStringList paths = LargeOfEachFormat(dir);
+  auto loader = std::make_unique<PictureLoader>();
+  std::vector<std::shared_ptr<const PictureReadThreads>> reads{loader->threads()};
+  int handedBack = 0;
+  quint32 state = 2024;
+  for (int i = 0; i < 300; ++i) {
+    loader->Start(paths[i % paths.size()], [&](PictureFile file) {
+      ++handedBack;
+      EXPECT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+      EXPECT_EQ(file.image.size(), QSize(1000, 800));
+    });
+    state = state * 1664525u + 1013904223u;
+    QTest::qWait(static_cast<int>((state >> 16) % 16));
+    // Now and then a read is let run to its end.
+    if (i % 10 == 9) {
+      QDeadlineTimer deadline(300000);
+      while (loader->busy() && !deadline.hasExpired()) QTest::qWait(2);
+    }
+    if (i % 20 == 19) {
+      loader = std::make_unique<PictureLoader>();
+      reads.push_back(loader->threads());
+    }
+  }
+  QDeadlineTimer deadline(300000);
+  while (loader->busy() && !deadline.hasExpired()) QTest::qWait(5);
+  EXPECT_FALSE(loader->busy());
+  loader.reset();
+  for (const auto& r : reads) EXPECT_TRUE(r->WaitUntilNoneRuns(300000));
+  EXPECT_GT(handedBack, 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Picture1, TheDialogOpensWithTheScaleAndZeroOffsets) {
