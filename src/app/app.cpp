@@ -27,7 +27,8 @@ const QString App::kManualMissing = QStringLiteral(
     "The \"BVT manual\" pdf file needs to be in the same directory as the Brevantor program to use "
     "Help!");
 
-App::App() : model_(std::make_unique<Model>()) {
+App::App(std::shared_ptr<PictureReadThreads> pictureReads)
+    : model_(std::make_unique<Model>()), pictureReads_(std::move(pictureReads)) {
   InitAppResources();
   ownPrompter_ = std::make_unique<Prompter>();
   prompter_ = ownPrompter_.get();
@@ -47,7 +48,7 @@ void App::Start() {
 
 Window1& App::MainWindow() {
   if (window_.isNull()) {
-    window_ = new Window1(*model_);
+    window_ = new Window1(*model_, *pictureReads_);
     window_->SetPrompter(prompter_);
     ApplicationAddMenuHandlers(*window_);
     if (!xcurs.pixmap().isNull()) {

@@ -4,7 +4,7 @@
 // tab items and Help).
 //
 //   QApplication qapp(argc, argv);
-//   brevan::App app;
+//   brevan::App app;      // or App app(pictureReads): see pictureReads()
 //   app.Start();          // main window shown with the default model
 //   return qapp.exec();   // File > Quit or the main window's close box ends it
 #pragma once
@@ -20,6 +20,7 @@
 
 #include "app/about_window.h"
 #include "app/window1.h"
+#include "digitize/picture_loader.h"
 #include "model/state.h"
 
 namespace brevan {
@@ -37,7 +38,8 @@ class App : public QObject {
   static QString ShortVersion() { return QStringLiteral("7.2.0"); }
   static QString LongVersion() { return QStringLiteral("7.2.0 final (build 43), trishear forward modelling"); }
 
-  App();
+  // The windows read pictures on the threads of `pictureReads`.
+  explicit App(std::shared_ptr<PictureReadThreads> pictureReads = std::make_shared<PictureReadThreads>());
   ~App() override;
 
   // Start-up: creates and shows the main window, registers the application's
@@ -54,6 +56,9 @@ class App : public QObject {
   // The main window, created (and its commands registered) when none exists.
   Window1& MainWindow();
   bool HasMainWindow() const { return !window_.isNull(); }
+  // The picture reads of the program: whoever keeps it past the App sees
+  // whether a read given up is still decoding on its thread.
+  const std::shared_ptr<PictureReadThreads>& pictureReads() const { return pictureReads_; }
 
   // The pictures of the application package, each opened once and cached.
   const QPixmap& BVTicon();
@@ -92,6 +97,7 @@ class App : public QObject {
   void ApplicationAddMenuHandlers(Window1& w);
 
   std::unique_ptr<Model> model_;
+  std::shared_ptr<PictureReadThreads> pictureReads_;
   QPointer<Window1> window_;
   QPointer<W_About> about_;
   std::unique_ptr<Prompter> ownPrompter_;

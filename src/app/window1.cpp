@@ -99,7 +99,8 @@ QString RunStatusText(const GlobalModule& g) {
 // ---------------------------------------------------------------------------
 // Creation
 
-Window1::Window1(Model& model, QWidget* parent) : QMainWindow(parent), model_(model) {
+Window1::Window1(Model& model, PictureReadThreads& pictureReads, QWidget* parent)
+    : QMainWindow(parent), model_(model) {
   setObjectName(QStringLiteral("Window1"));
   ownPrompter_ = std::make_unique<Prompter>();
   prompter_ = ownPrompter_.get();
@@ -153,7 +154,7 @@ Window1::Window1(Model& model, QWidget* parent) : QMainWindow(parent), model_(mo
   });
   Timer_GridSearch.start();
 
-  AddMenuHandlers();
+  AddMenuHandlers(pictureReads);
   // Shortcuts and the run's mouse test are watched application-wide.
   qApp->installEventFilter(this);
   EnableMenuItems();
@@ -415,7 +416,7 @@ void Window1::EnableMenuItems() {
   DisableHeldItems(*this);
 }
 
-void Window1::AddMenuHandlers() {
+void Window1::AddMenuHandlers(PictureReadThreads& pictureReads) {
   SetMenuHandler(QStringLiteral("FileStartAnimation"), [this] { return FileStartAnimation_Action(); });
   SetMenuHandler(QStringLiteral("ModelRun"), [this] { return ModelRun_Action(); });
   SetMenuHandler(QStringLiteral("ModelContinue"), [this] { return ModelContinue_Action(); });
@@ -435,7 +436,7 @@ void Window1::AddMenuHandlers() {
   InstallGridSearch(*this);
   InstallModelDialogs(*this);
   // Canvas interaction, digitizing and the scanned picture.
-  digitizer_ = InstallDigitize(*this);
+  digitizer_ = InstallDigitize(*this, pictureReads);
   InstallTransforms(*this);
 }
 

@@ -46,6 +46,7 @@ namespace brevan {
 class Canvas;
 class Digitizer;
 class MenuBar1;
+class PictureReadThreads;
 class Prompter;
 class TabPanel;
 class Window1;
@@ -73,7 +74,8 @@ class Window1 : public QMainWindow {
   static constexpr int kWidth = 1200;
   static constexpr int kHeight = 652;
 
-  explicit Window1(Model& model, QWidget* parent = nullptr);
+  // `pictureReads` runs the picture reads and outlives the window.
+  Window1(Model& model, PictureReadThreads& pictureReads, QWidget* parent = nullptr);
   ~Window1() override;
 
   Model& model() { return model_; }
@@ -232,7 +234,7 @@ class Window1 : public QMainWindow {
 
  private:
   void BuildControls();
-  void AddMenuHandlers();
+  void AddMenuHandlers(PictureReadThreads& pictureReads);
   bool TogglePlotSwitch(const QString& name);
   void StartRun();
   void EndRun();

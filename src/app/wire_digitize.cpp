@@ -13,7 +13,7 @@
 
 namespace brevan {
 
-Digitizer* InstallDigitize(Window1& w) {
+Digitizer* InstallDigitize(Window1& w, PictureReadThreads& pictureReads) {
   Window1* win = &w;
   DigitizeContext c(w.model(), w.view(), w.drawnFault);
   c.window = win;
@@ -49,7 +49,7 @@ Digitizer* InstallDigitize(Window1& w) {
   c.xcurs = [win] { return win->xcurs; };
   c.modelHeld = [win] { return win->ModelHeld(); };
 
-  auto* d = new Digitizer(win, std::move(c));
+  auto* d = new Digitizer(win, std::move(c), pictureReads);
   d->pictureFilter =
       FileTypes1::Join({FileTypes1::Jpeg(), FileTypes1::Png(), FileTypes1::ImageTiff(), FileTypes1::Pdf()});
 

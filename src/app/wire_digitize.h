@@ -6,10 +6,11 @@
 namespace brevan {
 
 class Digitizer;
+class PictureReadThreads;
 class Window1;
 
 // Called once from the window's constructor; the Digitizer is a child of the
-// window.
-Digitizer* InstallDigitize(Window1& w);
+// window. `pictureReads` runs the picture reads and outlives the window.
+Digitizer* InstallDigitize(Window1& w, PictureReadThreads& pictureReads);
 
 }  // namespace brevan

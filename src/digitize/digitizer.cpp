@@ -18,12 +18,12 @@ const char* const Digitizer::kTooManyBeds =
 const char* const Digitizer::kTooManyPoints =
     "A forward bed has more than 1000 points, as many as an Ad Hoc bed can hold. Nothing was changed";
 
-Digitizer::Digitizer(QObject* parent, DigitizeContext context)
+Digitizer::Digitizer(QObject* parent, DigitizeContext context, PictureReadThreads& pictureReads)
     : QObject(parent),
       c_(std::move(context)),
       prompts_(c_.window),
       dispatcher_(c_, prompts_),
-      pictureLoader_(new PictureLoader(this)) {}
+      pictureLoader_(new PictureLoader(pictureReads, this)) {}
 
 namespace {
 

@@ -2,7 +2,7 @@
 // dispatcher, the drawing prompts, the two dialogs and the seven commands of
 // the Digitize menu and the scanned picture.
 //
-//   auto* d = new Digitizer(window, context);   // parented to the window
+//   auto* d = new Digitizer(window, context, pictureReads);   // parented to the window
 //   canvas->handlers.MouseDown = [d](int x, int y, QMouseEvent* e) { return d->canvas().MouseDown(x, y, e); };
 //   window.SetMenuHandler("DigitizeDrawDigitizedBed", [d] { return d->DigitizeDrawDigitizedBed_Action(); });
 #pragma once
@@ -22,7 +22,8 @@ namespace brevan {
 class Digitizer : public QObject {
   Q_OBJECT
  public:
-  Digitizer(QObject* parent, DigitizeContext context);
+  // `pictureReads` runs the picture reads and outlives this object.
+  Digitizer(QObject* parent, DigitizeContext context, PictureReadThreads& pictureReads);
 
   DigitizeContext& context() { return c_; }
   CanvasDispatcher& canvas() { return dispatcher_; }

@@ -2,30 +2,69 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace brevan {
 
-int PictureReadThreads::running() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return running_;
+// What the threads share with their owner: the ids of those that have
+// signalled their end and are not yet joined.
+struct PictureReadThreads::Ends {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::thread::id> ended;
+};
+
+PictureReadThreads::PictureReadThreads() : ends_(std::make_shared<Ends>()) {}
+
+PictureReadThreads::~PictureReadThreads() {
+  JoinEnded();
+  for (std::thread& thread : threads_) thread.detach();
 }
 
-bool PictureReadThreads::WaitUntilNoneRuns(int ms) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return ended_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return running_ == 0; });
+void PictureReadThreads::Run(std::function<void()> read) {
+  // The threads of earlier reads are not left unjoined for the program's life.
+  JoinEnded();
+  threads_.emplace_back([ends = ends_, read = std::move(read)]() mutable {
+    read();
+    read = nullptr;
+    std::lock_guard<std::mutex> lock(ends->mutex);
+    ends->ended.push_back(std::this_thread::get_id());
+    ends->changed.notify_all();
+  });
 }
 
-void PictureReadThreads::Begin() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++running_;
+void PictureReadThreads::JoinEnded() {
+  std::vector<std::thread::id> ended;
+  {
+    std::lock_guard<std::mutex> lock(ends_->mutex);
+    ended.swap(ends_->ended);
+  }
+  // An id stays with its thread until the thread is joined.
+  for (const std::thread::id id : ended) {
+    const auto it =
+        std::find_if(threads_.begin(), threads_.end(), [id](const std::thread& t) { return t.get_id() == id; });
+    if (it == threads_.end()) continue;
+    it->join();
+    threads_.erase(it);
+  }
 }
 
-void PictureReadThreads::End() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  --running_;
-  ended_.notify_all();
+int PictureReadThreads::running() {
+  JoinEnded();
+  return static_cast<int>(threads_.size());
+}
+
+bool PictureReadThreads::WaitUntilNoneRuns(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    JoinEnded();
+    if (threads_.empty()) return true;
+    std::unique_lock<std::mutex> lock(ends_->mutex);
+    if (!ends_->changed.wait_until(lock, deadline, [this] { return !ends_->ended.empty(); })) return false;
+  }
 }
 
 // What a read's thread shares with the loader.
@@ -43,8 +82,8 @@ struct PictureLoader::Link {
   PictureLoader* loader = nullptr;
 };
 
-PictureLoader::PictureLoader(QObject* parent)
-    : QObject(parent), link_(std::make_shared<Link>()), threads_(std::make_shared<PictureReadThreads>()) {
+PictureLoader::PictureLoader(PictureReadThreads& threads, QObject* parent)
+    : QObject(parent), link_(std::make_shared<Link>()), threads_(threads) {
   link_->loader = this;
 }
 
@@ -68,24 +107,17 @@ void PictureLoader::Start(const QString& path, std::function<void(PictureFile)> 
   Drop();
   current_ = std::make_shared<Read>();
   done_ = std::move(done);
-  threads_->Begin();
   // The thread touches only what it shares by these pointers, and the loader
-  // only through the link, under its lock; it is not waited for.
-  std::thread([read = current_, link = link_, threads = threads_, path, hook = decodingHook_]() mutable {
-    {
-      PictureFile result = ReadPictureFile(path, &read->cancel, hook);
-      std::lock_guard<std::mutex> lock(link->mutex);
-      if (!read->cancel.load() && link->loader) {
-        read->result = std::move(result);
-        read->finished = true;
-        QMetaObject::invokeMethod(link->loader, "HandBack", Qt::QueuedConnection);
-      }
-    }  // a dropped read's picture goes here
-    read.reset();
-    link.reset();
-    hook = nullptr;
-    threads->End();
-  }).detach();
+  // only through the link, under its lock; the loader does not wait for it.
+  threads_.Run([read = current_, link = link_, path, hook = decodingHook_] {
+    PictureFile result = ReadPictureFile(path, &read->cancel, hook);
+    std::lock_guard<std::mutex> lock(link->mutex);
+    if (!read->cancel.load() && link->loader) {
+      read->result = std::move(result);
+      read->finished = true;
+      QMetaObject::invokeMethod(link->loader, "HandBack", Qt::QueuedConnection);
+    }
+  });  // a dropped read's picture goes with the call
 }
 
 void PictureLoader::HandBack() {

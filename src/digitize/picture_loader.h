@@ -1,9 +1,9 @@
 // Reads scanned pictures on worker threads, so that opening a large scan
-// leaves the window working. Each read runs on a thread of its own that is
-// never waited for: the thread fills a record it shares with the loader, and
-// when it ends it posts a call to the loader (if the loader is still there),
-// which then takes the picture in one piece. The busy cursor shows while the
-// latest read goes on.
+// leaves the window working. Each read runs on a thread of its own that the
+// loader never waits for: the thread fills a record it shares with the
+// loader, and when it ends it posts a call to the loader (if the loader is
+// still there), which then takes the picture in one piece. The busy cursor
+// shows while the latest read goes on.
 //
 // A new read replaces the one going on, and destroying the loader gives up
 // every read: the older read is cancelled and forgotten at once, and the busy
@@ -14,11 +14,13 @@
 // one large image) may run on for a while: its thread drops the picture
 // itself when it ends, and nothing on this object's thread waits for it.
 //
-// `threads()` counts the read threads still running, the dropped ones too;
-// it outlives the loader, so that the program can end without running its
-// static destructors under a read that is still decoding.
+// The threads belong to a PictureReadThreads that the program owns from
+// before its windows to after them and hands to the loader: it counts a read
+// until the read's thread has ended, so that the program can end without
+// running its static destructors under a read that is still decoding.
 //
-//   PictureLoader loader(parent);
+//   PictureReadThreads reads;
+//   PictureLoader loader(reads, parent);
 //   loader.Start(path, [](PictureFile file) { ... });  // later, on this thread
 #pragma once
 
@@ -26,36 +28,49 @@
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "digitize/picture.h"
 
 namespace brevan {
 
-// The read threads still running.
+// The read threads of the program. A read counts from its start until its
+// thread has ended, the thread's exit (Qt's per-thread clean-up too)
+// included: the threads that have signalled their end are joined, which
+// takes no longer than that exit. Used from one thread (the GUI's); the
+// threads only signal their end. Threads still running when this goes are
+// left to end on their own.
 class PictureReadThreads {
  public:
-  int running() const;
+  PictureReadThreads();
+  ~PictureReadThreads();
+  PictureReadThreads(const PictureReadThreads&) = delete;
+  PictureReadThreads& operator=(const PictureReadThreads&) = delete;
+
+  // The reads whose threads have not ended.
+  int running();
   // Waits until none runs, at most `ms` milliseconds; true when none runs.
-  bool WaitUntilNoneRuns(int ms) const;
+  bool WaitUntilNoneRuns(int ms);
 
  private:
   friend class PictureLoader;
-  void Begin();
-  void End();
-  mutable std::mutex mutex_;
-  mutable std::condition_variable ended_;
-  int running_ = 0;
+  struct Ends;
+  // Runs `read` on a thread of its own; what it holds goes before the end is
+  // signalled.
+  void Run(std::function<void()> read);
+  void JoinEnded();
+  std::shared_ptr<Ends> ends_;
+  std::vector<std::thread> threads_;
 };
 
 class PictureLoader : public QObject {
   Q_OBJECT
  public:
-  explicit PictureLoader(QObject* parent = nullptr);
+  // `threads` outlives the loader.
+  explicit PictureLoader(PictureReadThreads& threads, QObject* parent = nullptr);
   ~PictureLoader() override;
 
   // Starts reading `path`; `done` gets the picture or the failure, unless a
@@ -64,8 +79,6 @@ class PictureLoader : public QObject {
 
   // True while the latest read has not handed back.
   bool busy() const { return current_ != nullptr; }
-
-  std::shared_ptr<const PictureReadThreads> threads() const { return threads_; }
 
   // Called on the read's thread from inside its decoder (see PictureReadWatch);
   // for tests, which hold a read there to cancel it while it runs.
@@ -82,7 +95,7 @@ class PictureLoader : public QObject {
   std::shared_ptr<Link> link_;
   std::shared_ptr<Read> current_;
   std::function<void(PictureFile)> done_;
-  std::shared_ptr<PictureReadThreads> threads_;
+  PictureReadThreads& threads_;
   std::function<void()> decodingHook_;
 };
 

@@ -282,7 +282,7 @@ TEST_F(Picture1, QuittingWhileAPictureIsReadEndsAtOnce) {
     if (!app) SetUp();
     auto gate = DecoderGate::Make();
     D().pictureLoader().SetDecodingHook(DecoderGate::Hook(gate));
-    const auto reads = D().pictureLoader().threads();
+    const auto reads = app->pictureReads();
     StartOpen(path);
     ASSERT_TRUE(gate->WaitEntered()) << path.toStdString();
     QElapsedTimer clock;
@@ -301,7 +301,7 @@ TEST_F(Picture1, QuittingWhileAPictureIsReadEndsAtOnce) {
 TEST_F(Picture1, ASecondOpenDuringAJpegReadTakesOverTheCursorAndIsShownAtOnce) {
   auto gate = DecoderGate::Make();
   D().pictureLoader().SetDecodingHook(DecoderGate::Hook(gate));
-  const auto reads = D().pictureLoader().threads();
+  const auto reads = app->pictureReads();
   StartOpen(Save(Noise(600, 400), "held.jpg", "JPEG"));
   ASSERT_TRUE(gate->WaitEntered());
   D().pictureLoader().SetDecodingHook(nullptr);
@@ -311,6 +311,9 @@ TEST_F(Picture1, ASecondOpenDuringAJpegReadTakesOverTheCursorAndIsShownAtOnce) {
   EXPECT_TRUE(gate->HeldByTheTest());
   EXPECT_EQ(V().pix.image.size(), QSize(41, 31));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // The small picture's thread ends soon after its hand-back; the held one runs on.
+  QDeadlineTimer deadline(60000);
+  while (reads->running() > 1 && !deadline.hasExpired()) QTest::qWait(5);
   EXPECT_EQ(reads->running(), 1);
   // Its end hands nothing back.
   gate->Open();
@@ -336,7 +339,8 @@ TEST(PictureLoader1, OnlyTheLatestReadIsHandedBackAndALoaderGoneWhileReadingCall
 
   std::vector<QSize> got;
   {
-    PictureLoader loader;
+    PictureReadThreads reads;
+    PictureLoader loader(reads);
     for (const QString& path : {large, large, small})
       loader.Start(path, [&](PictureFile file) { got.push_back(file.image.size()); });
     EXPECT_TRUE(loader.busy());
@@ -358,8 +362,8 @@ TEST(PictureLoader1, ACancelDuringAReadGivesBackTheGuiThreadAtOnce) {
   QTemporaryDir dir;
   for (const QString& path : EveryKindOfFile(dir)) {
     auto gate = DecoderGate::Make();
-    auto loader = std::make_unique<PictureLoader>();
-    const auto reads = loader->threads();
+    PictureReadThreads reads;
+    auto loader = std::make_unique<PictureLoader>(reads);
     int handedBack = 0;
     loader->SetDecodingHook(DecoderGate::Hook(gate));
     loader->Start(path, [&](PictureFile) { ++handedBack; });
@@ -371,7 +375,7 @@ TEST(PictureLoader1, ACancelDuringAReadGivesBackTheGuiThreadAtOnce) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << path.toStdString();
     EXPECT_TRUE(gate->HeldByTheTest()) << path.toStdString();
     gate->Open();
-    EXPECT_TRUE(reads->WaitUntilNoneRuns(60000)) << path.toStdString();
+    EXPECT_TRUE(reads.WaitUntilNoneRuns(60000)) << path.toStdString();
     QTest::qWait(20);
     EXPECT_EQ(handedBack, 0) << path.toStdString();
   }
@@ -392,6 +396,50 @@ TEST(PictureFile1, AReadCancelledWhileItRunsGivesNoPictureAndNoMessage) {
     EXPECT_TRUE(begun) << path.toStdString();
     EXPECT_TRUE(cancelled.image.isNull()) << path.toStdString();
     EXPECT_TRUE(cancelled.error.isEmpty()) << path.toStdString();
+  }
+}
+
+// Made on a read's thread from inside its decoder; its destructor runs in the
+// thread's exit, after the read has signalled its end, and takes a while.
+struct SlowThreadExit {
+  std::atomic<bool>* over = nullptr;
+  ~SlowThreadExit() {
+    if (!over) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    over->store(true);
+  }
+};
+
+TEST(PictureLoader1, AReadCountsUntilItsThreadHasEndedItsExitIncluded) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("noise.png"));
+  ASSERT_TRUE(Noise(600, 400).save(path, "PNG"));
+  for (bool handedBack : {true, false}) {
+    PictureReadThreads reads;
+    std::atomic<bool> exitOver{false};
+    auto loader = std::make_unique<PictureLoader>(reads);
+    auto gate = DecoderGate::Make();
+    loader->SetDecodingHook([&exitOver, enter = DecoderGate::Hook(gate)] {
+      thread_local SlowThreadExit exit;
+      exit.over = &exitOver;
+      enter();
+    });
+    bool shown = false;
+    loader->Start(path, [&](PictureFile) { shown = true; });
+    ASSERT_TRUE(gate->WaitEntered()) << handedBack;
+    EXPECT_EQ(reads.running(), 1) << handedBack;
+    if (!handedBack) loader.reset();
+    gate->Open();
+    if (handedBack) {
+      QDeadlineTimer deadline(60000);
+      while (!shown && !deadline.hasExpired()) QTest::qWait(5);
+      EXPECT_TRUE(shown);
+      while (reads.running() > 0 && !deadline.hasExpired()) QTest::qWait(5);
+    } else {
+      EXPECT_TRUE(reads.WaitUntilNoneRuns(60000));
+    }
+    EXPECT_EQ(reads.running(), 0) << handedBack;
+    EXPECT_TRUE(exitOver) << handedBack;
   }
 }
 
@@ -455,8 +503,8 @@ TEST(PictureFile1, AReadCancelledAtAnyMomentGivesTheWholePictureOrNothing) {
 TEST(PictureLoader1, ReadsReplacedOrGivenUpAtAnyMomentEndCleanly) {
   QTemporaryDir dir;
   const QStringList paths = LargeOfEachFormat(dir);
-  auto loader = std::make_unique<PictureLoader>();
-  std::vector<std::shared_ptr<const PictureReadThreads>> reads{loader->threads()};
+  PictureReadThreads reads;
+  auto loader = std::make_unique<PictureLoader>(reads);
   int handedBack = 0;
   quint32 state = 2024;
   for (int i = 0; i < 300; ++i) {
@@ -472,16 +520,13 @@ TEST(PictureLoader1, ReadsReplacedOrGivenUpAtAnyMomentEndCleanly) {
       QDeadlineTimer deadline(300000);
       while (loader->busy() && !deadline.hasExpired()) QTest::qWait(2);
     }
-    if (i % 20 == 19) {
-      loader = std::make_unique<PictureLoader>();
-      reads.push_back(loader->threads());
-    }
+    if (i % 20 == 19) loader = std::make_unique<PictureLoader>(reads);
   }
   QDeadlineTimer deadline(300000);
   while (loader->busy() && !deadline.hasExpired()) QTest::qWait(5);
   EXPECT_FALSE(loader->busy());
   loader.reset();
-  for (const auto& r : reads) EXPECT_TRUE(r->WaitUntilNoneRuns(300000));
+  EXPECT_TRUE(reads.WaitUntilNoneRuns(300000));
   EXPECT_GT(handedBack, 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

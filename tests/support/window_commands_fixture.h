@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window1.h"
+#include "digitize/picture_loader.h"
 #include "model/defaults.h"
 #include "model/state.h"
 
@@ -28,7 +29,7 @@ class WindowCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDefaultValues(model, 565);
-    w = std::make_unique<Window1>(model);
+    w = std::make_unique<Window1>(model, pictureReads);
     w->SetPrompter(&prompter);
     w->FillBedsListBox();
     ASSERT_TRUE(dir.isValid());
@@ -36,6 +37,7 @@ class WindowCommandsTest : public ::testing::Test {
   QString Path(const char* name) const { return QDir(dir.path()).filePath(QLatin1String(name)); }
 
   Model model;
+  PictureReadThreads pictureReads;  // declared before the window, which it outlives
   TestPrompter prompter;
   std::unique_ptr<Window1> w;
   QTemporaryDir dir;
