@@ -96,9 +96,9 @@ class DigitizeWindow : public ::testing::Test {
     Release(x2, y2, mods);
   }
   // Runs the event loop until the pictures being read have been handed back
-  // (or a minute has passed); true when none is being read.
-  bool WaitForPicture() {
-    QDeadlineTimer deadline(60000);
+  // (or `ms` milliseconds have passed: a hang); true when none is being read.
+  bool WaitForPicture(int ms = 60000) {
+    QDeadlineTimer deadline(ms);
     while (D().pictureLoader().busy() && !deadline.hasExpired()) QTest::qWait(5);
     return !D().pictureLoader().busy();
   }

@@ -110,10 +110,10 @@ class Picture1 : public DigitizeWindow {
     image.fill(color);
     return image;
   }
-  // Open Picture, and the read waited for.
-  bool Open(const QString& path) {
+  // Open Picture, and the read waited for (at most `ms`: a hang).
+  bool Open(const QString& path, int ms = 60000) {
     const bool done = StartOpen(path);
-    EXPECT_TRUE(WaitForPicture());
+    EXPECT_TRUE(WaitForPicture(ms));
     return done;
   }
   bool StartOpen(const QString& path) {
@@ -189,7 +189,9 @@ TEST_F(Picture1, ATenThousandByEightThousandColourScanOpens) {
   scan.fill(QColor(200, 180, 150));
   const QString path = Save(scan, "large.png", "PNG");
   scan = QImage();
-  EXPECT_TRUE(Open(path));
+  // 320 MB to decode and convert: seconds alone, minutes on two cores shared
+  // with other tests under a sanitizer.
+  EXPECT_TRUE(Open(path, 15 * 60000));
   EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(V().pix.image.size(), QSize(10000, 8000));
 }
