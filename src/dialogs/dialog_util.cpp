@@ -79,15 +79,6 @@ double ValOf(const QString& text) {
   return Val(utf8);
 }
 
-Int TruncatedInt(double value) {
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  const double t = std::trunc(value);
-  if (std::isnan(t)) return 0;
-  if (t >= kLimit) return std::numeric_limits<Int>::max();
-  if (t < -kLimit) return std::numeric_limits<Int>::min();
-  return static_cast<Int>(t);
-}
-
 QGroupBox* MakeGroupBox(QWidget* window, const char* name, const QString& caption, int left,
                         int top, int width, int height) {
   auto* box = new QGroupBox(caption, window);

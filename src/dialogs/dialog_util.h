@@ -22,10 +22,6 @@ namespace brevan {
 QString QStr(double value, int digits = 15);
 QString QStr(Int value);
 double ValOf(const QString& text);
-// A number truncated toward zero; beyond the range of Int it stays at the
-// nearest end of the range, and no number gives 0 (a cast would be undefined
-// there).
-Int TruncatedInt(double value);
 
 // A number where a cell or field holds about eight characters (the bed
 // tables, the number fields of the model sheets): six significant digits,

@@ -4,6 +4,7 @@
 
 #include "model/construction.h"
 #include "model/fault.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -13,7 +14,7 @@ Int NewBedPointCount(const GlobalModule& g) {
   double count = g.BedLength / spacing;
   if (!std::isfinite(count) || count < 1.0 || count > static_cast<double>(kMaxNewBedPoints))
     return 0;
-  return static_cast<Int>(count);
+  return Truncated(count);
 }
 
 bool FaultIsNormal(const GlobalModule& g) {

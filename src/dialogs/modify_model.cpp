@@ -6,6 +6,7 @@
 #include "dialogs/dialog_util.h"
 #include "dialogs/fault_setup.h"
 #include "model/fault.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -135,7 +136,7 @@ void ModifyModel::PushButton1_Action() {
   const double S = totalTyped ? ValOf(TextField3_) / g.scale : g.Slip;
   g.gamma = FieldValue(TextField4_, [](double typed) { return typed / kFullAngleDegPerRad; });
   g.Alpha = FieldValue(TextField7_, [](double typed) { return typed / kDegPerRad; });
-  g.i_display = TruncatedInt(ValOf(TextField8_));
+  g.i_display = Truncated(ValOf(TextField8_));
   if (RadioButton1_->isChecked()) {
     g.NormVelField = true;
     g.CenterConc = 1.0;

@@ -14,6 +14,7 @@
 #include "model/fits.h"
 #include "model/messages.h"
 #include "model/numtext.h"
+#include "model/whole.h"
 #include "plot/coords.h"
 
 namespace brevan {
@@ -37,25 +38,14 @@ Vertex StoredPoint(const ViewState& view, int x, int y) {
 // ---------------------------------------------------------------------------
 // Picture drag
 
-namespace {
-// A position of the picture truncated to a whole pixel; one typed beyond the
-// range of int stays at the nearest end of the range.
-int WholePixel(double v) {
-  constexpr double kTop = 2147483647.0;
-  const double t = std::trunc(v);
-  if (std::isnan(t)) return 0;
-  if (t >= kTop) return std::numeric_limits<int>::max();
-  if (t <= -kTop - 1.0) return std::numeric_limits<int>::min();
-  return static_cast<int>(t);
-}
-}  // namespace
-
 void PictureDragInteraction::Press() {
   ViewState& v = c_.view;
   if (!v.draggingScan) return;
   SetCanvasCursor(c_, Qt::ClosedHandCursor);
-  v.pixOldX = WholePixel(v.pix.x);
-  v.pixOldY = WholePixel(v.pix.y);
+  // The picture's position in whole pixels; one typed beyond the range of
+  // int stays at the nearest end of the range.
+  v.pixOldX = Truncated<int>(v.pix.x);
+  v.pixOldY = Truncated<int>(v.pix.y);
 }
 
 void PictureDragInteraction::Drag(int x, int y) {
@@ -205,7 +195,7 @@ Int EllipsePickInteraction::Pick(int x, int y) {
       QTableWidgetItem* item = table->item(row, 0);
       if (!item) continue;
       const double number = Val(item->text().toStdString());
-      if (std::isfinite(number) && static_cast<Int>(std::trunc(number)) == picked) {
+      if (std::isfinite(number) && Truncated(number) == picked) {
         table->selectionModel()->select(table->model()->index(row, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
         g.ellipSelected[static_cast<size_t>(picked)] = true;
@@ -215,7 +205,7 @@ Int EllipsePickInteraction::Pick(int x, int y) {
     // The first visible row: the marker about the middle of the table.
     const int rowHeight = std::max(1, table->verticalHeader()->defaultSectionSize());
     const double first = static_cast<double>(picked + 1) - (static_cast<double>(table->height()) / rowHeight) * 0.5;
-    int top = first > 0.0 ? static_cast<int>(std::trunc(first)) : 0;
+    int top = Truncated<int>(first, 0, std::numeric_limits<int>::max());
     if (rows > 0) {
       top = std::min(top, rows - 1);
       table->scrollTo(table->model()->index(top, 0), QAbstractItemView::PositionAtTop);
@@ -320,12 +310,12 @@ bool PointerReadout::Wheel(int deltaX, int deltaY) {
     if (c_.ScrollBarX) {
       c_.ScrollBarX->setValue(c_.ScrollBarX->value() + deltaX);
       const int W = 2 * v.DrawingAreaDim - canvasW + (c_.ScrollBarY ? c_.ScrollBarY->width() : 0);
-      v.dx = static_cast<int>(std::trunc((50 - c_.ScrollBarX->value()) * static_cast<double>(W) / 100.0));
+      v.dx = Truncated<int>((50 - c_.ScrollBarX->value()) * static_cast<double>(W) / 100.0);
     }
   } else if (c_.ScrollBarY) {
     c_.ScrollBarY->setValue(c_.ScrollBarY->value() + deltaY);
     const int H = 2 * v.DrawingAreaDim - canvasH + (c_.ScrollBarX ? c_.ScrollBarX->height() : 0);
-    v.dy = static_cast<int>(std::trunc((50 - c_.ScrollBarY->value()) * static_cast<double>(H) / 100.0));
+    v.dy = Truncated<int>((50 - c_.ScrollBarY->value()) * static_cast<double>(H) / 100.0);
   }
   Call(c_.invalidate);
   return false;

@@ -6,6 +6,7 @@
 
 #include "files/fields.h"
 #include "model/numtext.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -80,12 +81,10 @@ double FieldLine::Real(size_t k) const { return Number(k); }
 Int FieldLine::Integer(size_t k) const {
   // The largest whole numbers the dialogs store (2^63 - 1 for any larger
   // typed number) are written in full and read back to them.
-  double v = std::trunc(Number(k));
-  if (v == kTwoTo63) return std::numeric_limits<Int>::max();
-  if (v == -kTwoTo63) return std::numeric_limits<Int>::min();
-  if (!(std::fabs(v) < kIntegerLimit))
+  const double v = std::trunc(Number(k));
+  if (!(std::fabs(v) < kIntegerLimit) && std::fabs(v) != kTwoTo63)
     throw FileProblem{number_, QuotedFileText(fields_.at(k - 1).text) + " is out of range"};
-  return static_cast<Int>(v);
+  return Truncated(v);
 }
 
 bool FieldLine::Flag(size_t k) const {
@@ -192,7 +191,7 @@ Int LineCursor::Count(const char* what) {
   double v = Val(text);
   if (!(std::fabs(v) < kIntegerLimit))
     throw FileProblem{at, std::string(what) + " " + QuotedFileText(text) + " is out of range"};
-  return static_cast<Int>(std::trunc(v));
+  return Truncated(v);
 }
 
 Vertex LineCursor::Point(const char* what) {

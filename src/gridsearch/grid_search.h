@@ -4,6 +4,8 @@
 // option record. Plain data, kept beside the Model by its owner.
 #pragma once
 
+#include <cmath>
+
 #include "model/state.h"
 
 namespace brevan {
@@ -42,7 +44,7 @@ inline double LastIncrement(double DisplMax, double slipIncr) {
   // Out of range (or no number): the callers refuse it. Only a quotient in
   // range is cut to a whole number.
   if (!(last <= kMaxIncrements)) return last;
-  const double whole = static_cast<double>(static_cast<Int>(last));
+  const double whole = std::trunc(last);
   return whole < 1.0 ? 1.0 : (whole < last ? whole + 1.0 : whole);
 }
 

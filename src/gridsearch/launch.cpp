@@ -4,6 +4,7 @@
 
 #include "model/fault.h"
 #include "model/numtext.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -162,7 +163,7 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   // The step caps the size of the increment, whatever its sign.
   if (std::fabs(g.slipIncr[1]) > gs.DisplStep)
     g.slipIncr[1] = g.slipIncr[1] > 0.0 ? gs.DisplStep : -gs.DisplStep;
-  gs.kmin = static_cast<Int>(std::fabs(gs.DisplMin / g.slipIncr[1]));
+  gs.kmin = Truncated(std::fabs(gs.DisplMin / g.slipIncr[1]));
   g.slipIncr[1] = in.reverse ? -std::fabs(g.slipIncr[1]) : std::fabs(g.slipIncr[1]);
 
   gs.TSAstep /= kFullAngleDegPerRad;
@@ -181,11 +182,11 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
 
   g.neg = gs.rampMin < 0.0 ? -1 : 1;
 
-  gs.nRamp = static_cast<Int>((gs.rampMax - gs.rampMin) / gs.rampStep + 1.0);
-  gs.nTSA = static_cast<Int>((gs.TSAmax - gs.TSAmin) / gs.TSAstep + 1.0);
-  gs.nPS = static_cast<Int>((gs.PSmax - gs.PSmin) / gs.PSstep + 1.0);
-  gs.nX = static_cast<Int>((gs.XmaxGS - gs.XminGS) / gs.XYstep + 1.0);
-  gs.nY = static_cast<Int>((gs.YmaxGS - gs.YminGS) / gs.XYstep + 1.0);
+  gs.nRamp = Truncated((gs.rampMax - gs.rampMin) / gs.rampStep + 1.0);
+  gs.nTSA = Truncated((gs.TSAmax - gs.TSAmin) / gs.TSAstep + 1.0);
+  gs.nPS = Truncated((gs.PSmax - gs.PSmin) / gs.PSstep + 1.0);
+  gs.nX = Truncated((gs.XmaxGS - gs.XminGS) / gs.XYstep + 1.0);
+  gs.nY = Truncated((gs.YmaxGS - gs.YminGS) / gs.XYstep + 1.0);
   gs.totalModels = gs.nPS * gs.nTSA * gs.nRamp * gs.nX * gs.nY;
   return {true, {}};
 }

@@ -15,6 +15,7 @@
 #include "model/fits.h"
 #include "model/kinematics.h"
 #include "model/numtext.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -72,17 +73,6 @@ struct CandidateResult {
 // leaves the model at the best found so far; a longer one is skipped, so
 // that the stop takes effect at once and the model stays as launched.
 constexpr double kReplayWorkAfterStop = 2.0e7;
-
-// An angle in whole degrees, truncated toward zero, for the column lines. A
-// resumed search takes its trishear angles from the file as they stand: one
-// beyond the range of Int is held at the nearest end of the range.
-Int WholeDegrees(double degrees) {
-  constexpr double kTop = 9.2e18;  // below the largest Int
-  if (std::isnan(degrees)) return 0;
-  if (degrees >= kTop) return static_cast<Int>(kTop);
-  if (degrees <= -kTop) return -static_cast<Int>(kTop);
-  return static_cast<Int>(degrees);
-}
 
 // What every candidate of a search shares, read only once the search runs.
 struct CandidateSetup {
@@ -256,8 +246,11 @@ class Loops {
           s_.suspInv = true;
           return;
         }
+        // The full angle in whole degrees; a resumed search takes its angles
+        // from the file as they stand, and one beyond the range of Int is
+        // held at the nearest end.
         if (s_.Automate.saveColumnStats && s_.iTSA <= 100)
-          angleDeg[static_cast<size_t>(s_.iTSA)] = WholeDegrees(k_.gamma * 2.0 * kDegPerRad);
+          angleDeg[static_cast<size_t>(s_.iTSA)] = Truncated(k_.gamma * 2.0 * kDegPerRad);
       }
       if (s_.resumeInversion) s_.iTSA_1 = 1;
       if (s_.Automate.saveColumnStats) p_.ColumnLines(s_, k_, angleDeg);
@@ -449,9 +442,9 @@ class Committer {
       s.bestYold = r_.bestYold;
     }
     if (!s.Automate.toMaxDispl) {
-      if (r_.lastK > static_cast<double>(s.kMax)) s.kMax = static_cast<Int>(r_.lastK);
+      if (r_.lastK > static_cast<double>(s.kMax)) s.kMax = Truncated(r_.lastK);
     } else {
-      s.kMax = static_cast<Int>(std::fabs(s.DisplMax / k.slipIncr[1]));
+      s.kMax = Truncated(std::fabs(s.DisplMax / k.slipIncr[1]));
     }
     if (s.bestChi2 < s.globalBestchi2) {
       s.globalBestchi2 = s.bestChi2;
@@ -606,7 +599,7 @@ bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const 
     if (fit) {
       b.dip = std::atan(fit->slope);
       b.fitIntercept = fit->intercept;
-      const double startX = static_cast<double>(g.OriginX + NewModelLeftEdge(g.scale));
+      const double startX = static_cast<double>(g.OriginX) + static_cast<double>(NewModelLeftEdge(g.scale));
       startY = fit->intercept + fit->slope * startX;
     }
     b.elevation = (static_cast<double>(g.OriginY) - (std::isfinite(startY) ? startY : g.beds(i, 1).y)) * g.scale;

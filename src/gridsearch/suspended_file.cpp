@@ -10,6 +10,7 @@
 #include "gridsearch/launch.h"
 #include "model/fault.h"
 #include "model/numtext.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -126,7 +127,7 @@ class Reader {
     const double v = Real(line, field, what);
     if (std::fabs(v) > kMaxModels)
       throw Problem{line, field, what + " " + Str(v) + " is out of range"};
-    return static_cast<Int>(v);
+    return Truncated(v);
   }
 
  private:

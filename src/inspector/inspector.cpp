@@ -21,6 +21,7 @@
 
 #include "inspector/color_swatch.h"
 #include "model/numtext.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -628,8 +629,7 @@ void Inspector::RefillStylePages() {
   const ScannedPicture* pix = hooks_.view ? &hooks_.view().pix : nullptr;
   if (pix && pix->loaded()) {
     Slider1->setEnabled(true);
-    const double fill = std::trunc(pix->opacity);
-    Slider1->setValue(std::isnan(fill) ? 0 : static_cast<int>(std::clamp(fill, -1e9, 1e9)));
+    Slider1->setValue(Truncated<int>(pix->opacity, -1000000000, 1000000000));
   } else {
     Slider1->setEnabled(false);
   }

@@ -7,6 +7,7 @@
 
 #include "model/numtext.h"
 #include "model/reach.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -168,9 +169,8 @@ void ClipAgainstSurface(GlobalModule& g, Int n, Messages* messages) {
 // capped above the trace's size (a trace that needs so many is respaced).
 Int InnerPoints(double h) {
   const double m = h - 1.0;
-  if (!(m >= 1.0)) return 0;
   if (m > static_cast<double>(kOldFaultPoints)) return kOldFaultPoints + 1;
-  return static_cast<Int>(m);
+  return Truncated(m, 0, kOldFaultPoints);
 }
 
 }  // namespace
@@ -186,8 +186,8 @@ void Loadbeds(GlobalModule& g, Int xOffset, Messages* messages) {
 }
 
 Int NewModelLeftEdge(double scale) {
-  const double edge = 50.0 / scale;
-  return std::fabs(edge) < kFarReach ? static_cast<Int>(edge) : static_cast<Int>(std::copysign(kFarReach, edge));
+  constexpr Int kReach = static_cast<Int>(kFarReach);
+  return Truncated(50.0 / scale, -kReach, kReach);
 }
 
 void LoadOneBed(GlobalModule& g, Int n, Int xOffset) {
@@ -284,7 +284,7 @@ void LoadCircles(GlobalModule& g, Messages* messages) {
   const double sense = g.BedPtSpacing < 0 ? -1.0 : 1.0;
   const double stepLen = 20.0 * sense;
   const double perRow = (g.BedLength - 30.0) / 20.0;
-  const Int nCircles = perRow >= 1.0 ? static_cast<Int>(std::min(perRow, static_cast<double>(kMaxMarkers + 1))) : 0;
+  const Int nCircles = Truncated(perRow, 0, kMaxMarkers + 1);
 
   const Int j0 = g.nbedsOld == 0 ? 1 : g.nbedsOld;
   const Int nb = std::min({g.nbeds, static_cast<Int>(g.bed.size()) - 1, g.beds.ubound1()});

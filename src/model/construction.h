@@ -16,7 +16,8 @@ void LoadOneBed(GlobalModule& g, Int n, Int xOffset);
 
 // Where the beds of a new model start: 50 model units right of the origin,
 // in whole pixels (the LeftEdge that New Model sets). A scale so small that
-// the distance could not be held is taken as the far reach of the drawing.
+// the distance lies beyond the far reach of the drawing is taken as that
+// reach; a scale that is no number gives 0.
 Int NewModelLeftEdge(double scale);
 
 // Stores the active fault's 500-point trace as old fault nfaults. Returns

@@ -4,6 +4,7 @@
 
 #include "model/construction.h"
 #include "model/fault.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -69,7 +70,7 @@ void SetDefaultValues(Model& m, Int canvasHeight, Messages* messages) {
   g.Fault.kinkColor = 0x00B300;
   g.Fault.kinkWeight = 1.0f;
 
-  const Int nPts = static_cast<Int>(g.BedLength / std::fabs(g.BedPtSpacing));
+  const Int nPts = Truncated(g.BedLength / std::fabs(g.BedPtSpacing));
   g.EnsureBedCapacity(kMaxBeds, nPts);
   for (Int j = 1; j <= kMaxBeds; ++j) {
     BedProperties& b = g.bed[static_cast<size_t>(j)];

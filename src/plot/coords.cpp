@@ -1,10 +1,12 @@
 #include "plot/coords.h"
 
+#include "model/whole.h"
+
 namespace brevan {
 
 void ScreenToModel(const GlobalModule& g, Int x, Int y, double& mx, double& my) {
-  mx = static_cast<double>(x - g.OriginX) * g.scale;
-  my = static_cast<double>(g.OriginY - y) * g.scale;
+  mx = XmodXscr(g, static_cast<double>(x));
+  my = YmodYscr(g, static_cast<double>(y));
 }
 
 void ScreenToModelReal(const GlobalModule& g, double x, double y, double& mx, double& my) {
@@ -27,7 +29,7 @@ int ScrollRange(int drawingAreaDim, int canvasSize, int barThickness) {
 int ScrollOffset(int value, int range, int current) {
   if (range <= 0) return current;
   double v = static_cast<double>(50 - value) * static_cast<double>(range) / 100.0;
-  return static_cast<int>(v);  // truncates toward zero
+  return Truncated<int>(v);
 }
 
 void UpdateScrollOffsets(int& dx, int& dy, int barX, int barY, int canvasWidth, int canvasHeight,
@@ -38,8 +40,8 @@ void UpdateScrollOffsets(int& dx, int& dy, int barX, int barY, int canvasWidth, 
     dy = ScrollOffset(barY, rangeY, dy);
     dx = ScrollOffset(barX, rangeX, dx);
   } else {
-    dy = static_cast<int>(static_cast<double>(50 - barY) * static_cast<double>(rangeY) / 100.0);
-    dx = static_cast<int>(static_cast<double>(50 - barX) * static_cast<double>(rangeX) / 100.0);
+    dy = Truncated<int>(static_cast<double>(50 - barY) * static_cast<double>(rangeY) / 100.0);
+    dx = Truncated<int>(static_cast<double>(50 - barX) * static_cast<double>(rangeX) / 100.0);
   }
 }
 

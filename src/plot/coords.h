@@ -7,7 +7,8 @@
 namespace brevan {
 
 // Pixel position to model units: mx = (x - OriginX) * scale,
-// my = (OriginY - y) * scale. The differences are taken in whole numbers.
+// my = (OriginY - y) * scale. The differences are taken as doubles (exact for
+// any drawing; an origin at the ends of the integer range cannot overflow).
 // No scroll offset is removed: pass the stored position to convert.
 void ScreenToModel(const GlobalModule& g, Int x, Int y, double& mx, double& my);
 

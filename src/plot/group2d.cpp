@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "model/whole.h"
+
 namespace brevan {
 
 namespace {
@@ -32,8 +34,7 @@ bool Finite(double v) { return std::isfinite(v); }
 // on a pixel's centre: such lines are moved by half a pixel.
 double Align(double width, bool antialias) {
   if (!antialias) return 0.0;
-  long w = std::lround(width);
-  return w % 2 == 1 ? 0.5 : 0.0;
+  return Truncated(std::round(width)) % 2 == 1 ? 0.5 : 0.0;
 }
 
 void DrawLine(QPainter& p, const LineShape& s, bool antialias) {

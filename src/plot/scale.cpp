@@ -3,8 +3,10 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 #include "model/numtext.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -33,15 +35,18 @@ void TickRange(double from, double sign, double u, double bound, double drawnFro
     if (!within(1)) return;
     nMax = 1.0;
   }
-  Int iMax = static_cast<Int>(std::min(nMax, 1e12));
-  while (within(iMax + 1)) ++iMax;
+  // At most this many ticks are looked at: an origin farther off than that
+  // (near the ends of the integer range) shows no tick of its own.
+  constexpr Int kMostTicks = 1000000000000;
+  Int iMax = Truncated(nMax, 0, kMostTicks);
+  while (iMax < kMostTicks && within(iMax + 1)) ++iMax;
   while (iMax >= 1 && !within(iMax)) --iMax;
   // Ticks drawn within [lo, hi].
   double a = (lo - drawnFrom) / (sign * u);
   double b = (hi - drawnFrom) / (sign * u);
   if (a > b) std::swap(a, b);
-  Int iLo = static_cast<Int>(std::max(1.0, std::ceil(a)));
-  Int iHi = static_cast<Int>(std::min(static_cast<double>(iMax), std::floor(b)));
+  Int iLo = Truncated(std::ceil(a), 1, std::numeric_limits<Int>::max());
+  Int iHi = Truncated(std::floor(b), std::numeric_limits<Int>::min(), iMax);
   first = iLo;
   last = iHi;
 }

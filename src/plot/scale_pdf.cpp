@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/numtext.h"
+#include "model/whole.h"
 #include "plot/build_options.h"
 
 namespace brevan {
@@ -66,15 +68,18 @@ void DrawScalePDF(GlobalModule& g, const ViewState& view, int canvasWidth, int c
     };
     double n = dir > 0 ? (bound - from) / s : (from - bound) / s;
     if (!(n >= 0.0)) return;
-    Int jMax = SaturatingInt(std::min(n, 1e15));
-    while (inLoop(jMax + 1)) ++jMax;
+    // At most this many ticks are looked at: an origin farther off than that
+    // (near the ends of the integer range) shows no tick of its own.
+    constexpr Int kMostTicks = 1000000000000000;
+    Int jMax = Truncated(n, 0, kMostTicks);
+    while (jMax < kMostTicks && inLoop(jMax + 1)) ++jMax;
     while (jMax >= 1 && !inLoop(jMax)) --jMax;
     // Positions beyond the page and its labels' reach show nothing.
     const double lo = -kLabelReach, hi = reach + kLabelReach;
     double jLo = (lo - from) / (dir * s), jHi = (hi - from) / (dir * s);
     if (jLo > jHi) std::swap(jLo, jHi);
-    first = std::max<Int>(1, SaturatingInt(std::ceil(std::max(jLo, 0.0))));
-    last = std::min(jMax, SaturatingInt(std::floor(std::min(jHi, 1e15))));
+    first = Truncated(std::ceil(jLo), 1, std::numeric_limits<Int>::max());
+    last = Truncated(std::floor(jHi), std::numeric_limits<Int>::min(), jMax);
   };
 
   // Vertical axis; its ticks and labels toward the nearer side edge.

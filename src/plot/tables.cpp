@@ -10,11 +10,13 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "model/fits.h"
 #include "model/measures.h"
 #include "model/numtext.h"
+#include "model/whole.h"
 #include "plot/coords.h"
 
 namespace brevan {
@@ -50,8 +52,8 @@ Int RowNumber(const QTableWidget& table, int row) {
   const QTableWidgetItem* item = table.item(row, 0);
   if (!item) return 0;
   double v = Val(item->text().toStdString());
-  if (!std::isfinite(v) || std::fabs(v) > 1e15) return 0;
-  return static_cast<Int>(v);
+  if (!(std::fabs(v) <= 1e15)) return 0;
+  return Truncated(v);
 }
 
 bool RowSelected(const QTableWidget& table, int row) {
@@ -84,7 +86,9 @@ std::vector<int> Shares(const std::vector<double>& shares, double whole, double 
   long edge = 0;
   for (size_t c = 0; c < shares.size(); ++c) {
     sum += shares[c];
-    const long next = whole > 0.0 ? std::lround(total * sum / whole) : 0L;
+    const long next = whole > 0.0 ? Truncated<long>(std::round(total * sum / whole), std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max())
+                                  : 0L;
     widths[c] = static_cast<int>(std::max(0L, next - edge));
     edge = next;
   }

@@ -89,7 +89,7 @@ TEST_F(Loops, ColumnLinesOfAResumedAngleBeyondWholeDegrees) {
   SearchRun run = RunSearch(*fresh, resumed, 1);
   const std::vector<std::string> lines = Lines(run.column);
   ASSERT_GE(lines.size(), 2u);
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(SplitAtTabs(lines[i])[4], "9200000000000000000");
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(SplitAtTabs(lines[i])[4], "9223372036854775807");
 }
 
 TEST_F(Loops, ColumnLinesStopAtIncrementOneThousand) {

@@ -4,6 +4,7 @@
 
 #include "model/construction.h"
 #include "model/reach.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -75,7 +76,7 @@ void ReSampleDefBeds(GlobalModule& g, const Vertex* verts, const std::vector<int
       const double q = s / L - 1.0;
       // A quotient that is not a finite number (spacing 0) makes no points.
       Int m = 0;
-      if (std::isfinite(q) && q >= 1.0) m = static_cast<Int>(std::min(q, 1.0e6));
+      if (std::isfinite(q)) m = Truncated(q, 0, 1000000);
       for (Int k = 0; k < m; ++k) {
         const Vertex prev = out[a];
         if (!put(Vertex{prev.x + sx, prev.y + sy})) break;

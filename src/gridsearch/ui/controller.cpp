@@ -19,6 +19,7 @@
 #include "gridsearch/ui/progress_window.h"
 #include "model/fault.h"
 #include "model/numtext.h"
+#include "model/whole.h"
 
 namespace brevan {
 
@@ -254,7 +255,7 @@ void GridSearchController::Timer_GridSearch_Action() {
   progress->TextField1->setText(QString::number(n));
   const double percent =
       gs_.totalModels != 0 ? static_cast<double>(n * 100) / static_cast<double>(gs_.totalModels) : 0.0;
-  progress->ProgressBar1->setValue(static_cast<int>(std::clamp(percent, -2.0e9, 2.0e9)));
+  progress->ProgressBar1->setValue(Truncated<int>(percent, -2000000000, 2000000000));
   gs_.ticks_End = ticks_();
   const double minutes = static_cast<double>(gs_.ticks_End - gs_.ticks_Start) / 60.0 / 60.0;
   progress->Label3->setText(QStringLiteral("elapsed time = ") + Q(Format(minutes, "####.##")) +
