@@ -102,6 +102,7 @@ class FarOrigin : public ::testing::Test {
     ASSERT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
     GridSearchController* c = GridSearchOf(*w);
     ASSERT_NE(c, nullptr);
+    const int finished = c->finishings();
     GridSearchWindow* d = c->OpenDialog();
     ASSERT_NE(d, nullptr);
     int f = 0;
@@ -109,7 +110,7 @@ class FarOrigin : public ::testing::Test {
       d->field(static_cast<GridSearchDialogInput::Field>(f++))->setText(QString::fromLatin1(text));
     d->PopupMenu1->setCurrentIndex(0);
     d->PushButton1->click();
-    ASSERT_TRUE(RunEventsUntil([&] { return c->finishings() >= 1; }, 120000));
+    ASSERT_TRUE(RunEventsUntil([&] { return c->finishings() > finished; }, 120000));
   }
   void PointerOverCanvas() {
     w->ShowCrossSectionPage();
