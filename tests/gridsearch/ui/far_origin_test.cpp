@@ -6,19 +6,21 @@
 // sanitizer build checks every integer operation on the way).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "../../app/app_test_support.h"
 #include "app/app.h"
 #include "app/canvas.h"
 #include "app/prompter.h"
@@ -32,7 +34,13 @@
 namespace brevan {
 namespace {
 
-using apptest::RunEventsUntil;
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < timeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  return done();
+}
 
 // Answers the file dialogs from a queue and records every message.
 class FilePrompter : public Prompter {
@@ -73,7 +81,6 @@ std::string ModelFileWithOrigin(const std::string& x, const std::string& y) {
 class FarOrigin : public ::testing::Test {
  protected:
   void SetUp() override {
-    apptest::TheQApp();
     ASSERT_TRUE(dir.isValid());
     app = std::make_unique<App>();
     app->SetPrompter(&prompter);
