@@ -110,7 +110,7 @@ std::vector<int> InfoTable::ColumnWidths(int width) const {
     const int need = textNeeds_[c];
     if (need > widths[c]) lacking += need - widths[c];
     else spares[c] = widths[c] - need;
-    spare += static_cast<long>(spares[c]);
+    spare += Truncated<long>(spares[c]);
   }
   if (lacking == 0) return widths;
   // Too narrow for all the texts: each column as wide as its text, and the
