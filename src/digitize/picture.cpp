@@ -292,10 +292,9 @@ void ScanScalePositionDialog::PushButton1_Action() {
   const bool drag = !fit && CheckBox1->isChecked();
   const double scale = fit ? 0.0 : val(TextField1) / 100.0;
   if (!fit && !(std::isfinite(scale) && scale > 0.0 && Drawable(pix, scale))) return refuse(kBadScale);
-  // What is left of the angle over whole turns, exactly: an angle under a
-  // turn stays as typed, and a huge one turns the picture by the angle it
-  // stands for and is shown as that angle.
-  const double rotation = -std::fmod(val(TextField4), 360.0) / kDegPerRad;
+  // A huge angle turns the picture by the angle it stands for within one
+  // turn, and is shown as that angle.
+  const double rotation = -WithinOneTurn(val(TextField4)) / kDegPerRad;
   if (!std::isfinite(rotation)) return refuse(kBadRotation);
   double x = pix.x, y = pix.y;
   if (!fit && !drag) {

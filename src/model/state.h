@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -127,6 +128,12 @@ constexpr double kFullAngleDegPerRad = 114.5915590262;
 constexpr double kUnboundedTyped = 99999999999.9;
 constexpr double kUnboundedDrawn = 99999999999.99;
 constexpr double kUnboundedImported = 999999999999999.9;
+
+// An angle in degrees as what is left of it over whole turns, with its sign:
+// exact, so every angle under a turn stays as it is. Far beyond a turn the
+// quarter turn that a rotation matrix adds to the angle would be lost in
+// rounding, and the matrix would lay every point on one line.
+inline double WithinOneTurn(double degrees) { return std::fmod(degrees, 360.0); }
 
 // Caches filled by the caller before the first move (FillRunCaches,
 // TS_coordTrans): sines and cosines of every segment's dip, the tangent of the

@@ -77,12 +77,6 @@ void RefitBedDips(GlobalModule& g);
 
 // ---- Rotate Model --------------------------------------------------------
 
-// An angle in degrees as what is left of it over whole turns, with its sign:
-// exact, so every angle under a turn stays as it is. Far beyond a turn the
-// quarter turn that the matrix adds to the angle would be lost in rounding,
-// and the matrix would lay every point on one line.
-inline double WithinOneTurn(double degrees) { return std::fmod(degrees, 360.0); }
-
 // The turning matrix for an angle in degrees (taken within one turn), built with the model's own
 // quarter-turn literal: off the diagonal it differs from -sin and +sin of the
 // angle by up to about 5e-13 (4.8e-13 at an angle of 0).
