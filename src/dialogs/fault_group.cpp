@@ -16,7 +16,7 @@ namespace {
 // exponent; spaces around it. Its sign can be changed without touching its
 // digits.
 bool PlainNumber(const QString& text) {
-  const QRegularExpression plain(
+  static const QRegularExpression plain(
       QStringLiteral(R"(^[ \t]*[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?[ \t]*$)"));
   return plain.match(text).hasMatch();
 }

@@ -107,10 +107,13 @@ std::vector<int> InfoTable::ColumnWidths(int width) const {
   long lacking = 0, spare = 0;
   std::vector<double> spares(static_cast<size_t>(n), 0.0);
   for (size_t c = 0; c < static_cast<size_t>(n); ++c) {
-    const int need = textNeeds_[c];
-    if (need > widths[c]) lacking += need - widths[c];
-    else spares[c] = widths[c] - need;
-    spare += Truncated<long>(spares[c]);
+    const int room = widths[c] - textNeeds_[c];
+    if (room < 0) {
+      lacking -= room;
+    } else {
+      spares[c] = room;
+      spare += room;
+    }
   }
   if (lacking == 0) return widths;
   // Too narrow for all the texts: each column as wide as its text, and the

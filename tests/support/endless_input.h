@@ -65,6 +65,16 @@ class RepeatingBuf : public std::streambuf {
   std::uint64_t given_ = 0;
 };
 
+// Ends a named pipe's writer and removes the pipe: a writer still waiting for
+// a reader is let through, to find it gone.
+inline void EndPipe(const std::filesystem::path& path, std::thread& writer) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+  if (writer.joinable()) writer.join();
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
 // A named pipe in `folder` and a writer that feeds it `head`, then `unit`
 // over and over, until the reader closes its end or `cap` characters are
 // written. Opening the pipe for reading lets the writer start.
@@ -75,14 +85,7 @@ class EndlessPipe {
     made_ = ::mkfifo(path_.c_str(), 0600) == 0;
     if (made_) writer_ = std::thread([this] { Write(); });
   }
-  ~EndlessPipe() {
-    // A writer still waiting for a reader is let through, to find it gone.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
-    if (writer_.joinable()) writer_.join();
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-  }
+  ~EndlessPipe() { EndPipe(path_, writer_); }
   EndlessPipe(const EndlessPipe&) = delete;
   EndlessPipe& operator=(const EndlessPipe&) = delete;
 
@@ -146,12 +149,7 @@ class StalledPipe {
   }
   ~StalledPipe() {
     Close();
-    // A writer still waiting for a reader is let through, to find it gone.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd >= 0) ::close(fd);
-    if (writer_.joinable()) writer_.join();
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
+    EndPipe(path_, writer_);
   }
   StalledPipe(const StalledPipe&) = delete;
   StalledPipe& operator=(const StalledPipe&) = delete;
