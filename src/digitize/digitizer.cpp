@@ -1,6 +1,7 @@
 #include "digitize/digitizer.h"
 
 #include "digitize/core/adhoc_beds.h"
+#include "model/numtext.h"
 
 namespace brevan {
 
@@ -31,8 +32,12 @@ void Tell(DigitizeContext& c, const char* text) {
   if (c.message) c.message(QString::fromLatin1(text));
 }
 
+QMessageBox::StandardButton Ask(DigitizeContext& c, const QString& text, QMessageBox::StandardButtons buttons) {
+  return c.ask ? c.ask(text, buttons) : QMessageBox::No;
+}
+
 QMessageBox::StandardButton Ask(DigitizeContext& c, const char* text, QMessageBox::StandardButtons buttons) {
-  return c.ask ? c.ask(QString::fromLatin1(text), buttons) : QMessageBox::No;
+  return Ask(c, QString::fromLatin1(text), buttons);
 }
 
 void SetChecked(DigitizeContext& c, const char* item, bool on) {
@@ -57,8 +62,29 @@ bool Digitizer::DigitizeDrawDigitizedBed_Action() {
   return true;
 }
 
+QString Digitizer::ReplaceAdHocQuestion(Int nDbeds) {
+  const QString replaced =
+      nDbeds == 1 ? QStringLiteral("The ad hoc bed will be replaced by copies of the forward model's beds; "
+                                   "Cancel keeps it.")
+                  : QStringLiteral("The %1 ad hoc beds will be replaced by copies of the forward model's beds; "
+                                   "Cancel keeps them.")
+                        .arg(QString::fromStdString(Str(nDbeds)));
+  return replaced + QStringLiteral("\n\n") + QString::fromLatin1(kIncludeFaults);
+}
+
 bool Digitizer::DigitizeForwardDigitize_Action() {
-  const bool withFaults = Ask(c_, kIncludeFaults, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  // The ad hoc beds held are drawn and exported by their count, whatever
+  // dbeds says: the copy would give them up, so the question says so and
+  // offers Cancel (also Escape and the question's close box).
+  const Int held = c_.model.G.nDbeds;
+  QMessageBox::StandardButton answer = QMessageBox::No;
+  if (held > 0) {
+    answer = Ask(c_, ReplaceAdHocQuestion(held), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
+  } else {
+    answer = Ask(c_, kIncludeFaults, QMessageBox::Yes | QMessageBox::No);
+  }
+  const bool withFaults = answer == QMessageBox::Yes;
   switch (ForwardToAdHoc(c_.model, withFaults)) {
     case AdHocFit::TooManyBeds:
       Tell(c_, kTooManyBeds);

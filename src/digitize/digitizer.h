@@ -58,6 +58,10 @@ class Digitizer : public QObject {
   // The filter of the Open Picture dialog (JPEG, PNG, TIFF, PDF in that order).
   QString pictureFilter;
 
+  // Forward->Ad Hoc's question while ad hoc beds are held: they will be
+  // replaced, then whether the faults go with the copies.
+  static QString ReplaceAdHocQuestion(Int nDbeds);
+
   static const char* const kNoAdHocBeds;
   static const char* const kIncludeFaults;
   static const char* const kAddToExisting;

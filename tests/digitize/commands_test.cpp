@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/tab_panel.h"
 #include "dialogs/add_new_fault.h"
@@ -22,6 +23,7 @@ TEST_F(Digitize1, ForwardToAdHocGivesFiveBedsWithNoAndSixWithYes) {
   prompter.answers = {QMessageBox::No};
   EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
   EXPECT_EQ(prompter.questions.value(0), QString::fromLatin1(Digitizer::kIncludeFaults));
+  EXPECT_EQ(prompter.buttons.value(0), QMessageBox::Yes | QMessageBox::No);  // no ad hoc beds to lose
   EXPECT_EQ(G().nDbeds, 5);
   EXPECT_TRUE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
   w->EnableMenuItems();
@@ -45,6 +47,110 @@ TEST_F(Digitize1, ForwardToAdHocThatWouldOverfillIsRefusedAfterTheQuestion) {
   EXPECT_EQ(prompter.messages.value(0), QString::fromLatin1(Digitizer::kTooManyBeds));
   EXPECT_TRUE(app->model() == before);
   EXPECT_FALSE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+}
+
+// The Catskill sample's six ad hoc beds, which differ from the forward beds.
+class ForwardOverAdHoc : public DigitizeWindow {
+ protected:
+  void SetUp() override {
+    DigitizeWindow::SetUp();
+    ImportCatskill();
+  }
+  void ImportCatskill() {
+    prompter.openAnswer = QString::fromLatin1(BREVAN_TESTS_DIR "/files/data/catskill-adhoc-beds.txt");
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+    ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(G().nDbeds, 6);
+    ASSERT_NE(G().dBed[1].nPts, G().bed[1].nPts);
+    w->SetChecked(QStringLiteral("PlotDigitizedBeds"), false);
+  }
+  // Every forward bed is now an ad hoc bed, point for point.
+  void ExpectForwardCopies() {
+    ASSERT_GE(G().nDbeds, G().nbeds);
+    for (Int i = 1; i <= G().nbeds; ++i) {
+      ASSERT_EQ(G().dBed[i].nPts, G().bed[i].nPts) << i;
+      for (Int k = 1; k <= G().bed[i].nPts; ++k) ASSERT_EQ(G().defBeds(i, k), G().beds(i, k)) << i << " " << k;
+    }
+  }
+  const QString question = QStringLiteral(
+      "The 6 ad hoc beds will be replaced by copies of the forward model's beds; Cancel keeps them.\n\n"
+      "Do you want to include the fault(s) with the digitized beds?");
+};
+
+TEST_F(ForwardOverAdHoc, TheQuestionSaysTheBedsGoAndCancelKeepsThem) {
+  struct Case {
+    const char* name;
+    bool dbeds;  // the beds are drawn and exported by their count, whatever the flag says
+    Int nDbeds;
+    QString question;
+  };
+  const Case cases[] = {
+      {"six beds", true, 6, question},
+      {"six beds, dbeds clear", false, 6, question},
+      {"one bed", true, 1,
+       QStringLiteral("The ad hoc bed will be replaced by copies of the forward model's beds; Cancel keeps it.\n\n"
+                      "Do you want to include the fault(s) with the digitized beds?")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    G().dbeds = c.dbeds;
+    G().nDbeds = c.nDbeds;
+    prompter.questions.clear();
+    prompter.buttons.clear();
+    const Model before = app->model();
+    prompter.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+    EXPECT_EQ(prompter.questions, QStringList{c.question});
+    EXPECT_EQ(prompter.buttons.value(0), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_TRUE(app->model() == before);
+    EXPECT_FALSE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+  }
+}
+
+TEST_F(ForwardOverAdHoc, YesAndNoStillReplaceTheBedsWithTheForwardBeds) {
+  struct Case {
+    QMessageBox::StandardButton answer;
+    Int adHocBeds;  // the forward beds, and the fault trace after Yes
+  };
+  for (const Case c : {Case{QMessageBox::No, 5}, Case{QMessageBox::Yes, 6}}) {
+    SCOPED_TRACE(c.answer == QMessageBox::Yes ? "Yes" : "No");
+    ImportCatskill();
+    prompter.answers = {c.answer};
+    EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+    EXPECT_EQ(prompter.questions.last(), question);
+    EXPECT_EQ(G().nDbeds, c.adHocBeds);
+    ExpectForwardCopies();
+    EXPECT_TRUE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+  }
+}
+
+TEST_F(ForwardOverAdHoc, EscapeAndTheQuestionsCloseBoxCancel) {
+  Prompter real;  // the message box the user sees
+  app->SetPrompter(&real);
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "close box");
+    const Model before = app->model();
+    QString shown;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (!box || !box->isVisible()) continue;
+        shown = box->text();
+        if (escape) QTest::keyClick(box, Qt::Key_Escape);
+        else box->close();
+        // A box that ignored them is answered here, so the test fails rather than hangs.
+        stayedOpen = box->isVisible();
+        if (stayedOpen) box->done(QMessageBox::Cancel);
+      }
+    });
+    EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+    EXPECT_EQ(shown, question);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_TRUE(app->model() == before);
+    EXPECT_FALSE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+  }
+  app->SetPrompter(&prompter);
 }
 
 class AdHocToForward1 : public DigitizeWindow {

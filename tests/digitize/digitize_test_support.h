@@ -26,8 +26,9 @@ namespace brevan::digitizetest {
 class ScriptedPrompter : public Prompter {
  public:
   void Message(QWidget*, const QString& text) override { messages << text; }
-  QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons) override {
+  QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons offered) override {
     questions << text;
+    buttons << offered;
     if (answers.empty()) return QMessageBox::No;
     auto a = answers.front();
     answers.pop_front();
@@ -42,6 +43,7 @@ class ScriptedPrompter : public Prompter {
   bool OpenDocument(const QString&) override { return true; }
 
   QStringList messages, questions, filters;
+  QList<QMessageBox::StandardButtons> buttons;  // the buttons each question offered
   std::deque<QMessageBox::StandardButton> answers;
   QString openAnswer, saveAnswer;
 };
