@@ -1,5 +1,6 @@
 #include "transforms/whole_model.h"
 
+#include <optional>
 #include <vector>
 
 #include "model/fault.h"
@@ -81,21 +82,18 @@ void RefitBedDips(GlobalModule& g) {
   for (Int i = 1; i <= nBeds; ++i) {
     BedProperties& rec = g.bed[static_cast<size_t>(i)];
     const Int n = std::clamp<Int>(rec.nPts, 0, g.beds.ubound2());
-    if (n < 2) continue;
     xs.assign(static_cast<size_t>(n + 1), 0.0);
-    ys.assign(static_cast<size_t>(n + 1), 0.0);
-    bool oneX = true;
+    ys.assign(xs.size(), 0.0);
     for (Int j = 1; j <= n; ++j) {
       const Vertex& p = g.beds(i, j);
       xs[static_cast<size_t>(j)] = p.x;
       ys[static_cast<size_t>(j)] = p.y;
-      if (p.x != xs[1]) oneX = false;
     }
-    if (oneX) continue;
-    const LineFit fit = FIT(xs.data(), ys.data(), n);
-    if (!Finite(fit.slope) || !Finite(fit.intercept)) continue;
-    rec.dip = std::atan(fit.slope);
-    rec.fitIntercept = fit.intercept;
+    // A bed with no line keeps its earlier record.
+    const std::optional<LineFit> fit = DefinedLineFit(xs.data(), ys.data(), n);
+    if (!fit) continue;
+    rec.dip = std::atan(fit->slope);
+    rec.fitIntercept = fit->intercept;
   }
 }
 
