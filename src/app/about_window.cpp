@@ -79,11 +79,13 @@ W_About::W_About(const QPixmap& picture, const QString& shortVersion, QWidget* p
 }
 
 void W_About::mousePressEvent(QMouseEvent* event) {
-  // A press on the window itself dismisses it. A press on the picture or a
-  // label reaches the window too (they take no presses of their own): it
-  // leaves the window open.
+  // A press anywhere on the window dismisses it: on the window itself, or on
+  // the picture or a label, which take no presses of their own and pass them
+  // on. The credits text keeps its presses (it scrolls and selects), and
+  // they do not reach the window; a press it passed on stays with it too.
   event->ignore();
-  if (childAt(event->position().toPoint())) return;
+  const QWidget* under = childAt(event->position().toPoint());
+  if (under && (under == TextArea1 || TextArea1->isAncestorOf(under))) return;
   hide();
   close();
 }

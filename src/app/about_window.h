@@ -1,6 +1,6 @@
 // The About window: the application picture, the name, the version, the
-// author credit and the read-only credits text. A mouse press on it outside
-// its controls closes it.
+// author credit and the read-only credits text. A mouse press on it closes
+// it, except in the credits text, which can be scrolled and selected.
 #pragma once
 
 #include <QWidget>
