@@ -64,9 +64,9 @@ bool Digitizer::DigitizeDrawDigitizedBed_Action() {
 
 QString Digitizer::ReplaceAdHocQuestion(Int nDbeds) {
   const QString replaced =
-      nDbeds == 1 ? QStringLiteral("The ad hoc bed will be replaced by copies of the forward model's beds; "
+      nDbeds == 1 ? QStringLiteral("The Ad Hoc bed will be replaced by copies of the forward model's beds; "
                                    "Cancel keeps it.")
-                  : QStringLiteral("The %1 ad hoc beds will be replaced by copies of the forward model's beds; "
+                  : QStringLiteral("The %1 Ad Hoc beds will be replaced by copies of the forward model's beds; "
                                    "Cancel keeps them.")
                         .arg(QString::fromStdString(Str(nDbeds)));
   return replaced + QStringLiteral("\n\n") + QString::fromLatin1(kIncludeFaults);

@@ -71,8 +71,8 @@ void ForEachCarriedPoint(G& g, F&& f) {
 }
 
 // Refits every forward bed's `dip` and `fitIntercept` to the least-squares
-// line through its points. A bed without such a line (fewer than two points,
-// or all of them at one x) keeps the values it had.
+// line through its points. A bed that has no line (DefinedLineFit: fewer
+// than two points, or all of them at one x) keeps the values it had.
 void RefitBedDips(GlobalModule& g);
 
 // ---- Rotate Model --------------------------------------------------------

@@ -73,7 +73,7 @@ class ForwardOverAdHoc : public DigitizeWindow {
     }
   }
   const QString question = QStringLiteral(
-      "The 6 ad hoc beds will be replaced by copies of the forward model's beds; Cancel keeps them.\n\n"
+      "The 6 Ad Hoc beds will be replaced by copies of the forward model's beds; Cancel keeps them.\n\n"
       "Do you want to include the fault(s) with the digitized beds?");
 };
 
@@ -88,7 +88,7 @@ TEST_F(ForwardOverAdHoc, TheQuestionSaysTheBedsGoAndCancelKeepsThem) {
       {"six beds", true, 6, question},
       {"six beds, dbeds clear", false, 6, question},
       {"one bed", true, 1,
-       QStringLiteral("The ad hoc bed will be replaced by copies of the forward model's beds; Cancel keeps it.\n\n"
+       QStringLiteral("The Ad Hoc bed will be replaced by copies of the forward model's beds; Cancel keeps it.\n\n"
                       "Do you want to include the fault(s) with the digitized beds?")},
   };
   for (const Case& c : cases) {
