@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "../../support/endless_input.h"
 #include "app/app.h"
 #include "app/canvas.h"
@@ -746,6 +748,38 @@ TEST_F(GridSearchUi, ResumeFromAFileThatNeverEndsIsRefused) {
                                        "line is longer than 1048576 characters. Nothing was changed.")});
   EXPECT_TRUE(pipe.ReaderStoppedFirst()) << pipe.written() << " characters written";
   EXPECT_TRUE(G() == before);
+  EXPECT_FALSE(c->Running());
+}
+
+// Resume from a folder, from an empty file and from a named pipe that nobody
+// writes to: the folder gets the message Import gives, and the pipe reads as
+// an empty file, without waiting for a writer. Each resume runs under a
+// deadline; one still waiting when it passes fails, and its pipe is then let
+// through.
+TEST_F(GridSearchUi, ResumeFromAFolderOrAPipeNobodyWritesToIsRefused) {
+  FlatBed();
+  const GlobalModule before = G();
+  const Grid_Search state = c->state();
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+  { std::ofstream empty(Path("empty.txt").toStdString()); }
+  ASSERT_EQ(::mkfifo(Path("pipe.txt").toLocal8Bit().constData(), 0600), 0);
+  const std::pair<const char*, QString> cases[] = {
+      {"folder", QStringLiteral("Could not open \"folder\" (it is a folder). Nothing was changed.")},
+      {"empty.txt", QString::fromLatin1(kNotSuspendedFile)},
+      {"pipe.txt", QString::fromLatin1(kNotSuspendedFile)},
+  };
+  for (const auto& [name, says] : cases) {
+    prompter.messages.clear();
+    prompter.opens = {Path(name)};
+    const std::filesystem::path path = Path(name).toStdString();
+    testing::ReadDeadline deadline(std::chrono::seconds(10), [&] { testing::LetReaderThrough(path); });
+    EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch"))) << name;
+    EXPECT_TRUE(deadline.Ended()) << name << ": the resume waited for a writer";
+    ASSERT_EQ(prompter.messages.size(), 1) << name;
+    EXPECT_EQ(prompter.messages[0].toStdString(), says.toStdString()) << name;
+  }
+  EXPECT_TRUE(G() == before);
+  EXPECT_TRUE(c->state() == state);
   EXPECT_FALSE(c->Running());
 }
 
