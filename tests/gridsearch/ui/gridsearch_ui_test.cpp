@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 #include "../../support/endless_input.h"
+#include "../../support/saved_renders.h"
 #include "app/app.h"
 #include "app/canvas.h"
 #include "app/tab_panel.h"
@@ -181,8 +182,8 @@ TEST_F(GridSearchUi, DialogNumbersTheBedsAndRefusesWithoutAKeyBed) {
   ASSERT_EQ(d->PopupMenu1->count(), 2);
   EXPECT_EQ(d->PopupMenu1->itemText(1), QStringLiteral("ad hoc bed 2"));
   d->PopupMenu1->setCurrentIndex(-1);
-  d->grab().save(QStringLiteral("/tmp/brevan_gridsearch_dialog.png"));
-  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_bed_numbers.png"));
+  testing::SaveRender(d->grab(), QStringLiteral("brevan_gridsearch_dialog.png"));
+  testing::SaveRender(w->Canvas1->grab(), QStringLiteral("brevan_gridsearch_bed_numbers.png"));
   d->PushButton1->click();
   EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kNoKeyBed)});
   EXPECT_TRUE(d->isVisible());
@@ -338,9 +339,9 @@ TEST_F(GridSearchUi, ShortSearchToItsReport) {
   EXPECT_EQ(lines.size(), 61u);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
   w->ShowCrossSectionPage();
-  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_result.png"));
+  testing::SaveRender(w->Canvas1->grab(), QStringLiteral("brevan_gridsearch_result.png"));
   w->TabPanel1->setValue(1);
-  w->grab().save(QStringLiteral("/tmp/brevan_gridsearch_info.png"));
+  testing::SaveRender(w->grab(), QStringLiteral("brevan_gridsearch_info.png"));
 }
 
 // Every value of the results table shows whole in its column, the start
@@ -366,8 +367,7 @@ TEST_F(GridSearchUi, EveryResultShowsWholeInItsColumn) {
     w->resize(size);
     QApplication::processEvents();
     const std::string at = std::to_string(w->width()) + " wide";
-    table->grab().save(QStringLiteral("/tmp/brevan_gridsearch_results_") + QString::number(w->width()) +
-                       QStringLiteral(".png"));
+    testing::SaveRender(table->grab(), QStringLiteral("brevan_gridsearch_results_%1.png").arg(w->width()));
     // The room a cell gives its text: the column less the margin the style
     // keeps on each side; a text wider than that is cut short.
     const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
@@ -390,7 +390,7 @@ TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
                                 "200", "250", "270", "320", "2"});
   d->PushButton1->click();
   ASSERT_TRUE(c->Running());
-  c->ProgressWindow()->grab().save(QStringLiteral("/tmp/brevan_gridsearch_progress.png"));
+  testing::SaveRender(c->ProgressWindow()->grab(), QStringLiteral("brevan_gridsearch_progress.png"));
   // The menus hold both commands while the search has the model.
   const QString held = QString::fromLatin1(kModelHeld);
   EXPECT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
@@ -529,7 +529,7 @@ TEST_F(GridSearchUi, SuspendAndResumeGiveTheUninterruptedResult) {
   ASSERT_TRUE(WaitForFinish(1));
   const QString whole = History();
   const auto wholeRows = Rows();
-  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_catskill.png"));
+  testing::SaveRender(w->Canvas1->grab(), QStringLiteral("brevan_gridsearch_catskill.png"));
   const GlobalModule wholeModel = G();
 
   // Again, suspended at once, saved, and resumed.
