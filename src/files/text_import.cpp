@@ -1,12 +1,10 @@
 #include "files/text_import.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "files/adhoc_file.h"
 #include "files/fields.h"
+#include "files/input_file.h"
 #include "files/line_cursor.h"
 #include "files/model_file.h"
 
@@ -60,19 +58,14 @@ ImportOutcome ImportTextFile(const std::filesystem::path& path, Model& m, PlotCh
                              Messages* messages, const std::function<void()>& beforeChange,
                              const ImportRefusal& refusal) {
   const std::string name = path.filename().string();
-  errno = 0;
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(path, ec)) {
-    std::string why = std::filesystem::is_directory(path, ec) ? "it is a folder"
-                      : errno != 0                            ? std::strerror(errno)
-                                                              : "unknown reason";
-    Tell(messages, "Could not open \"" + name + "\" (" + why + "). Nothing was changed.");
+  InputFile file(path);
+  if (!file.is_open()) {
+    Tell(messages, OpenProblemText(name, file.problem()));
     ImportOutcome outcome;
     outcome.failed = true;
     return outcome;
   }
-  return ImportText(in, name, m, checks, messages, beforeChange, refusal);
+  return ImportText(file.stream(), name, m, checks, messages, beforeChange, refusal);
 }
 
 }  // namespace brevan

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "files/fields.h"
+#include "files/input_file.h"
 #include "files/line_cursor.h"
 #include "gridsearch/launch.h"
 #include "model/fault.h"
@@ -302,6 +303,16 @@ bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
   return true;
 }
 
+bool ReadSuspendedFile(const std::filesystem::path& path, Int nDbeds, const Grid_Search& current,
+                       SuspendedSearch& out, SuspendedFileProblem& problem) {
+  InputFile file(path);
+  if (!file.is_open()) {
+    problem = {0, 0, file.problem(), false};
+    return false;
+  }
+  return ReadSuspendedFile(file.stream(), nDbeds, current, out, problem);
+}
+
 bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
                        const Grid_Search& current, SuspendedSearch& out,
                        SuspendedFileProblem& problem) {
@@ -315,6 +326,7 @@ bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
 }
 
 std::string ResumeProblemText(const std::string& name, const SuspendedFileProblem& p) {
+  if (!p.opened) return OpenProblemText(name, p.what);
   if (p.line == 1) return kNotSuspendedFile;
   std::string where;
   if (p.line > 1) where = "line " + Str(p.line) + (p.field > 0 ? ", field " + Str(p.field) : "") + ": ";

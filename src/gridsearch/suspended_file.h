@@ -3,6 +3,7 @@
 // key bed, increments and slip increment, so that it can be resumed later.
 #pragma once
 
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -38,9 +39,10 @@ struct SuspendedSearch {
 };
 
 struct SuspendedFileProblem {
-  Int line = 0;   // 0: the file as a whole (it could not be read)
+  Int line = 0;   // 0: the file as a whole (it could not be opened or read)
   Int field = 0;  // 0: the line's single value, or the line as a whole
   std::string what;
+  bool opened = true;  // false: the file could not be opened, for the reason `what`
 };
 
 // Reads a suspended file from a stream over a copy of `current`. Only the
@@ -57,6 +59,11 @@ struct SuspendedFileProblem {
 // last increment of the displacement range: gives false and the problem
 // (`out` is then meaningless).
 bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
+                       SuspendedSearch& out, SuspendedFileProblem& problem);
+// The same for the file at `path`, opened as Import Text File opens its
+// files (files/input_file.h): a named pipe that nobody writes to reads as an
+// empty file, and a folder is refused.
+bool ReadSuspendedFile(const std::filesystem::path& path, Int nDbeds, const Grid_Search& current,
                        SuspendedSearch& out, SuspendedFileProblem& problem);
 // The same for the lines of a file.
 bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,

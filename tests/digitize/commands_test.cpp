@@ -2,7 +2,6 @@
 // Beds dialog, and the user's round: a picture, a bed drawn over it with a
 // gap, exported, cleared and imported back.
 #include <QAction>
-#include <QDir>
 #include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "app/tab_panel.h"
 #include "dialogs/add_new_fault.h"
 #include "digitize_test_support.h"
+#include "../support/saved_renders.h"
 
 namespace brevan::digitizetest {
 namespace {
@@ -263,12 +263,8 @@ TEST_F(AdHocToForward1, MoveAtScaleTwoShiftsByHalfTheTypedDistances) {
 
 // ---------------------------------------------------------------------------
 
-// Renders the window to a PNG in $BREVAN_RENDER_DIR when it is set.
-void Render(QWidget* w, const char* name) {
-  const QByteArray dir = qgetenv("BREVAN_RENDER_DIR");
-  if (dir.isEmpty()) return;
-  w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name)));
-}
+// Renders the window to a PNG when the environment asks.
+void Render(QWidget* w, const char* name) { testing::SaveRender(w->grab(), QLatin1String(name)); }
 
 TEST_F(Digitize1, ABedTracedOverAPictureExportsAndImportsBackBitForBit) {
   QTemporaryDir dir;

@@ -22,6 +22,7 @@
 #include "model/defaults.h"
 #include "model/numtext.h"
 #include "plot/painter.h"
+#include "../support/saved_renders.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -566,7 +567,7 @@ TEST_F(Picture1, AScaleLongerThanItsFieldShowsItsLeadingDigits) {
   EXPECT_EQ(field->cursorPosition(), 0);
   EXPECT_EQ(field->selectedText(), field->text());
   EXPECT_TRUE(field->hasFocus());
-  d->grab().save(QStringLiteral("/tmp/brevan_picture_scale_leading.png"));
+  testing::SaveRender(d->grab(), QStringLiteral("brevan_picture_scale_leading.png"));
   d->PushButton2->click();
 }
 

@@ -19,6 +19,7 @@
 #include "model/measures.h"
 #include "plot/scale_pdf.h"
 #include "plot/strain_figures.h"
+#include "../support/saved_renders.h"
 
 namespace brevan {
 namespace {
@@ -477,7 +478,7 @@ TEST_F(PdfFileOut, RenderedOnePixelPerPoint) {
   EXPECT_EQ(px(1600, 100), QColor(Qt::white));
   EXPECT_EQ(px(600, 1000), QColor(Qt::white));
   EXPECT_EQ(px(1100, 100), QColor(Qt::white));
-  if (qEnvironmentVariableIsSet("BREVAN_SAVE_RENDERS")) img.save(QStringLiteral("/tmp/brevan_pdf_render.png"));
+  testing::SaveRender(img, QStringLiteral("brevan_pdf_render.png"));
 }
 
 }  // namespace

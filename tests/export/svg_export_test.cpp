@@ -17,6 +17,7 @@
 #include "export/svg_writer.h"
 #include "plot/strain_figures.h"
 #include "plot/tables.h"
+#include "../support/saved_renders.h"
 
 namespace brevan {
 namespace {
@@ -276,7 +277,7 @@ TEST(SvgExport, RenderedByQtSvg) {
   EXPECT_GT(rim.red(), rim.green() + 60);
   // No scale and no background.
   EXPECT_EQ(px(g.OriginX + 100 + 1, g.OriginY + 6), QColor(Qt::white));
-  if (qEnvironmentVariableIsSet("BREVAN_SAVE_RENDERS")) img.save(QStringLiteral("/tmp/brevan_svg_render.png"));
+  testing::SaveRender(img, QStringLiteral("brevan_svg_render.png"));
 }
 
 }  // namespace

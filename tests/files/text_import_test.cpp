@@ -7,12 +7,15 @@
 #include <limits>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/adhoc_file.h"
 #include "files/model_file.h"
 #include "files/text_import.h"
+#include "../support/endless_input.h"
 #include "sample_models.h"
 
 namespace brevan {
@@ -243,6 +246,61 @@ TEST_F(FileFolder, ExportWritesThroughALinkAndKeepsPermissions) {
   ASSERT_TRUE(ExportAdHocFile(link, m.G, &messages));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A named pipe is opened without waiting for a program to write to it: one
+// that nobody writes to reads as an empty file and gets an empty file's
+// message; one whose writer sends an ad hoc bed file and then stays open is
+// read as the file. Each import runs under a deadline; one still waiting when
+// it passes fails, and its pipe is then let through.
+TEST_F(FileFolder, APipeIsReadWithoutWaitingForAWriter) {
+  enum class Source { EmptyFile, PipeNobodyWrites, PipeThatStaysOpen };
+  struct Case {
+    const char* name;
+    Source source;
+    ImportedKind kind;
+  };
+  const Case cases[] = {
+      {"an empty file", Source::EmptyFile, ImportedKind::None},
+      {"a pipe nobody writes to", Source::PipeNobodyWrites, ImportedKind::None},
+      {"a pipe that stays open after an ad hoc bed file", Source::PipeThatStaysOpen, ImportedKind::AdHocBeds},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir_ / (std::string(c.name) + ".txt");
+    std::unique_ptr<testing::StalledPipe> writer;
+    switch (c.source) {
+      case Source::EmptyFile: WriteFile(path, ""); break;
+      case Source::PipeNobodyWrites: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << c.name; break;
+      case Source::PipeThatStaysOpen:
+        writer = std::make_unique<testing::StalledPipe>(dir_, path.filename().string(),
+                                                        "TessarocDefBeds.dat\n1\n2\n5\t6\n7\t8\n");
+        ASSERT_TRUE(writer->made()) << c.name;
+        break;
+    }
+    Model m = RichModel();
+    const Model before = m;
+    PlotChecks checks;
+    CollectedMessages messages;
+    ImportOutcome outcome;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] {
+        if (writer) writer->Close();
+        testing::LetReaderThrough(path);
+      });
+      outcome = ImportTextFile(path, m, checks, &messages);
+      EXPECT_TRUE(deadline.Ended()) << c.name << ": the import waited for a writer";
+    }
+    EXPECT_EQ(outcome.kind, c.kind) << c.name;
+    if (c.kind == ImportedKind::None) {
+      EXPECT_TRUE(outcome.failed) << c.name;
+      EXPECT_EQ(messages.texts, std::vector<std::string>{NotOurFileText(path.filename().string())}) << c.name;
+      EXPECT_TRUE(m == before) << c.name;
+    } else {
+      EXPECT_TRUE(messages.texts.empty()) << c.name << ": " << messages.texts[0];
+      EXPECT_EQ(m.G.nDbeds, 1) << c.name;
+      EXPECT_EQ(m.G.defBeds(1, 2), (Vertex{7, 8})) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -334,8 +334,7 @@ TEST(SuspendedFile, AReadEndsOnAPipeThatStaysOpen) {
     for (const auto& pipe : pipes) {
       reads.push_back(std::async(std::launch::async, [path = pipe->path()] {
         Outcome o;
-        std::ifstream in(path, std::ios::binary);
-        o.read = ReadSuspendedFile(in, 1, Grid_Search{}, o.s, o.p);
+        o.read = ReadSuspendedFile(path, 1, Grid_Search{}, o.s, o.p);
         return o;
       }));
     }

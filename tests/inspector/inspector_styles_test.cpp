@@ -1,13 +1,13 @@
 // The Inspector's Strain and Plot pages: weights and colours reaching the
 // model's styles and records, the colour picker, the picture's opacity, and
 // what the canvas then shows.
-#include <QDir>
 #include <QTest>
 
 #include <cfloat>
 
 #include "dialogs/add_beds.h"
 #include "inspector_fixture.h"
+#include "../support/saved_renders.h"
 
 namespace brevan::inspectortest {
 namespace {
@@ -260,14 +260,13 @@ TEST_F(StyleTest, SliderSetsThePicturesOpacityInWholePercent) {
 
 // What the canvas shows: a bed group in its new colour and weight, and the
 // picture at both ends of the slider. The pictures are saved for a person to
-// look at.
+// look at when the environment asks.
 class CanvasShows : public StyleTest {
  protected:
   QImage Shot(const char* name) {
     apptest::RunEventsFor(50);
     QImage shot = w->Canvas1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString dir = qEnvironmentVariable("BREVAN_PNG_DIR", QDir::tempPath());
-    shot.save(QDir(dir).filePath(QStringLiteral("inspector-canvas-%1.png").arg(QLatin1String(name))));
+    testing::SaveRender(shot, QStringLiteral("inspector-canvas-%1.png").arg(QLatin1String(name)));
     return shot;
   }
   static int Count(const QImage& img, QRgb rgb) {

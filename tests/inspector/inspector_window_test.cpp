@@ -10,6 +10,7 @@
 #include "model/numtext.h"
 
 #include "inspector_fixture.h"
+#include "../support/saved_renders.h"
 
 namespace brevan::inspectortest {
 namespace {
@@ -459,16 +460,16 @@ TEST_F(InspectorTest, OptionsTheModelFileCarriesComeBackWithAnImport) {
   EXPECT_EQ(G().slipIncr[1], 3);
 }
 
-// The three pages as they look, for a person to check.
+// The three pages as they look, for a person to check when the environment
+// asks.
 TEST_F(InspectorTest, PagesRenderToPictures) {
   Command();
-  const QString dir = qEnvironmentVariable("BREVAN_PNG_DIR", QDir::tempPath());
   auto* tabs = C<QTabWidget>("TabPanel1");
   for (int page = 0; page < 3; ++page) {
     tabs->setCurrentIndex(page);
     QImage shot = ins->grab().toImage();
     ASSERT_EQ(shot.size(), QSize(312, 417) * shot.devicePixelRatio());
-    shot.save(QDir(dir).filePath(QStringLiteral("inspector-%1.png").arg(tabs->tabText(page))));
+    testing::SaveRender(shot, QStringLiteral("inspector-%1.png").arg(tabs->tabText(page)));
   }
 }
 

@@ -3,7 +3,8 @@
 // fed by a writer that stops only when the reader goes away, and one whose
 // writer sends a text and then holds its end open without writing. The first
 // two report how much the reader took, so a test shows that a read ended
-// early without waiting for one that does not.
+// early without waiting for one that does not. A deadline ends a read that
+// waits on a pipe, so that its test fails rather than hangs.
 #pragma once
 
 #include <fcntl.h>
@@ -11,14 +12,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <streambuf>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace brevan::testing {
 
@@ -65,51 +70,102 @@ class RepeatingBuf : public std::streambuf {
   std::uint64_t given_ = 0;
 };
 
-// Ends a named pipe's writer and removes the pipe: a writer still waiting for
-// a reader is let through, to find it gone.
-inline void EndPipe(const std::filesystem::path& path, std::thread& writer) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd >= 0) ::close(fd);
-  if (writer.joinable()) writer.join();
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
-// A named pipe in `folder` and a writer that feeds it `head`, then `unit`
-// over and over, until the reader closes its end or `cap` characters are
-// written. Opening the pipe for reading lets the writer start.
-class EndlessPipe {
+// The write end of a named pipe, open from the moment the pipe is made, so
+// that a reader never finds the pipe without a writer. The writing runs on a
+// thread of its own, once a reader has opened the pipe, and closes the end
+// when it is done; a write to a pipe its reader has left gives EPIPE there
+// rather than ending the test program. Declared last in its owner, it is
+// ended first: a writer still waiting for a reader is stopped, and the pipe
+// removed.
+class PipeWriter {
  public:
-  EndlessPipe(const std::filesystem::path& folder, std::string head, std::string unit, std::uint64_t cap)
-      : path_(folder / "endless.txt"), head_(std::move(head)), unit_(std::move(unit)), cap_(cap) {
-    made_ = ::mkfifo(path_.c_str(), 0600) == 0;
-    if (made_) writer_ = std::thread([this] { Write(); });
+  explicit PipeWriter(std::filesystem::path path) : path_(std::move(path)) {
+    if (::mkfifo(path_.c_str(), 0600) != 0) return;
+    // A reader of its own lets the write end open at once; it leaves before
+    // anything is written.
+    const int own = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (own < 0) return;
+    fd_ = ::open(path_.c_str(), O_WRONLY);
+    ::close(own);
+    made_ = fd_ >= 0;
   }
-  ~EndlessPipe() { EndPipe(path_, writer_); }
-  EndlessPipe(const EndlessPipe&) = delete;
-  EndlessPipe& operator=(const EndlessPipe&) = delete;
+  ~PipeWriter() {
+    stop_ = true;
+    Join();
+    if (fd_ >= 0) ::close(fd_);
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+  }
+  PipeWriter(const PipeWriter&) = delete;
+  PipeWriter& operator=(const PipeWriter&) = delete;
 
   bool made() const { return made_; }
   const std::filesystem::path& path() const { return path_; }
 
+  // Starts `write`, given the write end, once a reader is there.
+  template <class Write>
+  void Start(Write write) {
+    if (fd_ < 0) return;
+    const int fd = std::exchange(fd_, -1);
+    thread_ = std::thread([this, fd, write] {
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      if (WaitForReader()) write(fd);
+      ::close(fd);
+    });
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  // A write end opened without waiting opens only while a reader is there.
+  bool WaitForReader() {
+    while (!stop_) {
+      const int probe = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (probe >= 0) {
+        ::close(probe);
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  std::filesystem::path path_;
+  int fd_ = -1;  // until the writing starts
+  bool made_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A named pipe in `folder` and a writer that feeds it `head`, then `unit`
+// over and over, until the reader closes its end or `cap` characters are
+// written.
+class EndlessPipe {
+ public:
+  EndlessPipe(const std::filesystem::path& folder, std::string head, std::string unit, std::uint64_t cap)
+      : head_(std::move(head)), unit_(std::move(unit)), cap_(cap), writer_(folder / "endless.txt") {
+    writer_.Start([this](int fd) { Write(fd); });
+  }
+  EndlessPipe(const EndlessPipe&) = delete;
+  EndlessPipe& operator=(const EndlessPipe&) = delete;
+
+  bool made() const { return writer_.made(); }
+  const std::filesystem::path& path() const { return writer_.path(); }
+
   // Waits for the writer; true when it stopped because the reader had gone,
   // before the cap.
   bool ReaderStoppedFirst() {
-    if (writer_.joinable()) writer_.join();
+    writer_.Join();
     return readerGone_;
   }
   std::uint64_t written() const { return written_; }
 
  private:
-  void Write() {
-    // A write to a pipe nobody reads gives EPIPE here rather than ending the
-    // test program.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    const int fd = ::open(path_.c_str(), O_WRONLY);
-    if (fd < 0) return;
+  void Write(int fd) {
     std::string block = head_;
     std::string units;
     while (units.size() < 65536) units += unit_;
@@ -124,38 +180,29 @@ class EndlessPipe {
       written_ += static_cast<std::uint64_t>(n);
       block.erase(0, static_cast<size_t>(n));
     }
-    ::close(fd);
   }
 
-  std::filesystem::path path_;
   std::string head_, unit_;
   std::uint64_t cap_;
-  bool made_ = false;
   bool readerGone_ = false;
   std::uint64_t written_ = 0;
-  std::thread writer_;
+  PipeWriter writer_;
 };
-
 // A named pipe in `folder` (named `name`) whose writer sends `text` whole and
 // then keeps its end open, writing nothing more, until Close(): a reader that
-// waits for more than it needs waits until then. Opening the pipe for reading
-// lets the writer start.
+// waits for more than it needs waits until then.
 class StalledPipe {
  public:
   StalledPipe(const std::filesystem::path& folder, const std::string& name, std::string text)
-      : path_(folder / name), text_(std::move(text)) {
-    made_ = ::mkfifo(path_.c_str(), 0600) == 0;
-    if (made_) writer_ = std::thread([this] { Write(); });
+      : text_(std::move(text)), writer_(folder / name) {
+    writer_.Start([this](int fd) { Write(fd); });
   }
-  ~StalledPipe() {
-    Close();
-    EndPipe(path_, writer_);
-  }
+  ~StalledPipe() { Close(); }
   StalledPipe(const StalledPipe&) = delete;
   StalledPipe& operator=(const StalledPipe&) = delete;
 
-  bool made() const { return made_; }
-  const std::filesystem::path& path() const { return path_; }
+  bool made() const { return writer_.made(); }
+  const std::filesystem::path& path() const { return writer_.path(); }
 
   // Lets the writer close its end once the text is sent: a reader then
   // finds the end of the stream.
@@ -168,13 +215,7 @@ class StalledPipe {
   }
 
  private:
-  void Write() {
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    const int fd = ::open(path_.c_str(), O_WRONLY);
-    if (fd < 0) return;
+  void Write(int fd) {
     size_t sent = 0;
     while (sent < text_.size()) {
       const ssize_t n = ::write(fd, text_.data() + sent, text_.size() - sent);
@@ -184,20 +225,66 @@ class StalledPipe {
       }
       sent += static_cast<size_t>(n);
     }
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      closed_.wait(lock, [this] { return closing_; });
-    }
-    ::close(fd);
+    std::unique_lock<std::mutex> lock(mutex_);
+    closed_.wait(lock, [this] { return closing_; });
   }
 
-  std::filesystem::path path_;
   std::string text_;
-  bool made_ = false;
   std::mutex mutex_;
   std::condition_variable closed_;
   bool closing_ = false;
-  std::thread writer_;
+  PipeWriter writer_;
+};
+
+// Opens a named pipe for writing and closes it again, without waiting: a
+// reader waiting in its open of the pipe is let through, to find it empty.
+// False when no reader has the pipe open.
+inline bool LetReaderThrough(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// A deadline for a read that may wait on a pipe, watched from a thread of its
+// own while the read runs: once `limit` has passed, the watch runs `unblock`
+// every 10 ms until the read has ended, so that a read that waits ends and
+// its test fails instead of hanging.
+class ReadDeadline {
+ public:
+  ReadDeadline(std::chrono::milliseconds limit, std::function<void()> unblock)
+      : watch_([this, limit, unblock = std::move(unblock)] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (ended_cv_.wait_for(lock, limit, [this] { return ended_; })) return;
+          late_ = true;
+          while (!ended_cv_.wait_for(lock, std::chrono::milliseconds(10), [this] { return ended_; })) {
+            lock.unlock();
+            unblock();
+            lock.lock();
+          }
+        }) {}
+  ~ReadDeadline() { Ended(); }
+  ReadDeadline(const ReadDeadline&) = delete;
+  ReadDeadline& operator=(const ReadDeadline&) = delete;
+
+  // To be called as soon as the read has returned: true when it returned
+  // within the limit.
+  bool Ended() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    ended_cv_.notify_all();
+    if (watch_.joinable()) watch_.join();
+    return !late_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_cv_;
+  bool ended_ = false;
+  bool late_ = false;
+  std::thread watch_;  // last: started once the rest is made
 };
 
 }  // namespace brevan::testing

@@ -156,13 +156,10 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
   const std::string name = QFileInfo(path).fileName().toStdString();
   SuspendedSearch read;
   SuspendedFileProblem problem;
-  std::ifstream in(LocalPath(path), std::ios::binary);
-  if (!in) problem = {0, 0, "the file could not be read"};
-  if (!in || !ReadSuspendedFile(in, m.G.nDbeds, gs_, read, problem)) {
+  if (!ReadSuspendedFile(LocalPath(path), m.G.nDbeds, gs_, read, problem)) {
     Tell(c_.window, Q(ResumeProblemText(name, problem)));
     return false;
   }
-  in.close();
   Call(c_.stopRun);
   ApplyResume(read, gs_, m);
   Call(c_.fillBedsListBox);

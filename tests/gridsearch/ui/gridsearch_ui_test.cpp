@@ -27,7 +27,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "../../support/endless_input.h"
+#include "../../support/saved_renders.h"
 #include "app/app.h"
 #include "app/canvas.h"
 #include "app/tab_panel.h"
@@ -179,8 +182,8 @@ TEST_F(GridSearchUi, DialogNumbersTheBedsAndRefusesWithoutAKeyBed) {
   ASSERT_EQ(d->PopupMenu1->count(), 2);
   EXPECT_EQ(d->PopupMenu1->itemText(1), QStringLiteral("ad hoc bed 2"));
   d->PopupMenu1->setCurrentIndex(-1);
-  d->grab().save(QStringLiteral("/tmp/brevan_gridsearch_dialog.png"));
-  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_bed_numbers.png"));
+  testing::SaveRender(d->grab(), QStringLiteral("brevan_gridsearch_dialog.png"));
+  testing::SaveRender(w->Canvas1->grab(), QStringLiteral("brevan_gridsearch_bed_numbers.png"));
   d->PushButton1->click();
   EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kNoKeyBed)});
   EXPECT_TRUE(d->isVisible());
@@ -336,9 +339,9 @@ TEST_F(GridSearchUi, ShortSearchToItsReport) {
   EXPECT_EQ(lines.size(), 61u);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
   w->ShowCrossSectionPage();
-  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_result.png"));
+  testing::SaveRender(w->Canvas1->grab(), QStringLiteral("brevan_gridsearch_result.png"));
   w->TabPanel1->setValue(1);
-  w->grab().save(QStringLiteral("/tmp/brevan_gridsearch_info.png"));
+  testing::SaveRender(w->grab(), QStringLiteral("brevan_gridsearch_info.png"));
 }
 
 // Every value of the results table shows whole in its column, the start
@@ -364,8 +367,7 @@ TEST_F(GridSearchUi, EveryResultShowsWholeInItsColumn) {
     w->resize(size);
     QApplication::processEvents();
     const std::string at = std::to_string(w->width()) + " wide";
-    table->grab().save(QStringLiteral("/tmp/brevan_gridsearch_results_") + QString::number(w->width()) +
-                       QStringLiteral(".png"));
+    testing::SaveRender(table->grab(), QStringLiteral("brevan_gridsearch_results_%1.png").arg(w->width()));
     // The room a cell gives its text: the column less the margin the style
     // keeps on each side; a text wider than that is cut short.
     const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
@@ -388,7 +390,7 @@ TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
                                 "200", "250", "270", "320", "2"});
   d->PushButton1->click();
   ASSERT_TRUE(c->Running());
-  c->ProgressWindow()->grab().save(QStringLiteral("/tmp/brevan_gridsearch_progress.png"));
+  testing::SaveRender(c->ProgressWindow()->grab(), QStringLiteral("brevan_gridsearch_progress.png"));
   // The menus hold both commands while the search has the model.
   const QString held = QString::fromLatin1(kModelHeld);
   EXPECT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
@@ -527,7 +529,7 @@ TEST_F(GridSearchUi, SuspendAndResumeGiveTheUninterruptedResult) {
   ASSERT_TRUE(WaitForFinish(1));
   const QString whole = History();
   const auto wholeRows = Rows();
-  w->Canvas1->grab().save(QStringLiteral("/tmp/brevan_gridsearch_catskill.png"));
+  testing::SaveRender(w->Canvas1->grab(), QStringLiteral("brevan_gridsearch_catskill.png"));
   const GlobalModule wholeModel = G();
 
   // Again, suspended at once, saved, and resumed.
@@ -746,6 +748,38 @@ TEST_F(GridSearchUi, ResumeFromAFileThatNeverEndsIsRefused) {
                                        "line is longer than 1048576 characters. Nothing was changed.")});
   EXPECT_TRUE(pipe.ReaderStoppedFirst()) << pipe.written() << " characters written";
   EXPECT_TRUE(G() == before);
+  EXPECT_FALSE(c->Running());
+}
+
+// Resume from a folder, from an empty file and from a named pipe that nobody
+// writes to: the folder gets the message Import gives, and the pipe reads as
+// an empty file, without waiting for a writer. Each resume runs under a
+// deadline; one still waiting when it passes fails, and its pipe is then let
+// through.
+TEST_F(GridSearchUi, ResumeFromAFolderOrAPipeNobodyWritesToIsRefused) {
+  FlatBed();
+  const GlobalModule before = G();
+  const Grid_Search state = c->state();
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+  { std::ofstream empty(Path("empty.txt").toStdString()); }
+  ASSERT_EQ(::mkfifo(Path("pipe.txt").toLocal8Bit().constData(), 0600), 0);
+  const std::pair<const char*, QString> cases[] = {
+      {"folder", QStringLiteral("Could not open \"folder\" (it is a folder). Nothing was changed.")},
+      {"empty.txt", QString::fromLatin1(kNotSuspendedFile)},
+      {"pipe.txt", QString::fromLatin1(kNotSuspendedFile)},
+  };
+  for (const auto& [name, says] : cases) {
+    prompter.messages.clear();
+    prompter.opens = {Path(name)};
+    const std::filesystem::path path = Path(name).toStdString();
+    testing::ReadDeadline deadline(std::chrono::seconds(10), [&] { testing::LetReaderThrough(path); });
+    EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch"))) << name;
+    EXPECT_TRUE(deadline.Ended()) << name << ": the resume waited for a writer";
+    ASSERT_EQ(prompter.messages.size(), 1) << name;
+    EXPECT_EQ(prompter.messages[0].toStdString(), says.toStdString()) << name;
+  }
+  EXPECT_TRUE(G() == before);
+  EXPECT_TRUE(c->state() == state);
   EXPECT_FALSE(c->Running());
 }
 

@@ -1,0 +1,54 @@
+// A file opened for reading, as both readers of the program's text files
+// (Import Text File and Resume Grid Search) open theirs. Opening never waits:
+// a named pipe that no program writes to opens at once and reads as an empty
+// file, while a pipe with a writer is read as a file is, taking what the
+// writer has sent so far. A folder is refused when it is opened.
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace brevan {
+
+class InputFile {
+ public:
+  explicit InputFile(const std::filesystem::path& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  // Why the file could not be opened: "it is a folder", or the system's
+  // reason. Empty when it is open.
+  const std::string& problem() const { return problem_; }
+  // The file's text, read as it is taken. A failed read throws
+  // std::ios_base::failure from the buffer (a stream's own reads turn it
+  // into badbit).
+  std::istream& stream() { return in_; }
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(int fd) : fd_(fd), chunk_(size_t{1} << 16) {}
+
+   protected:
+    int_type underflow() override;
+
+   private:
+    int fd_;
+    std::vector<char> chunk_;
+  };
+
+  std::string problem_;  // made before the file is opened, which fills it
+  int fd_ = -1;
+  Buffer buf_;
+  std::istream in_;
+};
+
+// "Could not open "NAME" (WHY). Nothing was changed."
+std::string OpenProblemText(const std::string& name, const std::string& why);
+
+}  // namespace brevan
