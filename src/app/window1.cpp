@@ -229,9 +229,11 @@ void Window1::BuildControls() {
   // The read-outs are written by the system: they take the focus only when
   // clicked (to select and copy), never at launch or when a dialog closes.
   for (QLineEdit* readOut : {TextField1, TextField2, TextField3}) readOut->setFocusPolicy(Qt::ClickFocus);
-  sectionLayout->Add(TextField2, QRect(0, 567, 165, 21), LockLeft | LockBottom);
-  sectionLayout->Add(TextField1, QRect(167, 567, 253, 21), LockLeft | LockBottom);
-  sectionLayout->Add(TextField3, QRect(423, 567, 735, 21), LockLeft | LockRight | LockBottom);
+  // The pointer read-out is wide enough for two coordinates of six digits
+  // with an exponent of three ("X = -5.26321e-296;  Y = -6.11259e-296").
+  sectionLayout->Add(TextField2, QRect(0, 567, 260, 21), LockLeft | LockBottom);
+  sectionLayout->Add(TextField1, QRect(262, 567, 253, 21), LockLeft | LockBottom);
+  sectionLayout->Add(TextField3, QRect(518, 567, 640, 21), LockLeft | LockRight | LockBottom);
 
   ListboxStrain = new InfoTable(info);
   ListboxStrain->setObjectName(QStringLiteral("ListboxStrain"));

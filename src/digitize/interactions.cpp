@@ -248,7 +248,7 @@ void MeasuringInteraction::Readouts(int x, int y, bool shift) {
     length = std::sqrt((mx - mx0) * (mx - mx0) + (my - my0) * (my - my0));
     double px, py;
     ScreenToModel(g, x - v.dx, y - v.dy, px, py);
-    position = PositionText(px, py);
+    position = PositionText(px, py, g.scale);
   }
   double angle;
   if (v.DrawingMBfault) {
@@ -296,7 +296,7 @@ void PointerReadout::Move(int x, int y, bool shift) {
   } else {
     double mx, my;
     ScreenToModel(c_.model.G, x - c_.view.dx, y - c_.view.dy, mx, my);
-    text = PositionText(mx, my);
+    text = PositionText(mx, my, c_.model.G.scale);
   }
   if (c_.setTextField2) c_.setTextField2(Q(text));
 }

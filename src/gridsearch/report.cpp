@@ -19,22 +19,22 @@ std::string ReportText(const Grid_Search& s, Int n) {
 
 std::vector<std::array<std::string, 6>> ResultRows(const Grid_Search& s, Int n, const GlobalModule& g) {
   const bool best = HasBest(s);
-  auto X = [&](double x) { return Str((x - static_cast<double>(g.OriginX)) * g.scale); };
-  auto Y = [&](double y) { return Str((static_cast<double>(g.OriginY) - y) * g.scale); };
-  auto B = [&](const std::string& text) { return best ? text : std::string("--"); };
+  // The table only shows these numbers: without the noise the conversions
+  // from radians and pixels leave (the suspended file keeps every digit).
+  auto N = [](double v) { return ShownNumber(v); };
+  auto X = [&](double x) { return N((x - static_cast<double>(g.OriginX)) * g.scale); };
+  auto Y = [&](double y) { return N((static_cast<double>(g.OriginY) - y) * g.scale); };
+  const std::string dash = kNoNumber;
+  auto B = [&](const std::string& text) { return best ? text : dash; };
   const std::string run = Str(n);
-  const std::string dash = "--";
   return {
-      {run, "Ramp angle", B(Str(-kDegPerRad * s.globalbestramp)), Str(s.rampMin), Str(s.rampMax),
-       Str(s.rampStep)},
-      {run, "P/S", B(Str(s.globalBestPS)), Str(s.PSmin), Str(s.PSmax), Str(s.PSstep)},
-      {run, "Trishear Angle", B(Str(2.0 * s.globalBestGamma * kDegPerRad)),
-       Str(2.0 * s.TSAmin * kDegPerRad), Str(2.0 * s.TSAmax * kDegPerRad),
-       Str(2.0 * s.TSAstep * kDegPerRad)},
-      {run, "Displacement", B(Str(-s.globalBestDispl)), Str(s.DisplMin), Str(s.DisplMax),
-       Str(s.DisplStep)},
-      {run, "Final Tip X", B(X(s.globalbestXold)), X(s.XminGS), X(s.XmaxGS), Str(s.XYstep)},
-      {run, "Final Tip Y", B(Y(s.globalbestYold)), Y(s.YmaxGS), Y(s.YminGS), Str(s.XYstep)},
+      {run, "Ramp angle", B(N(-kDegPerRad * s.globalbestramp)), N(s.rampMin), N(s.rampMax), N(s.rampStep)},
+      {run, "P/S", B(N(s.globalBestPS)), N(s.PSmin), N(s.PSmax), N(s.PSstep)},
+      {run, "Trishear Angle", B(N(2.0 * s.globalBestGamma * kDegPerRad)), N(2.0 * s.TSAmin * kDegPerRad),
+       N(2.0 * s.TSAmax * kDegPerRad), N(2.0 * s.TSAstep * kDegPerRad)},
+      {run, "Displacement", B(N(-s.globalBestDispl)), N(s.DisplMin), N(s.DisplMax), N(s.DisplStep)},
+      {run, "Final Tip X", B(X(s.globalbestXold)), X(s.XminGS), X(s.XmaxGS), N(s.XYstep)},
+      {run, "Final Tip Y", B(Y(s.globalbestYold)), Y(s.YmaxGS), Y(s.YminGS), N(s.XYstep)},
       {run, "Init Tip X", B(X(s.globalBestX0)), dash, dash, dash},
       {run, "init Tip Y", B(Y(s.globalBestY0)), dash, dash, dash},
       {"", "", "", "", "", ""},

@@ -1,5 +1,6 @@
 #include "model/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,14 +11,15 @@ namespace brevan {
 
 namespace {
 
-// Lays out shortest significant digits (no leading zero) whose leading digit
-// stands for 10^exp10.
-std::string LayOut(bool negative, std::string_view digits, int exp10) {
+// Lays out significant digits (no leading zero, none trailing) whose leading
+// digit stands for 10^exp10: plain decimal when lowestPlain <= exp10 <=
+// highestPlain, else a mantissa and an exponent.
+std::string LayOut(bool negative, std::string_view digits, int exp10, int lowestPlain, int highestPlain) {
   std::string out;
   if (negative) out += '-';
   const int k = static_cast<int>(digits.size());
   const int n = exp10 + 1;  // digits before the point
-  if (n > 21 || n <= -6) {
+  if (exp10 > highestPlain || exp10 < lowestPlain) {
     out += digits[0];
     if (k > 1) {
       out += '.';
@@ -41,25 +43,36 @@ std::string LayOut(bool negative, std::string_view digits, int exp10) {
   return out;
 }
 
+// The significant digits of a finite magnitude other than 0 and the power of
+// ten of the first: the shortest that read back to it, or with `precision`
+// digits after the first (766 give every digit a double has).
+template <class T>
+void SciDigits(T magnitude, std::string& digits, int& exp10, int precision = -1) {
+  char buf[800];
+  const auto res = precision < 0
+                       ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific)
+                       : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision);
+  const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
+  const size_t ePos = sci.find('e');
+  digits.clear();
+  for (char c : sci.substr(0, ePos))
+    if (c != '.') digits += c;
+  exp10 = 0;
+  std::string_view expText = sci.substr(ePos + 1);
+  if (!expText.empty() && expText[0] == '+') expText.remove_prefix(1);
+  std::from_chars(expText.data(), expText.data() + expText.size(), exp10);
+}
+
 // Shortest round-trip text of a finite or special value of type T.
 template <class T>
 std::string ShortestText(T value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
-  // Scientific shortest form: d[.ddd]e(+|-)xx
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-  const size_t ePos = sci.find('e');
   std::string digits;
-  for (char c : sci.substr(0, ePos))
-    if (c != '.') digits += c;
   int exp10 = 0;
-  std::string_view expText = sci.substr(ePos + 1);
-  if (!expText.empty() && expText[0] == '+') expText.remove_prefix(1);
-  std::from_chars(expText.data(), expText.data() + expText.size(), exp10);
-  return LayOut(value < 0, digits, exp10);
+  SciDigits(std::fabs(value), digits, exp10);
+  return LayOut(value < 0, digits, exp10, -6, 20);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -71,6 +84,40 @@ std::string Str(double value) { return ShortestText(value); }
 std::string Str(float value) { return ShortestText(value); }
 
 std::string Str(Int value) { return std::to_string(value); }
+
+std::string ShownNumber(double value, int digits, double unit) {
+  if (!std::isfinite(value)) return kNoNumber;
+  if (value == 0) return "0";
+  std::string exact;
+  int exp10 = 0;
+  SciDigits(std::fabs(value), exact, exp10, 766);
+  int keep = std::clamp(digits, 1, 17);
+  if (std::isfinite(unit) && unit != 0) {
+    // The unit as written (1e-6 is a little below a millionth as a double):
+    // the last place kept is that of its second digit.
+    std::string unitDigits;
+    int unitExp10 = 0;
+    SciDigits(std::fabs(unit), unitDigits, unitExp10);
+    keep = std::min(keep, exp10 - (unitExp10 - 1) + 1);
+  }
+  if (keep < 0) return "0";
+  // Half away from zero, decided on the exact digits.
+  const bool roundUp = exact[static_cast<size_t>(keep)] >= '5';
+  std::string shown = exact.substr(0, static_cast<size_t>(keep));
+  if (roundUp) {
+    int k = keep - 1;
+    while (k >= 0 && shown[static_cast<size_t>(k)] == '9') shown[static_cast<size_t>(k--)] = '0';
+    if (k >= 0) {
+      ++shown[static_cast<size_t>(k)];
+    } else {
+      shown.insert(shown.begin(), '1');
+      ++exp10;
+    }
+  }
+  while (!shown.empty() && shown.back() == '0') shown.pop_back();
+  if (shown.empty()) return "0";
+  return LayOut(value < 0, shown, exp10, -4, 6);
+}
 
 double Val(std::string_view text) {
   size_t i = 0;

@@ -1,5 +1,6 @@
 // Number text used across the system: the status line, the History log, the
-// tables and the model files all write numbers through these three routines.
+// tables, the read-outs and the model files all write numbers through these
+// routines.
 //
 // Str (double and float): the shortest decimal digits that read back to the
 // same value, laid out like this:
@@ -11,6 +12,25 @@
 //   - infinities and not-a-number values are "INF", "-INF" and "NAN" (Val
 //     reads all three as 0).
 // For every finite double x other than -0, Val(Str(x)) is x bit for bit.
+//
+// ShownNumber(value, digits, unit): a number the program has computed, as a
+// read-out or a table shows it (the files keep Str's digits, and a field the
+// user may edit keeps its own form), without the noise binary arithmetic
+// leaves in the last digits: 449 * 0.4 is 179.60000000000002 and shows
+// "179.6", 31 degrees taken to radians and back shows "31".
+//   - Rounded, half away from zero, to at most `digits` significant digits
+//     (1 to 17);
+//   - when `unit` is a finite number other than 0 (the length of one pixel in
+//     model units, say), also to the place of the unit's second significant
+//     digit, the finest a step of that size can tell: a unit of 0.4 or 1/3
+//     rounds to hundredths, 1 or 2.5 to tenths, 40 to units, 1e6 to hundred
+//     thousands;
+//   - trailing zeros are dropped; a value that rounds to zero is "0";
+//   - plain decimal while the leading digit's power of ten p lies in
+//     -5 < p < 7 (0.0001 <= |value| < 10000000), else a mantissa and an
+//     exponent as Str writes them: 4.49e+8, -2.2184e-321;
+//   - a value that is not a finite number (nothing could be computed, or it
+//     lies beyond the range of numbers) shows kNoNumber.
 //
 // Str(Int): plain decimal digits with a leading "-" for negatives.
 //
@@ -52,6 +72,11 @@ std::string Str(double value);
 std::string Str(float value);
 std::string Str(Int value);
 inline std::string Str(int value) { return Str(static_cast<Int>(value)); }
+
+// What a screen shows in place of a number that cannot be computed.
+inline constexpr const char* kNoNumber = "--";
+
+std::string ShownNumber(double value, int digits = 15, double unit = 0.0);
 
 double Val(std::string_view text);
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "model/fits.h"
@@ -61,7 +62,14 @@ bool RowSelected(const QTableWidget& table, int row) {
   return sel && sel->isSelected(table.model()->index(row, 0));
 }
 
-QString Degrees(double v) { return Q(Format(v, "-##.0")) + QStringLiteral("\u00B0"); }
+// The mark of a value that cannot be computed (or does not apply).
+QString NoNumber() { return QString::fromLatin1(kNoNumber); }
+
+// A computed number in its picture, or the mark when it is not a number or
+// lies beyond the range of numbers.
+QString Number(double v, const char* pattern) { return std::isfinite(v) ? Q(Format(v, pattern)) : NoNumber(); }
+
+QString Degrees(double v) { return std::isfinite(v) ? Number(v, "-##.0") + QStringLiteral("\u00B0") : NoNumber(); }
 
 }  // namespace
 
@@ -279,10 +287,12 @@ void FillBedsListBox(QTableWidget& table, const GlobalModule& g) {
     table.setItem(row, 0, number);
     table.setItem(row, 1, Cell(Q(Str(b.nPts))));
 
+    // A bed of no point has neither vertex.
     auto vertexText = [&](const Vertex& v) {
+      if (n < 1) return NoNumber();
       double mx, my;
       ScreenToModelReal(g, v.x, v.y, mx, my);
-      return Q(Format(mx, "-####0.0")) + QStringLiteral(", ") + Q(Format(my, "-####0.0"));
+      return Number(mx, "-####0.0") + QStringLiteral(", ") + Number(my, "-####0.0");
     };
     table.setItem(row, 2, Cell(vertexText(pts[1])));
     table.setItem(row, 3, Cell(vertexText(pts[n])));
@@ -294,25 +304,29 @@ void FillBedsListBox(QTableWidget& table, const GlobalModule& g) {
       double step = std::sqrt(ddx * ddx + ddy * ddy);
       if (step <= 25.0) length += step;
     }
-    table.setItem(row, 4, Cell(Q(Format(length, "#####0.0"))));
+    table.setItem(row, 4, Cell(Number(length, "#####0.0")));
 
     if (i < 2) {
-      table.setItem(row, 5, Cell(QStringLiteral("--")));
+      table.setItem(row, 5, Cell(NoNumber()));
     } else {
       double area = 0.0;
       CalcBedArea(g, i, i - 1, area);
-      table.setItem(row, 5, Cell(Q(Format(area, "#####0.0"))));
+      table.setItem(row, 5, Cell(Number(area, "#####0.0")));
     }
 
-    // Average dip of the least-squares line, rising to the right positive.
+    // Average dip of the least-squares line, rising to the right positive;
+    // a bed of fewer than two points, or of points all at one x, has none.
     std::vector<double> xs(static_cast<size_t>(n + 1)), ys(static_cast<size_t>(n + 1));
     for (Int j = 1; j <= n; ++j) {
       xs[static_cast<size_t>(j)] = pts[j].x;
       ys[static_cast<size_t>(j)] = pts[j].y;
     }
-    LineFit fit = FIT(xs.data(), ys.data(), n);
-    double dip = fit.slope != 0.0 ? std::atan(fit.slope) * -kDegPerRad : 0.0;
-    table.setItem(row, 6, Cell(Q(Format(dip, "-##0.0"))));
+    if (const std::optional<LineFit> fit = DefinedLineFit(xs.data(), ys.data(), n)) {
+      const double dip = fit->slope != 0.0 ? std::atan(fit->slope) * -kDegPerRad : 0.0;
+      table.setItem(row, 6, Cell(Number(dip, "-##0.0")));
+    } else {
+      table.setItem(row, 6, Cell(NoNumber()));
+    }
   }
   table.clearSelection();
 }
@@ -332,20 +346,20 @@ void FillStrainListBox(QTableWidget& table, const GlobalModule& g) {
     double mx, my;
     ScreenToModelReal(g, f.xc, f.yc, mx, my);
     table.setItem(row, 0, Cell(RowNumberText(k)));
-    table.setItem(row, 1, Cell(Q(Format(mx, "#####0.0"))));
-    table.setItem(row, 2, Cell(Q(Format(my, "#####0.0"))));
+    table.setItem(row, 1, Cell(Number(mx, "#####0.0")));
+    table.setItem(row, 2, Cell(Number(my, "#####0.0")));
     if (f.stretch1 == 0.0) {
-      for (int c = 3; c <= 10; ++c) table.setItem(row, c, Cell(QStringLiteral("--")));
+      for (int c = 3; c <= 10; ++c) table.setItem(row, c, Cell(NoNumber()));
     } else {
-      table.setItem(row, 3, Cell(Q(Format(f.axis1, "#####0.0"))));
-      table.setItem(row, 4, Cell(Q(Format(f.stretch1, "##.0#"))));
+      table.setItem(row, 3, Cell(Number(f.axis1, "#####0.0")));
+      table.setItem(row, 4, Cell(Number(f.stretch1, "##.0#")));
       table.setItem(row, 5, Cell(Degrees(f.orient1)));
-      table.setItem(row, 6, Cell(Q(Format(f.axis2, "#####0.0"))));
-      table.setItem(row, 7, Cell(Q(Format(f.stretch2, "##.0#"))));
+      table.setItem(row, 6, Cell(Number(f.axis2, "#####0.0")));
+      table.setItem(row, 7, Cell(Number(f.stretch2, "##.0#")));
       table.setItem(row, 8, Cell(Degrees(f.orient2)));
       if (std::fabs(f.axis1 - f.axis2) <= 0.01) {
-        table.setItem(row, 9, Cell(QStringLiteral("--")));
-        table.setItem(row, 10, Cell(QStringLiteral("--")));
+        table.setItem(row, 9, Cell(NoNumber()));
+        table.setItem(row, 10, Cell(NoNumber()));
       } else {
         table.setItem(row, 9, Cell(Degrees(f.lnfe1)));
         table.setItem(row, 10, Cell(Degrees(f.lnfe2)));

@@ -7,17 +7,21 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "app/tab_panel.h"
 #include "digitize_test_support.h"
 #include "model/fault.h"
 #include "model/numtext.h"
+#include "transforms/whole_model.h"
 
 namespace brevan::digitizetest {
 namespace {
@@ -55,6 +59,80 @@ TEST_F(Canvas1, ThePointerReadsModelUnitsOrWithShiftCanvasPixels) {
   Drag(130, 140);
   EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 100.0;     Angle = -53.1"));
   Release(130, 140);
+}
+
+// The room a line edit gives its text: the style's contents rectangle less
+// the text margins, the edit's own margin on each side and the cursor.
+int TextRoom(const QLineEdit* field) {
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.rect = field->contentsRect();
+  option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+  option.state |= QStyle::State_Sunken;
+  const QRect contents =
+      field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).marginsRemoved(field->textMargins());
+  return contents.width() - 2 * 2 - 1;
+}
+
+// From 1 unit per pixel to the largest scale Set Scale and Origin takes (the
+// largest number there is) and the smallest: the read-out shows what a pixel
+// can tell, without the noise of the arithmetic, and the whole text fits the
+// field, near the origin and at the far corner of the drawing.
+TEST_F(Canvas1, ThePointerReadoutShowsWhatAPixelTellsAndFitsItsField) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  constexpr double kSmallest = std::numeric_limits<double>::denorm_min();
+  ASSERT_EQ(CheckScaleNumbers(G(), 1, kLargest), "");
+  // The smallest is reached from a small scale: 1e300 pixels = 5e-24 units.
+  G().scale = 1e-300;
+  ASSERT_EQ(CheckScaleNumbers(G(), 1e300, 5e-24), "");
+  ASSERT_EQ(ScaleFrom(1e300, 5e-24), kSmallest);
+
+  struct Case {
+    double scale;
+    int x, y;  // the pointer: near puts the origin at (30, 515) unscrolled
+    bool far;  // the origin at (2900, -2900), the drawing scrolled to its bottom left
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 479, 66, false, "X = 449;  Y = 449"},
+      {0.4, 479, 66, false, "X = 179.6;  Y = 179.6"},
+      {1.0 / 3.0, 479, 66, false, "X = 149.67;  Y = 149.67"},
+      {1e-6, 479, 66, false, "X = 0.000449;  Y = 0.000449"},
+      {1e6, 479, 66, false, "X = 4.49e+8;  Y = 4.49e+8"},
+      {kLargest, 479, 66, false, "X = --;  Y = --"},  // beyond the range of numbers
+      {kLargest, 31, 514, false, "X = 1.8e+308;  Y = 1.8e+308"},
+      {kLargest, 29, 516, false, "X = -1.8e+308;  Y = -1.8e+308"},
+      {kSmallest, 479, 66, false, "X = 2.2184e-321;  Y = 2.2184e-321"},
+      {1, 0, 564, true, "X = -5329;  Y = -6189"},
+      {0.4, 0, 564, true, "X = -2131.6;  Y = -2475.6"},
+      {1.0 / 3.0, 0, 564, true, "X = -1776.33;  Y = -2063"},
+      {1e-6, 0, 564, true, "X = -0.005329;  Y = -0.006189"},
+      {1e6, 0, 564, true, "X = -5.329e+9;  Y = -6.189e+9"},
+      {kLargest, 0, 564, true, "X = --;  Y = --"},
+      {kSmallest, 0, 564, true, "X = -2.63288e-320;  Y = -3.05777e-320"},
+      {1.0 / 3e300, 0, 564, true, "X = -1.77633e-297;  Y = -2.063e-297"},
+      {9.87654e-300, 0, 564, true, "X = -5.26321e-296;  Y = -6.11259e-296"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Str(c.scale) + (c.far ? " far" : " near"));
+    G().scale = c.scale;
+    G().OriginX = c.far ? 2900 : 30;
+    G().OriginY = c.far ? -2900 : 515;
+    V().dx = c.far ? 2429 : 0;
+    V().dy = c.far ? -2725 : 0;
+    Move(c.x, c.y);
+    EXPECT_EQ(w->TextField2->text().toStdString(), c.text);
+    EXPECT_LE(w->TextField2->fontMetrics().horizontalAdvance(w->TextField2->text()), TextRoom(w->TextField2));
+  }
+  // A drag writes the same read-out.
+  G().scale = 0.4;
+  G().OriginX = 30;
+  G().OriginY = 515;
+  V().dx = V().dy = 0;
+  Press(479, 66);
+  Drag(479, 66);
+  EXPECT_EQ(w->TextField2->text(), QStringLiteral("X = 179.6;  Y = 179.6"));
+  Release(479, 66);
 }
 
 TEST_F(Canvas1, APressAndReleaseWithoutMovementChangesNoReadout) {

@@ -20,8 +20,8 @@ TEST(Readouts, LengthAndAngleTexts) {
       {0.0, std::nan(""), "Length = 0.0;     Angle = --"},
   };
   for (const Case& c : cases) EXPECT_EQ(LengthAngleText(c.length, c.angle), c.text);
-  EXPECT_EQ(PositionText(100, 415), "X = 100;  Y = 415");
-  EXPECT_EQ(PositionText(0.25, -3), "X = 0.25;  Y = -3");
+  EXPECT_EQ(PositionText(100, 415, 1), "X = 100;  Y = 415");
+  EXPECT_EQ(PositionText(0.25, -3, 0.25), "X = 0.25;  Y = -3");
 }
 
 TEST(Readouts, AnglesOfTheMeasuringDragAndOfAFaultSegment) {

@@ -237,5 +237,71 @@ TEST(NumberText, FormatFollowsThePicture) {
   EXPECT_EQ(huge.substr(0, 17), "17976931348623157");
 }
 
+struct ShownCase {
+  double value;
+  int digits;
+  double unit;
+  const char* text;
+};
+
+TEST(NumberText, ShownNumberDropsTheNoiseOfArithmetic) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+  const ShownCase cases[] = {
+      // Fifteen digits: what degrees to radians and back, or a scale, leave.
+      {449 * 0.4, 15, 0, "179.6"},
+      {30.999999999999996, 15, 0, "31"},
+      {61.99999999999999, 15, 0, "62"},
+      {1.0 / 3.0, 15, 0, "0.333333333333333"},
+      {-237.03412345678912, 15, 0, "-237.034123456789"},
+      // A unit: no finer than the place of its second digit.
+      {449 * 0.4, 6, 0.4, "179.6"},
+      {449.0 / 3.0, 6, 1.0 / 3.0, "149.67"},
+      {3 * 2.5, 6, 2.5, "7.5"},
+      {449, 6, 1, "449"},
+      {449 * 40.0, 6, 40, "17960"},
+      {449 * 1e-6, 6, 1e-6, "0.000449"},
+      {449 * 1e6, 6, 1e6, "4.49e+8"},
+      {-6189 * 1e6, 6, 1e6, "-6.189e+9"},
+      {kMax, 6, kMax, "1.8e+308"},
+      {-449 * kTiny, 6, kTiny, "-2.2184e-321"},
+      {449 * 0.4, 6, -0.4, "179.6"},                       // the unit's size counts
+      {1.0 / 3.0, 15, std::numeric_limits<double>::infinity(), "0.333333333333333"},  // no unit
+      {-5329 / 3e300, 6, 1 / 3e300, "-1.77633e-297"},     // six digits at most
+      {-12345678.9, 6, 0.001, "-1.23457e+7"},
+      // Half away from zero, on the exact value; carries.
+      {0.125, 2, 0, "0.13"},
+      {-0.125, 2, 0, "-0.13"},
+      {2.5, 1, 0, "3"},
+      {2.675, 3, 0, "2.67"},  // 2.67499999999999982236...
+      {9.96, 2, 0, "10"},
+      {-9999999.6, 7, 0, "-1e+7"},
+      {0.06, 6, 0.4, "0.06"},
+      {0.006, 6, 0.4, "0.01"},
+      // Zero, and what rounds to it, has no sign.
+      {0.0, 15, 0, "0"},
+      {-0.0, 6, 0.4, "0"},
+      {-0.004, 6, 0.4, "0"},
+      {0.0004, 6, 0.4, "0"},
+      // Plain from 0.0001 up to below 10000000, else with an exponent.
+      {0.0001, 15, 0, "0.0001"},
+      {-0.00009999, 15, 0, "-9.999e-5"},
+      {9999999, 15, 0, "9999999"},
+      {10000000, 15, 0, "1e+7"},
+      {-1.5e22, 15, 0, "-1.5e+22"},
+      // Digits kept within 1 to 17.
+      {1.0 / 3.0, 0, 0, "0.3"},
+      {1.0 / 3.0, 99, 0, "0.33333333333333331"},
+      // Not a number, or beyond the range of numbers.
+      {std::numeric_limits<double>::infinity(), 15, 0, "--"},
+      {-std::numeric_limits<double>::infinity(), 6, 0.4, "--"},
+      {std::numeric_limits<double>::quiet_NaN(), 15, 0, "--"},
+  };
+  for (const ShownCase& c : cases)
+    EXPECT_EQ(ShownNumber(c.value, c.digits, c.unit), c.text)
+        << Str(c.value) << " to " << c.digits << " digits, unit " << Str(c.unit);
+  EXPECT_EQ(ShownNumber(449 * 0.4), "179.6");
+}
+
 }  // namespace
 }  // namespace brevan

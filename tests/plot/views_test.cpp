@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "plot/history.h"
 #include "plot/strain_figures.h"
@@ -373,6 +374,51 @@ TEST(BedTable, LengthDipAndNumbers) {
   }
 }
 
+// A cell whose value cannot be computed shows "--": the dip of a bed of one
+// point, or of points all at one x; the vertices of a bed of no point; a
+// position or an area beyond the range of numbers.
+TEST(BedTable, ValuesThatCannotBeComputedShowAMark) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  struct Case {
+    std::vector<Vertex> pts;
+    double scale;
+    const char* first;
+    const char* last;
+    const char* length;
+    const char* dip;
+  } cases[] = {
+      {{{40, 505}}, 1.0, "10.0, 10.0", "10.0, 10.0", "0.0", "--"},
+      {{{40, 505}, {40, 495}, {40, 485}}, 1.0, "10.0, 10.0", "10.0, 30.0", "20.0", "--"},
+      {{}, 1.0, "--", "--", "0.0", "--"},
+      {{{40, 515}, {50, 505}}, kLargest, "--, 0.0", "--, --", "14.1", "45.0"},
+  };
+  for (const Case& c : cases) {
+    GlobalModule g;
+    g.OriginX = 30;
+    g.OriginY = 515;
+    g.scale = c.scale;
+    g.nbeds = 1;
+    g.bed[1].nPts = static_cast<Int>(c.pts.size());
+    for (size_t j = 0; j < c.pts.size(); ++j) g.beds(1, static_cast<Int>(j + 1)) = c.pts[j];
+    QTableWidget t;
+    SetupBedTable(t);
+    FillBedsListBox(t, g);
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_EQ(Row(t, 0).mid(2).join(" | ").toStdString(),
+              QStringList({c.first, c.last, c.length, "--", c.dip}).join(" | ").toStdString())
+        << c.pts.size() << " points";
+  }
+
+  // Two beds whose area in model units is beyond the range of numbers.
+  Model m = Launch();
+  m.G.scale = 1e200;
+  QTableWidget t;
+  SetupBedTable(t);
+  FillBedsListBox(t, m.G);
+  ASSERT_EQ(t.rowCount(), 5);
+  EXPECT_EQ(t.item(1, 5)->text().toStdString(), "--");
+}
+
 TEST(BedTable, BoxesCopiedByBedNumber) {
   Model m = Launch();
   QTableWidget t;
@@ -437,6 +483,28 @@ TEST(StrainTable, RowsOfMarkers) {
   g.n_ellipse = 0;
   FillStrainListBox(t, g);
   EXPECT_EQ(t.rowCount(), 0);
+}
+
+// A marker stretched on both axes has no line of no finite elongation, and
+// a marker of no point no centre: their cells show "--".
+TEST(StrainTable, ValuesThatCannotBeComputedShowAMark) {
+  Model m = test::LaunchLikeModel();
+  GlobalModule& g = m.G;
+  g.n_ellipse = 1;
+  SetMarker(g, 1, 100.0, 415.0, 1.06, 1.02);
+  InfoTable t;
+  SetupStrainTable(t);
+  FillStrainListBox(t, g);
+  ASSERT_EQ(t.rowCount(), 1);
+  QStringList row = Row(t, 0);
+  EXPECT_EQ(row.mid(1, 2).join(" | ").toStdString(), "70.0 | 100.0");
+  EXPECT_NE(row[4], QStringLiteral("--"));  // the fit stands
+  EXPECT_EQ(row.mid(9).join(" | ").toStdString(), "-- | --");
+
+  g.ptperEllps = 0;
+  FillStrainListBox(t, g);
+  row = Row(t, 0);
+  for (int c = 1; c <= 10; ++c) EXPECT_EQ(row[c].toStdString(), "--") << c;
 }
 
 TEST(StrainTable, DeselectAllKeepsToExistingRows) {

@@ -11,7 +11,10 @@ std::string LengthAngleText(double length, double angleDegrees) {
   return "Length = " + Format(length, "####.0") + ";     Angle = " + angle;
 }
 
-std::string PositionText(double x, double y) { return "X = " + Str(x) + ";  Y = " + Str(y); }
+std::string PositionText(double x, double y, double unitsPerPixel) {
+  constexpr int kDigits = 6;
+  return "X = " + ShownNumber(x, kDigits, unitsPerPixel) + ";  Y = " + ShownNumber(y, kDigits, unitsPerPixel);
+}
 
 double MeasuringAngle(int x0, int y0, int x, int y) {
   if (x == x0) return 90.0;

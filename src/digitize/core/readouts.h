@@ -11,8 +11,10 @@ namespace brevan {
 // the angle as "-####.0"; an angle that is not a number (0/0) shows "--".
 std::string LengthAngleText(double length, double angleDegrees);
 
-// "X = " x ";  Y = " y, each in the shortest text of the number.
-std::string PositionText(double x, double y);
+// "X = " x ";  Y = " y, model coordinates at `unitsPerPixel` (the scale):
+// each to what one pixel can tell, at most six significant digits
+// (ShownNumber), so that the whole text fits the field under the canvas.
+std::string PositionText(double x, double y, double unitsPerPixel);
 
 // The measuring angle of a drag from (x0, y0) to (x, y), canvas pixels: 90.0
 // straight up or down, else -57.2957795131 * atan(dy / dx) (a rise to the
