@@ -10,6 +10,7 @@
 #include "model/forward_run.h"
 #include "plot/painter.h"
 #include "plot/tables.h"
+#include "../support/saved_renders.h"
 #include "test_models.h"
 
 namespace brevan {
@@ -344,7 +345,7 @@ TEST(PainterRender, LaunchModelPixels) {
   ViewState v;
   v.runActive = true;  // the fast renderer draws crisp, unblended lines
   QImage img = Render(m, v);
-  img.save(QStringLiteral("plot_launch_model.png"));
+  testing::SaveRender(img, QStringLiteral("plot_launch_model.png"));
 
   EXPECT_TRUE(Near(img.pixel(1150, 5), 255, 255, 255));  // background
   // Beds: black at their heights, white between them.
@@ -365,7 +366,7 @@ TEST(PainterRender, LaunchModelPixels) {
   // The default, antialiased renderer for a look at the picture.
   v.runActive = false;
   m.G.strn.colorFill = true;
-  Render(m, v).save(QStringLiteral("plot_launch_model_aa.png"));
+  testing::SaveRender(Render(m, v), QStringLiteral("plot_launch_model_aa.png"));
 }
 
 TEST(PainterRender, DeformedModelWithStrainFigures) {
@@ -389,7 +390,7 @@ TEST(PainterRender, DeformedModelWithStrainFigures) {
   EXPECT_GT(Lines(g, m.G.strn.lnfeColor).size(), 0u);
   EXPECT_GT(Lines(g, m.G.strn.axesColor).size(), 0u);
   QImage img = Render(m, v);
-  img.save(QStringLiteral("plot_deformed_model.png"));
+  testing::SaveRender(img, QStringLiteral("plot_deformed_model.png"));
   bool reddish = false;
   for (int y = 300; y < 565 && !reddish; ++y)
     for (int x = 200; x < 700 && !reddish; ++x) {

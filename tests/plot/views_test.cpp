@@ -11,6 +11,7 @@
 #include "plot/history.h"
 #include "plot/strain_figures.h"
 #include "plot/tables.h"
+#include "../support/saved_renders.h"
 #include "test_models.h"
 
 namespace brevan {
@@ -318,7 +319,7 @@ TEST(BedTable, LaunchModelRows) {
   t.show();
   t.selectRow(3);
   QImage shot = t.grab().toImage();
-  shot.save(QStringLiteral("plot_bed_table.png"));
+  testing::SaveRender(shot, QStringLiteral("plot_bed_table.png"));
   const int x = t.viewport()->mapTo(&t, QPoint(t.viewport()->width() - 6, 0)).x();
   auto rowY = [&](int r) { return t.viewport()->mapTo(&t, QPoint(0, t.rowViewportPosition(r) + 3)).y(); };
   EXPECT_EQ(QColor(shot.pixel(x, rowY(0))), QColor(0xFFFFFF));
