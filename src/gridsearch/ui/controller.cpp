@@ -98,9 +98,12 @@ bool GridSearchController::RestoreGridSearchParams_Action() {
   dialog->setWindowModality(Qt::WindowModal);
   dialog_ = dialog;
   keepOnCancel_ = false;
+  // Cancel, Escape and the close box: the bed numbers go with the sheet.
   connect(dialog, &QDialog::rejected, this, [this, dialog] {
     if (keepOnCancel_) kept_ = dialog->Input();
     keepOnCancel_ = false;
+    c_.view.ShowDefBedNumbers = false;
+    Call(c_.invalidate);
   });
   c_.view.ShowDefBedNumbers = true;
   Call(c_.invalidate);
