@@ -130,18 +130,18 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   if (!(typedTSAmin > 0.0 && typedTSAmax < 180.0))
     return {false, "Trishear angle: every angle must lie between 0 and 180 degrees."};
   if (g.slipIncr[1] == 0.0)
-    return {false, std::string("The model's slip increment is 0.") + kSetSlipIncrement, true};
+    return {false, "The model's slip increment is 0.", true};
   {
     // The increments each model is restored by, and the first one fitted,
     // with the increment the step below leaves. The step only ever shortens
     // the model's slip increment: when that is the smaller, a larger step
-    // cannot help, and the advice names the slip increment instead.
+    // cannot help, and the message names the slip increment instead.
     const double slip = std::fabs(g.slipIncr[1]);
     const double increment = std::min(slip, std::fabs(gs.DisplStep));
     const std::string limit = Str(static_cast<Int>(kMaxIncrements));
     const bool slipLimits = increment == slip;
     const std::string steps =
-        slipLimits ? " restoration steps of the model's slip increment, " + Str(slip) + "." + kSetSlipIncrement
+        slipLimits ? " restoration steps of the model's slip increment, " + Str(slip) + "."
                    : " restoration steps of " + Str(increment * scaleAbs) + "; take a larger step.";
     if (!(std::fabs(gs.DisplMin / increment) <= kMaxIncrements))
       return {false, "Displacement: the smallest value is more than " + limit + steps, slipLimits};

@@ -31,18 +31,11 @@ struct GridSearchDialogInput {
 
 struct DialogOutcome {
   bool launch = false;   // the search is set up: start it
-  std::string message;   // otherwise what to tell the user
-  // The refusal is mended outside the dialog, in the model's slip increment:
-  // the message tells the user to cancel, set it in the Inspector and open
-  // the dialog again, which then shows what was typed.
+  std::string message;   // otherwise what is wrong
+  // What is wrong is the model's slip increment, which is set outside the
+  // sheet: the screens tell the user how to change it and come back.
   bool slipIncrement = false;
 };
-
-// The steps that end the two refusals for the model's slip increment.
-inline const char* const kSetSlipIncrement =
-    " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
-    "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
-    "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
 
 // The dialog's OK. The typed values, the options, `kb`, the single-segment
 // fault and the symmetric field are taken first; then a missing key bed or

@@ -160,10 +160,7 @@ TEST(GridSearchDialog, InputTheSearchCannotRunWithIsRefused) {
   zero.m->G.slipIncr[1] = 0.0;
   const DialogOutcome out = zero.Ok({});
   EXPECT_FALSE(out.launch);
-  EXPECT_EQ(out.message,
-            "The model's slip increment is 0. To change it: press Cancel (the sheet keeps what you typed), "
-            "choose Windows > Inspector (Ctrl+Shift+I) unless the Inspector is open, type a larger Slip "
-            "increment on its Model page, then choose Restore > Grid Search Params... (Ctrl+=) and press OK.");
+  EXPECT_EQ(out.message, "The model's slip increment is 0.");
   EXPECT_TRUE(out.slipIncrement);
   // Fifty values are fine.
   Dialog fifty;
@@ -199,9 +196,7 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
        "larger step."},
       {{{F::DisplMin, "1e300"}, {F::DisplMax, "1e300"}}, false,
        "Displacement: the smallest value is more than 100000000 restoration steps of the model's "
-       "slip increment, 2. To change it: press Cancel (the sheet keeps what you typed), choose Windows > "
-       "Inspector (Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model "
-       "page, then choose Restore > Grid Search Params... (Ctrl+=) and press OK."},
+       "slip increment, 2."},
       {{{F::DisplMin, "20"}, {F::DisplStep, "1e-300"}}, false,
        "Displacement: the smallest value is more than 100000000 restoration steps of 1e-300; take a "
        "larger step."},
@@ -215,7 +210,7 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
     const DialogOutcome out = GridSearchDialogOK(in, s.gs, *s.m);
     EXPECT_FALSE(out.launch) << c.message;
     EXPECT_EQ(out.message, c.message);
-    EXPECT_EQ(out.slipIncrement, out.message.find("Slip increment") != std::string::npos) << c.message;
+    EXPECT_EQ(out.slipIncrement, out.message.find("slip increment") != std::string::npos) << c.message;
     EXPECT_TRUE(s.m->G.beds == before.G.beds);
     EXPECT_EQ(s.m->G.slipIncr[1], before.G.slipIncr[1]);
   }
@@ -225,16 +220,13 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
   EXPECT_EQ(most.gs.kmin, 100000000);
 }
 
-// A displacement too long for the restoration steps is refused with advice
-// that lifts the refusal when it is followed: the step only ever shortens the
-// model's slip increment, so when that increment is the smaller one the
-// message names it and where it is set, and a larger step would not help.
+// A displacement too long for the restoration steps is refused naming what
+// limits them, and following the message lifts the refusal: the step only
+// ever shortens the model's slip increment, so when that increment is the
+// smaller one the message names it (the screens add where it is set), and a
+// larger step would not help.
 TEST(GridSearchDialog, TooManyRestorationStepsNameWhatLimitsThem) {
-  const std::string slipAdvice =
-      "restoration steps of the model's slip increment, 0.000001. To change it: press Cancel (the sheet "
-      "keeps what you typed), choose Windows > Inspector (Ctrl+Shift+I) unless the Inspector is open, type "
-      "a larger Slip increment on its Model page, then choose Restore > Grid Search Params... (Ctrl+=) and "
-      "press OK.";
+  const std::string slipAdvice = "restoration steps of the model's slip increment, 0.000001.";
   struct Case {
     double slipIncr;
     const char* min;

@@ -128,7 +128,7 @@ bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
   if (!outcome.launch) {
     // The message sends the user to the Inspector by way of Cancel.
     if (outcome.slipIncrement) keepOnCancel_ = true;
-    Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, Q(outcome.message));
+    Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, Q(DialogRefusalText(outcome)));
     return false;
   }
   if (dialog_) dialog_->hide();

@@ -329,6 +329,53 @@ TEST_F(GridSearchUi, TheSlipIncrementAdviceLeadsBackToTheSheetAsTyped) {
   }
 }
 
+// Every refusal that names the model's slip increment ends with how to
+// change it; a refusal that a larger step mends says only that.
+TEST_F(GridSearchUi, SlipIncrementRefusalsSayHowToChangeIt) {
+  using F = GridSearchDialogInput;
+  FlatBed();
+  const std::string steps =
+      " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
+      "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
+      "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
+  struct Case {
+    double slipIncr;
+    const char *min, *max, *step;  // the displacement
+    std::string message;
+  };
+  const Case cases[] = {
+      {2.0, "1e300", "1e300", "2",
+       "Displacement: the smallest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 2." + steps},
+      {1e-6, "0", "1000", "2",
+       "Displacement: the largest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 0.000001." + steps},
+      {-1e-6, "0", "1000", "1000",
+       "Displacement: the largest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 0.000001." + steps},
+      {1e-6, "1000", "1000", "1000",
+       "Displacement: the smallest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 0.000001." + steps},
+      {2.0, "0", "1000", "1e-06",
+       "Displacement: the largest value is more than 100000000 restoration steps of 0.000001; take a "
+       "larger step."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.message);
+    G().slipIncr[1] = k.slipIncr;
+    GridSearchWindow* d = Dialog(kAcceptance);
+    d->field(F::DisplMin)->setText(QLatin1String(k.min));
+    d->field(F::DisplMax)->setText(QLatin1String(k.max));
+    d->field(F::DisplStep)->setText(QLatin1String(k.step));
+    prompter.messages.clear();
+    d->PushButton1->click();
+    EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), k.message);
+    EXPECT_TRUE(d->isVisible());
+    d->PushButton2->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
+  }
+}
+
 // A sheet cancelled after any other refusal, or without one, opens fresh
 // the next time, as always.
 TEST_F(GridSearchUi, OtherCancelsLeaveTheNextSheetFresh) {
