@@ -18,12 +18,6 @@ constexpr double kMaxValues = 1.0e9;
 // is below the smallest, beyond kMaxValues (or no number) when too large.
 double ValuesOf(double min, double max, double step) { return (max - min) / step + 1.0; }
 
-bool Finite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
 }  // namespace
 
 void AdHocBedsToModel(Model& m) {
@@ -92,10 +86,29 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   // What the search cannot run with, refused before anything else changes.
   const double typedTSAmin = gs.TSAmin, typedTSAmax = gs.TSAmax;
   if (g.scale == 0.0) return {false, "The model's scale is 0: set a scale before a grid search."};
-  if (!Finite({gs.rampMin, gs.rampMax, gs.rampStep, gs.PSmin, gs.PSmax, gs.PSstep, gs.TSAmin,
-               gs.TSAmax, gs.TSAstep, gs.DisplMin, gs.DisplMax, gs.DisplStep, gs.XminGS,
-               gs.XmaxGS, gs.YminGS, gs.YmaxGS, gs.XYstep}))
-    return {false, "Every value must be a finite number."};
+  for (size_t f = 0; f < in.text.size(); ++f)
+    if (!std::isfinite(v(static_cast<F::Field>(f)))) return {false, "Every value must be a finite number."};
+  {
+    // The values typed in model units, in pixels: a finite value can come to
+    // more pixels than a number holds when the scale is tiny.
+    const struct {
+      F::Field field;
+      const char* name;
+      double pixels;
+    } inPixels[] = {{F::DisplMin, "the smallest Displacement", gs.DisplMin},
+                    {F::DisplMax, "the largest Displacement", gs.DisplMax},
+                    {F::DisplStep, "the Displacement step", gs.DisplStep},
+                    {F::XMin, "the smallest X (hz)", gs.XminGS},
+                    {F::XMax, "the largest X (hz)", gs.XmaxGS},
+                    {F::YMin, "the smallest Y (vt)", gs.YminGS},
+                    {F::YMax, "the largest Y (vt)", gs.YmaxGS},
+                    {F::XYStep, "the tip step", gs.XYstep}};
+    for (const auto& p : inPixels)
+      if (!std::isfinite(p.pixels))
+        return {false, "The model's scale, " + Str(scaleAbs) + " units per pixel, is too small for the values "
+                       "typed: " + p.name + ", " + Str(v(p.field)) + ", comes to more pixels than a number "
+                       "can hold."};
+  }
   struct Row {
     const char* name;
     double min, max, step;

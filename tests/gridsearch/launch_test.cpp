@@ -220,6 +220,45 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
   EXPECT_EQ(most.gs.kmin, 100000000);
 }
 
+// A value in model units that comes to no number of pixels at a tiny scale
+// is refused naming the scale and the value; a value typed beyond the range
+// of numbers is refused as before, whatever the scale.
+TEST(GridSearchDialog, ValuesBeyondNumbersNameTheirCause) {
+  struct Case {
+    double scale;
+    std::vector<std::pair<F::Field, const char*>> changes;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {4.9e-324, {},
+       "The model's scale, 5e-324 units per pixel, is too small for the values typed: the largest "
+       "Displacement, 20, comes to more pixels than a number can hold."},
+      {1e-300, {{F::XMax, "1e10"}},
+       "The model's scale, 1e-300 units per pixel, is too small for the values typed: the largest X (hz), "
+       "10000000000, comes to more pixels than a number can hold."},
+      {1e-300, {{F::YMin, "-1e9"}},
+       "The model's scale, 1e-300 units per pixel, is too small for the values typed: the smallest Y (vt), "
+       "-1000000000, comes to more pixels than a number can hold."},
+      {1e-300, {{F::XYStep, "2e8"}},
+       "The model's scale, 1e-300 units per pixel, is too small for the values typed: the tip step, "
+       "200000000, comes to more pixels than a number can hold."},
+      {1.0, {{F::DisplMax, "1e999"}}, "Every value must be a finite number."},
+      {4.9e-324, {{F::DisplMax, "-1e999"}}, "Every value must be a finite number."},
+      {4.9e-324, {{F::RampStep, "1e400"}}, "Every value must be a finite number."},
+  };
+  for (const Case& c : cases) {
+    Dialog s;
+    s.m->G.scale = c.scale;
+    const Model before = *s.m;
+    const DialogOutcome out = s.Ok(c.changes);
+    EXPECT_FALSE(out.launch) << c.message;
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_FALSE(out.slipIncrement) << c.message;
+    EXPECT_TRUE(s.m->G.beds == before.G.beds);
+    EXPECT_EQ(s.m->G.slipIncr[1], before.G.slipIncr[1]);
+  }
+}
+
 // A displacement too long for the restoration steps is refused naming what
 // limits them, and following the message lifts the refusal: the step only
 // ever shortens the model's slip increment, so when that increment is the
