@@ -1,6 +1,9 @@
 #include "gridsearch/launch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "model/fault.h"
 #include "model/numtext.h"
@@ -19,6 +22,22 @@ constexpr double kMaxValues = 1.0e9;
 double ValuesOf(double min, double max, double step) { return (max - min) / step + 1.0; }
 
 }  // namespace
+
+std::string AdHocBedsBeyondScale(const GlobalModule& g) {
+  const Int n = std::clamp<Int>(g.nDbeds, 0, std::min<Int>(kMaxAdHocBeds, g.defBeds.ubound1()));
+  for (Int i = 1; i <= n; ++i) {
+    const Int np = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, g.defBeds.ubound2());
+    for (Int j = 1; j <= np; ++j) {
+      const Vertex& p = g.defBeds(i, j);
+      if (std::isfinite((p.x - static_cast<double>(g.OriginX)) * g.scale) &&
+          std::isfinite((static_cast<double>(g.OriginY) - p.y) * g.scale))
+        continue;
+      return "The model's scale, " + Str(g.scale) + " units per pixel, is too large for the ad hoc beds: point " +
+             Str(j) + " of ad hoc bed " + Str(i) + " comes to more model units than a number can hold.";
+    }
+  }
+  return {};
+}
 
 void AdHocBedsToModel(Model& m) {
   GlobalModule& g = m.G;
@@ -86,6 +105,7 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   // What the search cannot run with, refused before anything else changes.
   const double typedTSAmin = gs.TSAmin, typedTSAmax = gs.TSAmax;
   if (g.scale == 0.0) return {false, "The model's scale is 0: set a scale before a grid search."};
+  if (std::string beyond = AdHocBedsBeyondScale(g); !beyond.empty()) return {false, std::move(beyond)};
   for (size_t f = 0; f < in.text.size(); ++f)
     if (!std::isfinite(v(static_cast<F::Field>(f)))) return {false, "Every value must be a finite number."};
   {
@@ -105,7 +125,7 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
                     {F::XYStep, "the tip step", gs.XYstep}};
     for (const auto& p : inPixels)
       if (!std::isfinite(p.pixels))
-        return {false, "The model's scale, " + Str(scaleAbs) + " units per pixel, is too small for the values "
+        return {false, "The model's scale, " + Str(g.scale) + " units per pixel, is too small for the values "
                        "typed: " + p.name + ", " + Str(v(p.field)) + ", comes to more pixels than a number "
                        "can hold."};
   }

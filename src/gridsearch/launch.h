@@ -45,6 +45,12 @@ struct DialogOutcome {
 // sense, and the search state is prepared for a fresh search.
 DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& gs, Model& m);
 
+// Empty when every point of the ad hoc beds has model coordinates at the
+// model's scale; otherwise the message that names the scale and the first
+// point whose coordinates come to no number. A search puts those beds in
+// place of the model's beds and gives each its elevation in model units.
+std::string AdHocBedsBeyondScale(const GlobalModule& g);
+
 // The ad hoc beds in place of the model's beds (point counts and points); a
 // bed beyond the forward beds gets the pre-growth colour and weight.
 void AdHocBedsToModel(Model& m);

@@ -149,6 +149,10 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
     Tell(c_.window, QString::fromLatin1(kSearchRunning));
     return false;
   }
+  if (const std::string beyond = AdHocBedsBeyondScale(m.G); !beyond.empty()) {
+    Tell(c_.window, Q(beyond));
+    return false;
+  }
   if (RefuseWhileDrawing(c_.window)) return false;
   const QString path =
       c_.openFile ? c_.openFile(QStringLiteral("Resume Grid Search"), c_.textFilter) : QString();
