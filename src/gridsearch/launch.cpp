@@ -21,6 +21,11 @@ constexpr double kMaxValues = 1.0e9;
 // is below the smallest, beyond kMaxValues (or no number) when too large.
 double ValuesOf(double min, double max, double step) { return (max - min) / step + 1.0; }
 
+// The start of the refusals for a scale too large or too small.
+std::string ScaleIsToo(const GlobalModule& g, const char* largeOrSmall) {
+  return "The model's scale, " + Str(g.scale) + " units per pixel, is too " + largeOrSmall + " for ";
+}
+
 }  // namespace
 
 std::string AdHocBedsBeyondScale(const GlobalModule& g) {
@@ -32,8 +37,8 @@ std::string AdHocBedsBeyondScale(const GlobalModule& g) {
       if (std::isfinite((p.x - static_cast<double>(g.OriginX)) * g.scale) &&
           std::isfinite((static_cast<double>(g.OriginY) - p.y) * g.scale))
         continue;
-      return "The model's scale, " + Str(g.scale) + " units per pixel, is too large for the ad hoc beds: point " +
-             Str(j) + " of ad hoc bed " + Str(i) + " comes to more model units than a number can hold.";
+      return ScaleIsToo(g, "large") + "the ad hoc beds: point " + Str(j) + " of ad hoc bed " + Str(i) +
+             " comes to more model units than a number can hold.";
     }
   }
   return {};
@@ -125,9 +130,8 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
                     {F::XYStep, "the tip step", gs.XYstep}};
     for (const auto& p : inPixels)
       if (!std::isfinite(p.pixels))
-        return {false, "The model's scale, " + Str(g.scale) + " units per pixel, is too small for the values "
-                       "typed: " + p.name + ", " + Str(v(p.field)) + ", comes to more pixels than a number "
-                       "can hold."};
+        return {false, ScaleIsToo(g, "small") + "the values typed: " + p.name + ", " + Str(v(p.field)) +
+                           ", comes to more pixels than a number can hold."};
   }
   struct Row {
     const char* name;

@@ -38,8 +38,9 @@ struct DialogOutcome {
 };
 
 // The dialog's OK. The typed values, the options, `kb`, the single-segment
-// fault and the symmetric field are taken first; then a missing key bed or
-// input the search cannot run with is refused with one message (the dialog
+// fault and the symmetric field are taken first; then a missing key bed, a
+// scale the ad hoc beds or the typed values come to no number at, or input
+// the search cannot run with is refused with one message (the dialog
 // stays open, nothing else changes). Otherwise the ad hoc beds replace the
 // model's beds, the fault is reset, the slip increment gets its size and
 // sense, and the search state is prepared for a fresh search.
