@@ -1,6 +1,9 @@
 #include "gridsearch/launch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "model/fault.h"
 #include "model/numtext.h"
@@ -18,13 +21,28 @@ constexpr double kMaxValues = 1.0e9;
 // is below the smallest, beyond kMaxValues (or no number) when too large.
 double ValuesOf(double min, double max, double step) { return (max - min) / step + 1.0; }
 
-bool Finite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v)) return false;
-  return true;
+// The start of the refusals for a scale too large or too small.
+std::string ScaleIsToo(const GlobalModule& g, const char* largeOrSmall) {
+  return "The model's scale, " + Str(g.scale) + " units per pixel, is too " + largeOrSmall + " for ";
 }
 
 }  // namespace
+
+std::string AdHocBedsBeyondScale(const GlobalModule& g) {
+  const Int n = std::clamp<Int>(g.nDbeds, 0, std::min<Int>(kMaxAdHocBeds, g.defBeds.ubound1()));
+  for (Int i = 1; i <= n; ++i) {
+    const Int np = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, g.defBeds.ubound2());
+    for (Int j = 1; j <= np; ++j) {
+      const Vertex& p = g.defBeds(i, j);
+      if (std::isfinite((p.x - static_cast<double>(g.OriginX)) * g.scale) &&
+          std::isfinite((static_cast<double>(g.OriginY) - p.y) * g.scale))
+        continue;
+      return ScaleIsToo(g, "large") + "the ad hoc beds: point " + Str(j) + " of ad hoc bed " + Str(i) +
+             " comes to more model units than a number can hold.";
+    }
+  }
+  return {};
+}
 
 void AdHocBedsToModel(Model& m) {
   GlobalModule& g = m.G;
@@ -92,10 +110,29 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   // What the search cannot run with, refused before anything else changes.
   const double typedTSAmin = gs.TSAmin, typedTSAmax = gs.TSAmax;
   if (g.scale == 0.0) return {false, "The model's scale is 0: set a scale before a grid search."};
-  if (!Finite({gs.rampMin, gs.rampMax, gs.rampStep, gs.PSmin, gs.PSmax, gs.PSstep, gs.TSAmin,
-               gs.TSAmax, gs.TSAstep, gs.DisplMin, gs.DisplMax, gs.DisplStep, gs.XminGS,
-               gs.XmaxGS, gs.YminGS, gs.YmaxGS, gs.XYstep}))
-    return {false, "Every value must be a finite number."};
+  if (std::string beyond = AdHocBedsBeyondScale(g); !beyond.empty()) return {false, std::move(beyond)};
+  for (size_t f = 0; f < in.text.size(); ++f)
+    if (!std::isfinite(v(static_cast<F::Field>(f)))) return {false, "Every value must be a finite number."};
+  {
+    // The values typed in model units, in pixels: a finite value can come to
+    // more pixels than a number holds when the scale is tiny.
+    const struct {
+      F::Field field;
+      const char* name;
+      double pixels;
+    } inPixels[] = {{F::DisplMin, "the smallest Displacement", gs.DisplMin},
+                    {F::DisplMax, "the largest Displacement", gs.DisplMax},
+                    {F::DisplStep, "the Displacement step", gs.DisplStep},
+                    {F::XMin, "the smallest X (hz)", gs.XminGS},
+                    {F::XMax, "the largest X (hz)", gs.XmaxGS},
+                    {F::YMin, "the smallest Y (vt)", gs.YminGS},
+                    {F::YMax, "the largest Y (vt)", gs.YmaxGS},
+                    {F::XYStep, "the tip step", gs.XYstep}};
+    for (const auto& p : inPixels)
+      if (!std::isfinite(p.pixels))
+        return {false, ScaleIsToo(g, "small") + "the values typed: " + p.name + ", " + Str(v(p.field)) +
+                           ", comes to more pixels than a number can hold."};
+  }
   struct Row {
     const char* name;
     double min, max, step;
@@ -130,18 +167,18 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
   if (!(typedTSAmin > 0.0 && typedTSAmax < 180.0))
     return {false, "Trishear angle: every angle must lie between 0 and 180 degrees."};
   if (g.slipIncr[1] == 0.0)
-    return {false, std::string("The model's slip increment is 0.") + kSetSlipIncrement, true};
+    return {false, "The model's slip increment is 0.", true};
   {
     // The increments each model is restored by, and the first one fitted,
     // with the increment the step below leaves. The step only ever shortens
     // the model's slip increment: when that is the smaller, a larger step
-    // cannot help, and the advice names the slip increment instead.
+    // cannot help, and the message names the slip increment instead.
     const double slip = std::fabs(g.slipIncr[1]);
     const double increment = std::min(slip, std::fabs(gs.DisplStep));
     const std::string limit = Str(static_cast<Int>(kMaxIncrements));
     const bool slipLimits = increment == slip;
     const std::string steps =
-        slipLimits ? " restoration steps of the model's slip increment, " + Str(slip) + "." + kSetSlipIncrement
+        slipLimits ? " restoration steps of the model's slip increment, " + Str(slip) + "."
                    : " restoration steps of " + Str(increment * scaleAbs) + "; take a larger step.";
     if (!(std::fabs(gs.DisplMin / increment) <= kMaxIncrements))
       return {false, "Displacement: the smallest value is more than " + limit + steps, slipLimits};

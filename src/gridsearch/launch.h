@@ -31,26 +31,26 @@ struct GridSearchDialogInput {
 
 struct DialogOutcome {
   bool launch = false;   // the search is set up: start it
-  std::string message;   // otherwise what to tell the user
-  // The refusal is mended outside the dialog, in the model's slip increment:
-  // the message tells the user to cancel, set it in the Inspector and open
-  // the dialog again, which then shows what was typed.
+  std::string message;   // otherwise what is wrong
+  // What is wrong is the model's slip increment, which is set outside the
+  // sheet: the screens tell the user how to change it and come back.
   bool slipIncrement = false;
 };
 
-// The steps that end the two refusals for the model's slip increment.
-inline const char* const kSetSlipIncrement =
-    " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
-    "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
-    "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
-
 // The dialog's OK. The typed values, the options, `kb`, the single-segment
-// fault and the symmetric field are taken first; then a missing key bed or
-// input the search cannot run with is refused with one message (the dialog
+// fault and the symmetric field are taken first; then a missing key bed, a
+// scale the ad hoc beds or the typed values come to no number at, or input
+// the search cannot run with is refused with one message (the dialog
 // stays open, nothing else changes). Otherwise the ad hoc beds replace the
 // model's beds, the fault is reset, the slip increment gets its size and
 // sense, and the search state is prepared for a fresh search.
 DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& gs, Model& m);
+
+// Empty when every point of the ad hoc beds has model coordinates at the
+// model's scale; otherwise the message that names the scale and the first
+// point whose coordinates come to no number. A search puts those beds in
+// place of the model's beds and gives each its elevation in model units.
+std::string AdHocBedsBeyondScale(const GlobalModule& g);
 
 // The ad hoc beds in place of the model's beds (point counts and points); a
 // bed beyond the forward beds gets the pre-growth colour and weight.

@@ -593,16 +593,20 @@ bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const 
     // A bed that has no line (fewer than two points, or all of them at one
     // x) keeps the dip and intercept it had before the search, as Rotate and
     // Rescale Model leave such a bed, and its elevation is taken at its first
-    // point.
+    // point. So is the elevation of a bed whose line starts beyond the
+    // numbers of model units at the model's scale; beyond them at its first
+    // point too, the bed keeps the elevation it had.
     const std::optional<LineFit> fit = DefinedLineFit(x.data(), y.data(), np);
-    double startY = std::numeric_limits<double>::quiet_NaN();
+    auto elevationAt = [&](double atY) { return (static_cast<double>(g.OriginY) - atY) * g.scale; };
+    double elevation = std::numeric_limits<double>::quiet_NaN();
     if (fit) {
       b.dip = std::atan(fit->slope);
       b.fitIntercept = fit->intercept;
       const double startX = static_cast<double>(g.OriginX) + static_cast<double>(NewModelLeftEdge(g.scale));
-      startY = fit->intercept + fit->slope * startX;
+      elevation = elevationAt(fit->intercept + fit->slope * startX);
     }
-    b.elevation = (static_cast<double>(g.OriginY) - (std::isfinite(startY) ? startY : g.beds(i, 1).y)) * g.scale;
+    if (!std::isfinite(elevation)) elevation = elevationAt(g.beds(i, 1).y);
+    if (std::isfinite(elevation)) b.elevation = elevation;
   }
 
   SetFirstPt(g);

@@ -160,10 +160,7 @@ TEST(GridSearchDialog, InputTheSearchCannotRunWithIsRefused) {
   zero.m->G.slipIncr[1] = 0.0;
   const DialogOutcome out = zero.Ok({});
   EXPECT_FALSE(out.launch);
-  EXPECT_EQ(out.message,
-            "The model's slip increment is 0. To change it: press Cancel (the sheet keeps what you typed), "
-            "choose Windows > Inspector (Ctrl+Shift+I) unless the Inspector is open, type a larger Slip "
-            "increment on its Model page, then choose Restore > Grid Search Params... (Ctrl+=) and press OK.");
+  EXPECT_EQ(out.message, "The model's slip increment is 0.");
   EXPECT_TRUE(out.slipIncrement);
   // Fifty values are fine.
   Dialog fifty;
@@ -199,9 +196,7 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
        "larger step."},
       {{{F::DisplMin, "1e300"}, {F::DisplMax, "1e300"}}, false,
        "Displacement: the smallest value is more than 100000000 restoration steps of the model's "
-       "slip increment, 2. To change it: press Cancel (the sheet keeps what you typed), choose Windows > "
-       "Inspector (Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model "
-       "page, then choose Restore > Grid Search Params... (Ctrl+=) and press OK."},
+       "slip increment, 2."},
       {{{F::DisplMin, "20"}, {F::DisplStep, "1e-300"}}, false,
        "Displacement: the smallest value is more than 100000000 restoration steps of 1e-300; take a "
        "larger step."},
@@ -215,7 +210,7 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
     const DialogOutcome out = GridSearchDialogOK(in, s.gs, *s.m);
     EXPECT_FALSE(out.launch) << c.message;
     EXPECT_EQ(out.message, c.message);
-    EXPECT_EQ(out.slipIncrement, out.message.find("Slip increment") != std::string::npos) << c.message;
+    EXPECT_EQ(out.slipIncrement, out.message.find("slip increment") != std::string::npos) << c.message;
     EXPECT_TRUE(s.m->G.beds == before.G.beds);
     EXPECT_EQ(s.m->G.slipIncr[1], before.G.slipIncr[1]);
   }
@@ -225,16 +220,52 @@ TEST(GridSearchDialog, MessagesNameTheFieldAndWhatIsWrong) {
   EXPECT_EQ(most.gs.kmin, 100000000);
 }
 
-// A displacement too long for the restoration steps is refused with advice
-// that lifts the refusal when it is followed: the step only ever shortens the
-// model's slip increment, so when that increment is the smaller one the
-// message names it and where it is set, and a larger step would not help.
+// A value in model units that comes to no number of pixels at a tiny scale
+// is refused naming the scale and the value; a value typed beyond the range
+// of numbers is refused as before, whatever the scale.
+TEST(GridSearchDialog, ValuesBeyondNumbersNameTheirCause) {
+  struct Case {
+    double scale;
+    std::vector<std::pair<F::Field, const char*>> changes;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {4.9e-324, {},
+       "The model's scale, 5e-324 units per pixel, is too small for the values typed: the largest "
+       "Displacement, 20, comes to more pixels than a number can hold."},
+      {1e-300, {{F::XMax, "1e10"}},
+       "The model's scale, 1e-300 units per pixel, is too small for the values typed: the largest X (hz), "
+       "10000000000, comes to more pixels than a number can hold."},
+      {1e-300, {{F::YMin, "-1e9"}},
+       "The model's scale, 1e-300 units per pixel, is too small for the values typed: the smallest Y (vt), "
+       "-1000000000, comes to more pixels than a number can hold."},
+      {1e-300, {{F::XYStep, "2e8"}},
+       "The model's scale, 1e-300 units per pixel, is too small for the values typed: the tip step, "
+       "200000000, comes to more pixels than a number can hold."},
+      {1.0, {{F::DisplMax, "1e999"}}, "Every value must be a finite number."},
+      {4.9e-324, {{F::DisplMax, "-1e999"}}, "Every value must be a finite number."},
+      {4.9e-324, {{F::RampStep, "1e400"}}, "Every value must be a finite number."},
+  };
+  for (const Case& c : cases) {
+    Dialog s;
+    s.m->G.scale = c.scale;
+    const Model before = *s.m;
+    const DialogOutcome out = s.Ok(c.changes);
+    EXPECT_FALSE(out.launch) << c.message;
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_FALSE(out.slipIncrement) << c.message;
+    EXPECT_TRUE(s.m->G.beds == before.G.beds);
+    EXPECT_EQ(s.m->G.slipIncr[1], before.G.slipIncr[1]);
+  }
+}
+
+// A displacement too long for the restoration steps is refused naming what
+// limits them, and following the message lifts the refusal: the step only
+// ever shortens the model's slip increment, so when that increment is the
+// smaller one the message names it (the screens add where it is set), and a
+// larger step would not help.
 TEST(GridSearchDialog, TooManyRestorationStepsNameWhatLimitsThem) {
-  const std::string slipAdvice =
-      "restoration steps of the model's slip increment, 0.000001. To change it: press Cancel (the sheet "
-      "keeps what you typed), choose Windows > Inspector (Ctrl+Shift+I) unless the Inspector is open, type "
-      "a larger Slip increment on its Model page, then choose Restore > Grid Search Params... (Ctrl+=) and "
-      "press OK.";
+  const std::string slipAdvice = "restoration steps of the model's slip increment, 0.000001.";
   struct Case {
     double slipIncr;
     const char* min;

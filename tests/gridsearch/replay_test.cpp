@@ -1,12 +1,14 @@
 // The replay of the best model on all beds and the fits of the restored beds.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "files/model_file.h"
 #include "model/construction.h"
 
 #include "model/fault.h"
+#include "model/fits.h"
 #include "model/kinematics.h"
 #include "search_fixtures.h"
 
@@ -154,6 +156,45 @@ TEST(Replay, ABedWithoutALineKeepsItsDipAndTheModelExports) {
     std::string problem;
     EXPECT_TRUE(WriteModelFile(out, g, PlotChecks{}, &problem)) << c.name << ": " << problem;
   }
+}
+
+// At a scale so large that a restored bed's elevation comes to no number
+// of model units, the bed's record stays finite, so that the model can be
+// written out: an elevation beyond numbers where its line starts is taken at
+// the bed's first point, and one beyond numbers there too keeps the earlier.
+TEST(Replay, ElevationsBeyondNumbersKeepTheRecordFinite) {
+  auto m = LaunchModel();
+  GlobalModule& g = m->G;
+  AddFlatAdHocBed(*m);  // the key bed, 285 pixels below the origin
+  g.nDbeds = 2;
+  g.dBed[2].nPts = 5;  // a steep bed beside the origin, within 17 pixels of it
+  for (Int j = 1; j <= 5; ++j)
+    g.defBeds(2, j) = Vertex{40.0 + static_cast<double>(j - 1), 515.0 - 3.0 * static_cast<double>(j - 1)};
+  g.bed[1].elevation = 123.0;
+  Grid_Search gs;
+  ASSERT_TRUE(GridSearchDialogOK(AcceptanceInput(false), gs, *m).launch);
+  g.scale = 1e307;
+  ASSERT_TRUE(RunSearch(*m, gs, 1).outcome->replayed);
+
+  auto elevationAt = [&](double y) { return (static_cast<double>(g.OriginY) - y) * g.scale; };
+  // The key bed: beyond numbers both where its line starts and at its first
+  // point.
+  ASSERT_FALSE(std::isfinite(elevationAt(g.beds(1, 1).y)));
+  EXPECT_EQ(g.bed[1].elevation, 123.0);
+  EXPECT_EQ(g.bed[1].dip, 0.0);
+  // The steep bed: beyond numbers only where its line starts.
+  std::vector<double> x(6), y(6);
+  for (Int j = 1; j <= 5; ++j) x[static_cast<size_t>(j)] = g.beds(2, j).x, y[static_cast<size_t>(j)] = g.beds(2, j).y;
+  const std::optional<LineFit> fit = DefinedLineFit(x.data(), y.data(), 5);
+  ASSERT_TRUE(fit.has_value());
+  ASSERT_FALSE(std::isfinite(elevationAt(fit->intercept + fit->slope * static_cast<double>(g.OriginX))));
+  EXPECT_EQ(g.bed[2].elevation, elevationAt(g.beds(2, 1).y));
+  EXPECT_TRUE(std::isfinite(g.bed[2].elevation));
+  EXPECT_EQ(g.bed[2].dip, std::atan(fit->slope));
+
+  std::ostringstream out;
+  std::string problem;
+  EXPECT_TRUE(WriteModelFile(out, g, PlotChecks{}, &problem)) << problem;
 }
 
 }  // namespace

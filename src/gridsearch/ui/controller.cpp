@@ -98,9 +98,12 @@ bool GridSearchController::RestoreGridSearchParams_Action() {
   dialog->setWindowModality(Qt::WindowModal);
   dialog_ = dialog;
   keepOnCancel_ = false;
+  // Cancel, Escape and the close box: the bed numbers go with the sheet.
   connect(dialog, &QDialog::rejected, this, [this, dialog] {
     if (keepOnCancel_) kept_ = dialog->Input();
     keepOnCancel_ = false;
+    c_.view.ShowDefBedNumbers = false;
+    Call(c_.invalidate);
   });
   c_.view.ShowDefBedNumbers = true;
   Call(c_.invalidate);
@@ -125,7 +128,7 @@ bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
   if (!outcome.launch) {
     // The message sends the user to the Inspector by way of Cancel.
     if (outcome.slipIncrement) keepOnCancel_ = true;
-    Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, Q(outcome.message));
+    Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, Q(DialogRefusalText(outcome)));
     return false;
   }
   if (dialog_) dialog_->hide();
@@ -144,6 +147,10 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
   }
   if (Running()) {
     Tell(c_.window, QString::fromLatin1(kSearchRunning));
+    return false;
+  }
+  if (const std::string beyond = AdHocBedsBeyondScale(m.G); !beyond.empty()) {
+    Tell(c_.window, Q(beyond));
     return false;
   }
   if (RefuseWhileDrawing(c_.window)) return false;

@@ -7,6 +7,10 @@
 
 namespace brevan {
 
+std::string DialogRefusalText(const DialogOutcome& outcome) {
+  return outcome.slipIncrement ? outcome.message + kSetSlipIncrement : outcome.message;
+}
+
 GridSearchWindow::GridSearchWindow(QWidget* parent, std::function<bool(const GridSearchDialogInput&)> ok)
     : QDialog(parent), ok_(std::move(ok)) {
   using F = GridSearchDialogInput;

@@ -14,10 +14,22 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <string>
 
 #include "gridsearch/launch.h"
 
 namespace brevan {
+
+// How to change the model's slip increment and come back to the sheet, the
+// end of the refusals that name it.
+inline const char* const kSetSlipIncrement =
+    " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
+    "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
+    "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
+
+// What the user is told when OK sets up no search: what is wrong and, when
+// it is mended outside the sheet, how.
+std::string DialogRefusalText(const DialogOutcome& outcome);
 
 class GridSearchWindow : public QDialog {
   Q_OBJECT

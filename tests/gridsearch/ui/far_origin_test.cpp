@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -103,21 +104,27 @@ class FarOrigin : public ::testing::Test {
     for (Int j = 0; j <= 100; ++j) G().defBeds(1, j + 1) = Vertex{300.0 + 5.0 * static_cast<double>(j), 400.0};
   }
   // One model: the tip placed relative to the origin, a few increments.
-  void Search() {
+  // False when the sheet refuses it (the sheet is then cancelled).
+  bool Search() {
     const char* fields[] = {"30", "30", "1", "1", "1", "1", "60", "60", "10",
                             "0",  "6",  "2", "470", "470", "15", "15", "1"};
-    ASSERT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
+    EXPECT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
     GridSearchController* c = GridSearchOf(*w);
-    ASSERT_NE(c, nullptr);
+    GridSearchWindow* d = c ? c->OpenDialog() : nullptr;
+    EXPECT_NE(d, nullptr);
+    if (!d) return false;
     const int finished = c->finishings();
-    GridSearchWindow* d = c->OpenDialog();
-    ASSERT_NE(d, nullptr);
     int f = 0;
     for (const char* text : fields)
       d->field(static_cast<GridSearchDialogInput::Field>(f++))->setText(QString::fromLatin1(text));
     d->PopupMenu1->setCurrentIndex(0);
     d->PushButton1->click();
-    ASSERT_TRUE(RunEventsUntil([&] { return c->finishings() > finished; }, 120000));
+    if (d->isVisible()) {
+      d->PushButton2->click();
+      return false;
+    }
+    EXPECT_TRUE(RunEventsUntil([&] { return c->finishings() > finished; }, 120000));
+    return true;
   }
   void PointerOverCanvas() {
     w->ShowCrossSectionPage();
@@ -168,7 +175,7 @@ TEST_F(FarOrigin, ImportsRunsSearchesAndExports) {
     PointerOverCanvas();
 
     KeyBed();
-    Search();
+    EXPECT_TRUE(Search());
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join("\n").toStdString();
     EXPECT_TRUE(w->TextArea1->toPlainText().contains(QStringLiteral("Grid Search #")));
     PointerOverCanvas();
@@ -185,6 +192,61 @@ TEST_F(FarOrigin, ImportsRunsSearchesAndExports) {
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join("\n").toStdString();
     EXPECT_EQ(G().OriginX, c.originX);
     EXPECT_EQ(G().OriginY, c.originY);
+    prompter.messages.clear();
+  }
+}
+
+// A model file whose scale is so large that the ad hoc beds come to no
+// number of model units: the grid search, from its sheet or resumed,
+// refuses the model naming the scale, and the model exports and reads back.
+TEST_F(FarOrigin, HugeScaleIsRefusedAndTheModelStaysExportable) {
+  const std::string resume =
+      (std::filesystem::path(BREVAN_TESTS_DIR) / "gridsearch" / "data" / "resume" / "stopped-at-model-2.txt").string();
+  struct Case {
+    double scale;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1.7e308, "The model's scale, 1.7e+308 units per pixel, is too large for the ad hoc beds: point 1 of ad hoc "
+                "bed 1 comes to more model units than a number can hold."},
+      {1e307, "The model's scale, 1e+307 units per pixel, is too large for the ad hoc beds: point 1 of ad hoc "
+              "bed 1 comes to more model units than a number can hold."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Model m;
+    SetDefaultValues(m, 565);
+    m.G.scale = c.scale;
+    std::ostringstream text;
+    ASSERT_TRUE(WriteModelFile(text, m.G, PlotChecks{}));
+    QFile f(Path("huge.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.str().data(), static_cast<qint64>(text.str().size()));
+    f.close();
+    Import(Path("huge.txt"));
+    ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join("\n").toStdString();
+    ASSERT_EQ(G().scale, c.scale);
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelRun")));
+    while (w->RunTimerActive()) w->Timer_Run_Action();
+    KeyBed();
+    const GlobalModule before = G();
+
+    EXPECT_FALSE(Search());
+    EXPECT_EQ(prompter.messages.join("\n").toStdString(), c.message);
+    prompter.messages.clear();
+    prompter.paths = {QString::fromStdString(resume)};
+    EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+    EXPECT_EQ(prompter.messages.join("\n").toStdString(), c.message);
+    EXPECT_FALSE(w->TextArea1->toPlainText().contains(QStringLiteral("Grid Search #")));
+    EXPECT_TRUE(G() == before);
+
+    prompter.messages.clear();
+    prompter.paths = {Path("out.txt")};
+    EXPECT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join("\n").toStdString();
+    Import(Path("out.txt"));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join("\n").toStdString();
+    EXPECT_EQ(G().scale, c.scale);
     prompter.messages.clear();
   }
 }

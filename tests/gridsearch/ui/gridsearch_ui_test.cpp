@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -187,10 +190,57 @@ TEST_F(GridSearchUi, DialogNumbersTheBedsAndRefusesWithoutAKeyBed) {
   d->PushButton1->click();
   EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kNoKeyBed)});
   EXPECT_TRUE(d->isVisible());
-  // Cancel leaves the numbers on the canvas.
+  // Cancel after the refusal takes the numbers away with the sheet.
   d->PushButton2->click();
   EXPECT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
-  EXPECT_TRUE(w->view().ShowDefBedNumbers);
+  EXPECT_FALSE(w->view().ShowDefBedNumbers);
+}
+
+// The bed numbers belong to the open sheet: however it is closed without a
+// search, the screen shows the six Catskill beds again as before it opened.
+TEST_F(GridSearchUi, ClosingTheSheetTakesTheBedNumbersAway) {
+  {
+    std::ifstream in(std::filesystem::path(BREVAN_TESTS_DIR) / "files" / "data" / "catskill-adhoc-beds.txt",
+                     std::ios::binary);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadAllLines(in, lines));
+    PlotChecks checks;
+    CollectedMessages messages;
+    ASSERT_TRUE(ImportDigBedsLines(lines, 1, "catskill", app->model(), checks, &messages));
+    ASSERT_EQ(G().nDbeds, 6);
+  }
+  w->SetChecked(QStringLiteral("PlotDigitizedBeds"), true);
+  w->ShowCrossSectionPage();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  // The canvas as the screen shows it, once every repaint asked for is done.
+  auto onScreen = [&] {
+    QTest::qWait(100);
+    const QRect at(w->Canvas1->mapTo(w, QPoint(0, 0)), w->Canvas1->size());
+    return w->screen()->grabWindow(w->winId()).toImage().copy(at);
+  };
+  const QImage before = onScreen();
+  struct Way {
+    const char* name;
+    std::function<void(GridSearchWindow*)> close;
+  };
+  const Way ways[] = {
+      {"Cancel", [](GridSearchWindow* d) { d->PushButton2->click(); }},
+      {"Escape", [](GridSearchWindow* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+      {"close box", [](GridSearchWindow* d) { d->close(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    GridSearchWindow* d = Dialog(kCatskill, 2);
+    ASSERT_TRUE(RunEventsUntil([&] { return d->isVisible(); }, 5000));
+    ASSERT_FALSE(onScreen() == before);  // the numbers are shown
+    way.close(d);
+    ASSERT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }, 5000));
+    EXPECT_FALSE(w->view().ShowDefBedNumbers);
+    EXPECT_TRUE(onScreen() == before);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(c->Running());
+  }
 }
 
 // The refusals for the model's slip increment send the user to the
@@ -279,6 +329,53 @@ TEST_F(GridSearchUi, TheSlipIncrementAdviceLeadsBackToTheSheetAsTyped) {
     EXPECT_EQ(c->OpenDialog()->field(GridSearchDialogInput::RampMin)->text(), QString());
     EXPECT_EQ(c->OpenDialog()->PopupMenu1->currentIndex(), -1);
     c->OpenDialog()->PushButton2->click();
+  }
+}
+
+// Every refusal that names the model's slip increment ends with how to
+// change it; a refusal that a larger step mends says only that.
+TEST_F(GridSearchUi, SlipIncrementRefusalsSayHowToChangeIt) {
+  using F = GridSearchDialogInput;
+  FlatBed();
+  const std::string steps =
+      " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
+      "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
+      "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
+  struct Case {
+    double slipIncr;
+    const char *min, *max, *step;  // the displacement
+    std::string message;
+  };
+  const Case cases[] = {
+      {2.0, "1e300", "1e300", "2",
+       "Displacement: the smallest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 2." + steps},
+      {1e-6, "0", "1000", "2",
+       "Displacement: the largest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 0.000001." + steps},
+      {-1e-6, "0", "1000", "1000",
+       "Displacement: the largest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 0.000001." + steps},
+      {1e-6, "1000", "1000", "1000",
+       "Displacement: the smallest value is more than 100000000 restoration steps of the model's slip "
+       "increment, 0.000001." + steps},
+      {2.0, "0", "1000", "1e-06",
+       "Displacement: the largest value is more than 100000000 restoration steps of 0.000001; take a "
+       "larger step."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.message);
+    G().slipIncr[1] = k.slipIncr;
+    GridSearchWindow* d = Dialog(kAcceptance);
+    d->field(F::DisplMin)->setText(QLatin1String(k.min));
+    d->field(F::DisplMax)->setText(QLatin1String(k.max));
+    d->field(F::DisplStep)->setText(QLatin1String(k.step));
+    prompter.messages.clear();
+    d->PushButton1->click();
+    EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), k.message);
+    EXPECT_TRUE(d->isVisible());
+    d->PushButton2->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
   }
 }
 
