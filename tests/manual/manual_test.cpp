@@ -134,6 +134,29 @@ QString Poppler(const char* tool, const QStringList& args) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// qpdf's check of a PDF's structure: its cross-reference tables, objects and
+// streams. Empty when qpdf finds nothing wrong, else what qpdf said. A table
+// that points beside its objects is only a warning to qpdf, which rebuilds
+// it (as poppler does without a word), so a warning is a fault here too.
+QString QpdfFaults(const QString& pdf) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral(BREVAN_QPDF), {QStringLiteral("--check"), pdf});
+  if (!p.waitForFinished(30000)) {
+    p.kill();
+    p.waitForFinished();
+    return QStringLiteral("qpdf did not finish within 30 s");
+  }
+  const QString said = QString::fromUtf8(p.readAll());
+  // Exit code 0: neither errors (2) nor warnings (3).
+  if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+      said.contains(QStringLiteral("No syntax or stream encoding errors found")))
+    return {};
+  return said.isEmpty() ? QStringLiteral("qpdf could not be run") : said;
+}
+
+bool HaveQpdf() { return !QString::fromLatin1(BREVAN_QPDF).isEmpty(); }
+
 class BuiltManual : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,6 +189,13 @@ TEST_F(BuiltManual, OpensAndHoldsEveryFigureOfTheText) {
     EXPECT_GE(f[3].toInt(), 500) << "a figure narrower than 500 pixels: " << line.toStdString();
   }
   EXPECT_EQ(images, static_cast<int>(named.size()));
+}
+
+TEST_F(BuiltManual, IsSoundByQpdfsCheck) {
+  // The outline and the links are appended with a cross-reference section
+  // the tool writes itself; a reader that finds it wrong rebuilds it.
+  if (!HaveQpdf()) GTEST_SKIP() << "qpdf is needed to check the PDF's structure (package qpdf)";
+  EXPECT_EQ(QpdfFaults(pdf).toStdString(), "");
 }
 
 TEST_F(BuiltManual, HoldsTheTextOfTheManual) {
@@ -577,8 +607,13 @@ class LaidOutText : public ::testing::Test {
     const QByteArray linked = manual::WithOutlineAndLinks(pdf, printed, &error);
     EXPECT_FALSE(linked.isEmpty()) << error.toStdString();
     const QString path = folder.filePath(QStringLiteral("laid.pdf"));
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(linked) == linked.size());
+    {
+      QFile out(path);
+      EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(linked) == linked.size());
+    }
+    if (HaveQpdf()) {
+      EXPECT_EQ(QpdfFaults(path).toStdString(), "");
+    }
     return path;
   }
 
@@ -631,6 +666,15 @@ TEST_F(LaidOutText, RunsContentsLongerThanTheRestOfTheFirstPageOnToTheNext) {
   for (int page = 0; page < 2; ++page) CheckLinks(*document, page, pageOf, &names, &numbers);
   EXPECT_EQ(names, 42);
   EXPECT_EQ(numbers, 42);
+}
+
+TEST_F(LaidOutText, IsSoundWithNoHeadingToOutlineOrLinkTo) {
+  // Nothing to add after the title: no outline, no contents, no links; the
+  // file qpdf checks (in Lay) is still sound.
+  if (!HaveQpdf()) GTEST_SKIP() << "qpdf is needed to check the PDF's structure (package qpdf)";
+  const QStringList pages = PdfPages(Lay(QStringLiteral("# A manual\n\nOne paragraph and nothing more.\n")));
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("One paragraph and nothing more."))) << pages[0].toStdString();
 }
 
 TEST_F(LaidOutText, KeepsAReferenceWithItsPageOnOneLine) {
