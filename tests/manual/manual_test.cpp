@@ -15,6 +15,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <map>
@@ -677,6 +678,36 @@ TEST_F(LaidOutText, IsSoundWithNoHeadingToOutlineOrLinkTo) {
   EXPECT_TRUE(pages[0].contains(QStringLiteral("One paragraph and nothing more."))) << pages[0].toStdString();
 }
 
+// The left edge, in points, of the highest word `word` printed on `page`;
+// NaN if the page does not hold it.
+double LeftOfHighest(Poppler::Page& page, const QString& word) {
+  double left = std::nan(""), top = 0;
+  for (const auto& box : page.textList()) {
+    const QRectF r = box->boundingBox();
+    if (box->text() == word && (std::isnan(left) || r.top() < top)) {
+      left = r.left();
+      top = r.top();
+    }
+  }
+  return left;
+}
+
+TEST_F(LaidOutText, IndentsInTheContentsOnlyTheSectionsOfAChapter) {
+  // Sections before the first chapter belong to no chapter: their entries
+  // stand at the chapters' left edge, as they stand at the top of the outline.
+  const QString pdf = Lay(QStringLiteral("# A manual\n\nWhat it is about.\n\n## Opening words\n\nText.\n\n"
+                                         "## Starting out\n\nText.\n\n# Chapter\n\nText.\n\n## Section\n\nText.\n"));
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+  ASSERT_TRUE(document);
+  std::unique_ptr<Poppler::Page> page(document->page(0));
+  ASSERT_TRUE(page);
+  const double chapter = LeftOfHighest(*page, QStringLiteral("Chapter"));
+  ASSERT_FALSE(std::isnan(chapter));
+  for (const char* before : {"Opening", "Starting"})
+    EXPECT_NEAR(LeftOfHighest(*page, QString::fromLatin1(before)), chapter, 0.5) << before;
+  EXPECT_GT(LeftOfHighest(*page, QStringLiteral("Section")), chapter + 2.0);
+}
+
 TEST_F(LaidOutText, KeepsAReferenceWithItsPageOnOneLine) {
   // "see *Alt-click on Linux desktops*" after lead-ins of every length: one
   // of them puts the heading's hyphen at a line's end.
@@ -727,6 +758,25 @@ TEST_F(LaidOutText, KeepsADesktopsSettingsPathWholeWhereItFitsOnALine) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(whole); }),
               kParagraphs)
         << "broken inside a line: " << whole.toStdString();
+}
+
+TEST_F(LaidOutText, KeepsAQuotedLabelOfAFewWordsWhole) {
+  // After lead-ins of every length, a field's or a box's label in double
+  // quotes stands whole on one line (the lead-ins carry each label across a
+  // whole line's width).
+  const QStringList labels{QStringLiteral("\"Init Tip X\""), QStringLiteral("\"Clip growth strata at surface\""),
+                           QStringLiteral("\"Modifier key\"")};
+  constexpr int kParagraphs = 100;
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  for (int i = 0; i < kParagraphs; ++i)
+    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + QStringLiteral("and type the tip in ") +
+                labels[0] + QStringLiteral(", check ") + labels[1] + QStringLiteral(" and set ") + labels[2] +
+                QStringLiteral(" to Meta.\n\n");
+  const QStringList lines = PdfLines(Lay(markdown));
+  for (const QString& label : labels)
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(label); }),
+              kParagraphs)
+        << "broken inside a line: " << label.toStdString();
 }
 
 // Records instead of showing or opening anything.

@@ -89,6 +89,17 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
       const auto match = it.next();
       spans.emplace_back(match.capturedStart(), match.capturedEnd());
     }
+  // A label quoted from a window ("Init Tip X", "Clip growth strata at
+  // surface"): up to five words in double quotes, outside code blocks. The
+  // opening quote follows a space or a bracket, so that the closing quote of
+  // a message is never taken for an opening one.
+  static const QRegularExpression quoted(QStringLiteral(
+      R"re((?<![^\s(\[\x{2028}\x{2029}])"[^"\s\x{2028}\x{2029}]+(?: [^"\s\x{2028}\x{2029}]+){0,4}"(?!\w))re"));
+  for (auto it = quoted.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    if (!IsCode(doc.findBlock(static_cast<int>(match.capturedStart()))))
+      spans.emplace_back(match.capturedStart(), match.capturedEnd());
+  }
   // An inline code span (a command, a key) is kept whole; in a code block
   // only a hyphenated word of code.
   static const QRegularExpression hyphenated(QStringLiteral(R"([\w.]+(?:-[\w.]+)+)"));
@@ -642,15 +653,19 @@ void InsertContents(QTextDocument& doc, const std::vector<PrintedHeading>& headi
                                     QTextLength(QTextLength::PercentageLength, 10)});
   cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
   QTextTable* table = cursor.insertTable(static_cast<int>(listed.size()), 2, format);
+  // A section is indented under its chapter; the sections before the first
+  // chapter belong to none and stand at the chapters' edge.
+  bool underChapter = false;
   for (int row = 0; row < static_cast<int>(listed.size()); ++row) {
     const int h = listed[static_cast<size_t>(row)];
     const bool chapter = headings[static_cast<size_t>(h)].level == 1;
+    underChapter = underChapter || chapter;
     QTextCharFormat entry;
     entry.setFontWeight(chapter ? QFont::Bold : QFont::Normal);
     entry.setProperty(kLinkTo, h);
     QTextCursor name = table->cellAt(row, 0).firstCursorPosition();
     QTextBlockFormat indent;
-    indent.setLeftMargin(chapter ? 0.0 : 18.0);
+    indent.setLeftMargin(chapter || !underChapter ? 0.0 : 18.0);
     indent.setTopMargin(chapter && row > 0 ? 4.0 : 0.0);
     name.setBlockFormat(indent);
     name.insertText(headings[static_cast<size_t>(h)].title, entry);
