@@ -737,10 +737,48 @@ QStringList PdfLines(const QString& pdf) {
   return lines;
 }
 
+// A line as printed: its words (spaces simplified, word joiners left out)
+// and the left and right edges of each, in points.
+struct PrintedLine {
+  QStringList words;
+  std::vector<double> lefts, rights;
+  QString Text() const { return words.join(QLatin1Char(' ')); }
+  // From the left edge of the line to the right edge of its word `n`.
+  double WidthTo(size_t n) const { return rights[n] - lefts.front(); }
+  double Width() const { return words.isEmpty() ? 0.0 : WidthTo(rights.size() - 1); }
+};
+
+// The printed lines of every page of `pdf`, top to bottom.
+std::vector<PrintedLine> PrintedLines(const QString& pdf) {
+  std::vector<PrintedLine> lines;
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+  if (!document) return lines;
+  for (int p = 0; p < document->numPages(); ++p) {
+    std::unique_ptr<Poppler::Page> page(document->page(p));
+    double middle = -1;
+    for (const auto& box : page->textList()) {
+      const QRectF r = box->boundingBox();
+      if (lines.empty() || std::abs(r.center().y() - middle) > r.height() / 2) {
+        lines.emplace_back();
+        middle = r.center().y();
+      }
+      // A word printed with non-breaking spaces comes as one box.
+      QString text = box->text().normalized(QString::NormalizationForm_KC);
+      text.remove(QChar(0x2060));
+      lines.back().words << text.simplified();
+      lines.back().lefts.push_back(r.left());
+      lines.back().rights.push_back(r.right());
+    }
+  }
+  return lines;
+}
+
 TEST_F(LaidOutText, KeepsADesktopsSettingsPathWholeWhereItFitsOnALine) {
   // After lead-ins of every length a settings path that fits on a line
-  // stands whole on one; one longer than a line breaks after a ">" only,
-  // every caption whole.
+  // stands whole on one, unless that would leave its lead-in alone on a line
+  // less than a third full: then it starts on the lead-in's line and breaks
+  // after a ">". One longer than a line breaks after a ">" only, every
+  // caption whole.
   const QString fits = QStringLiteral("System Settings > Window Management > Window Behavior > Window Actions");
   const QStringList longer{QStringLiteral("Control Centre Of The Desktop"), QStringLiteral("Personal Settings Of The User"),
                            QStringLiteral("Windows And Their Frames"), QStringLiteral("Mouse Buttons And Modifiers"),
@@ -753,11 +791,37 @@ TEST_F(LaidOutText, KeepsADesktopsSettingsPathWholeWhereItFitsOnALine) {
     markdown += lead + QStringLiteral("and open ") + longer.join(QStringLiteral(" > ")) +
                 QStringLiteral(" and set the key.\n\n");
   }
-  const QStringList lines = PdfLines(Lay(markdown));
-  for (const QString& whole : QStringList{fits} + longer)
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(whole); }),
-              kParagraphs)
-        << "broken inside a line: " << whole.toStdString();
+  const std::vector<PrintedLine> lines = PrintedLines(Lay(markdown));
+  ASSERT_FALSE(lines.empty());
+  double width = 0;
+  for (const PrintedLine& l : lines) width = std::max(width, l.Width());
+  const auto count = [&](const QString& part) {
+    return std::count_if(lines.begin(), lines.end(), [&](const PrintedLine& l) { return l.Text().contains(part); });
+  };
+  for (const QString& caption : fits.split(QStringLiteral(" > ")) + longer)
+    EXPECT_EQ(count(caption), kParagraphs) << "broken inside a line: " << caption.toStdString();
+  int whole = 0, broken = 0;
+  for (const PrintedLine& l : lines) {
+    const QString text = l.Text();
+    // No lead-in is left alone on a line a third full or less.
+    if (text.startsWith(QStringLiteral("Lead"))) {
+      EXPECT_GT(l.Width(), width / 3) << "a lead-in alone on its line: " << text.toStdString();
+    }
+    if (!text.contains(QStringLiteral("System Settings"))) continue;
+    if (text.contains(fits)) {
+      ++whole;
+      continue;
+    }
+    // Broken only to fill the line of a lead-in that would stand alone.
+    ++broken;
+    const auto at = std::find_if(l.words.begin(), l.words.end(),
+                                 [](const QString& w) { return w.startsWith(QStringLiteral("System")); });
+    ASSERT_TRUE(at != l.words.end() && at != l.words.begin()) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Lead")) && text.endsWith(QLatin1Char('>'))) << text.toStdString();
+    EXPECT_LT(l.WidthTo(static_cast<size_t>(at - l.words.begin()) - 1), width / 3) << text.toStdString();
+  }
+  EXPECT_EQ(whole + broken, kParagraphs);
+  EXPECT_GT(whole, broken) << "the lead-ins test too little";
 }
 
 TEST_F(LaidOutText, KeepsAQuotedLabelOfAFewWordsWhole) {
@@ -777,6 +841,24 @@ TEST_F(LaidOutText, KeepsAQuotedLabelOfAFewWordsWhole) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(label); }),
               kParagraphs)
         << "broken inside a line: " << label.toStdString();
+}
+
+TEST_F(LaidOutText, KeepsAFormulaWhole) {
+  // After lead-ins of every length, a formula or a coordinate, a negative
+  // one too, stands whole on one line.
+  const QStringList formulas{QStringLiteral("y = −33"), QStringLiteral("x = 270"),
+                             QStringLiteral("(largest − smallest) ÷ step + 1")};
+  constexpr int kParagraphs = 100;
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  for (int i = 0; i < kParagraphs; ++i)
+    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + QStringLiteral("and the row shows ") +
+                formulas[0] + QStringLiteral(", the point ") + formulas[1] + QStringLiteral(" and the count ") +
+                formulas[2] + QStringLiteral(" too.\n\n");
+  const QStringList lines = PdfLines(Lay(markdown));
+  for (const QString& formula : formulas)
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(formula); }),
+              kParagraphs)
+        << "broken inside a line: " << formula.toStdString();
 }
 
 // Records instead of showing or opening anything.
