@@ -15,6 +15,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <map>
@@ -134,6 +135,29 @@ QString Poppler(const char* tool, const QStringList& args) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// qpdf's check of a PDF's structure: its cross-reference tables, objects and
+// streams. Empty when qpdf finds nothing wrong, else what qpdf said. A table
+// that points beside its objects is only a warning to qpdf, which rebuilds
+// it (as poppler does without a word), so a warning is a fault here too.
+QString QpdfFaults(const QString& pdf) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral(BREVAN_QPDF), {QStringLiteral("--check"), pdf});
+  if (!p.waitForFinished(30000)) {
+    p.kill();
+    p.waitForFinished();
+    return QStringLiteral("qpdf did not finish within 30 s");
+  }
+  const QString said = QString::fromUtf8(p.readAll());
+  // Exit code 0: neither errors (2) nor warnings (3).
+  if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+      said.contains(QStringLiteral("No syntax or stream encoding errors found")))
+    return {};
+  return said.isEmpty() ? QStringLiteral("qpdf could not be run") : said;
+}
+
+bool HaveQpdf() { return !QString::fromLatin1(BREVAN_QPDF).isEmpty(); }
+
 class BuiltManual : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,6 +190,13 @@ TEST_F(BuiltManual, OpensAndHoldsEveryFigureOfTheText) {
     EXPECT_GE(f[3].toInt(), 500) << "a figure narrower than 500 pixels: " << line.toStdString();
   }
   EXPECT_EQ(images, static_cast<int>(named.size()));
+}
+
+TEST_F(BuiltManual, IsSoundByQpdfsCheck) {
+  // The outline and the links are appended with a cross-reference section
+  // the tool writes itself; a reader that finds it wrong rebuilds it.
+  if (!HaveQpdf()) GTEST_SKIP() << "qpdf is needed to check the PDF's structure (package qpdf)";
+  EXPECT_EQ(QpdfFaults(pdf).toStdString(), "");
 }
 
 TEST_F(BuiltManual, HoldsTheTextOfTheManual) {
@@ -577,8 +608,13 @@ class LaidOutText : public ::testing::Test {
     const QByteArray linked = manual::WithOutlineAndLinks(pdf, printed, &error);
     EXPECT_FALSE(linked.isEmpty()) << error.toStdString();
     const QString path = folder.filePath(QStringLiteral("laid.pdf"));
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(linked) == linked.size());
+    {
+      QFile out(path);
+      EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(linked) == linked.size());
+    }
+    if (HaveQpdf()) {
+      EXPECT_EQ(QpdfFaults(path).toStdString(), "");
+    }
     return path;
   }
 
@@ -633,6 +669,45 @@ TEST_F(LaidOutText, RunsContentsLongerThanTheRestOfTheFirstPageOnToTheNext) {
   EXPECT_EQ(numbers, 42);
 }
 
+TEST_F(LaidOutText, IsSoundWithNoHeadingToOutlineOrLinkTo) {
+  // Nothing to add after the title: no outline, no contents, no links; the
+  // file qpdf checks (in Lay) is still sound.
+  if (!HaveQpdf()) GTEST_SKIP() << "qpdf is needed to check the PDF's structure (package qpdf)";
+  const QStringList pages = PdfPages(Lay(QStringLiteral("# A manual\n\nOne paragraph and nothing more.\n")));
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("One paragraph and nothing more."))) << pages[0].toStdString();
+}
+
+// The left edge, in points, of the highest word `word` printed on `page`;
+// NaN if the page does not hold it.
+double LeftOfHighest(Poppler::Page& page, const QString& word) {
+  double left = std::nan(""), top = 0;
+  for (const auto& box : page.textList()) {
+    const QRectF r = box->boundingBox();
+    if (box->text() == word && (std::isnan(left) || r.top() < top)) {
+      left = r.left();
+      top = r.top();
+    }
+  }
+  return left;
+}
+
+TEST_F(LaidOutText, IndentsInTheContentsOnlyTheSectionsOfAChapter) {
+  // Sections before the first chapter belong to no chapter: their entries
+  // stand at the chapters' left edge, as they stand at the top of the outline.
+  const QString pdf = Lay(QStringLiteral("# A manual\n\nWhat it is about.\n\n## Opening words\n\nText.\n\n"
+                                         "## Starting out\n\nText.\n\n# Chapter\n\nText.\n\n## Section\n\nText.\n"));
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+  ASSERT_TRUE(document);
+  std::unique_ptr<Poppler::Page> page(document->page(0));
+  ASSERT_TRUE(page);
+  const double chapter = LeftOfHighest(*page, QStringLiteral("Chapter"));
+  ASSERT_FALSE(std::isnan(chapter));
+  for (const char* before : {"Opening", "Starting"})
+    EXPECT_NEAR(LeftOfHighest(*page, QString::fromLatin1(before)), chapter, 0.5) << before;
+  EXPECT_GT(LeftOfHighest(*page, QStringLiteral("Section")), chapter + 2.0);
+}
+
 TEST_F(LaidOutText, KeepsAReferenceWithItsPageOnOneLine) {
   // "see *Alt-click on Linux desktops*" after lead-ins of every length: one
   // of them puts the heading's hyphen at a line's end.
@@ -662,10 +737,48 @@ QStringList PdfLines(const QString& pdf) {
   return lines;
 }
 
+// A line as printed: its words (spaces simplified, word joiners left out)
+// and the left and right edges of each, in points.
+struct PrintedLine {
+  QStringList words;
+  std::vector<double> lefts, rights;
+  QString Text() const { return words.join(QLatin1Char(' ')); }
+  // From the left edge of the line to the right edge of its word `n`.
+  double WidthTo(size_t n) const { return rights[n] - lefts.front(); }
+  double Width() const { return words.isEmpty() ? 0.0 : WidthTo(rights.size() - 1); }
+};
+
+// The printed lines of every page of `pdf`, top to bottom.
+std::vector<PrintedLine> PrintedLines(const QString& pdf) {
+  std::vector<PrintedLine> lines;
+  std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+  if (!document) return lines;
+  for (int p = 0; p < document->numPages(); ++p) {
+    std::unique_ptr<Poppler::Page> page(document->page(p));
+    double middle = -1;
+    for (const auto& box : page->textList()) {
+      const QRectF r = box->boundingBox();
+      if (lines.empty() || std::abs(r.center().y() - middle) > r.height() / 2) {
+        lines.emplace_back();
+        middle = r.center().y();
+      }
+      // A word printed with non-breaking spaces comes as one box.
+      QString text = box->text().normalized(QString::NormalizationForm_KC);
+      text.remove(QChar(0x2060));
+      lines.back().words << text.simplified();
+      lines.back().lefts.push_back(r.left());
+      lines.back().rights.push_back(r.right());
+    }
+  }
+  return lines;
+}
+
 TEST_F(LaidOutText, KeepsADesktopsSettingsPathWholeWhereItFitsOnALine) {
   // After lead-ins of every length a settings path that fits on a line
-  // stands whole on one; one longer than a line breaks after a ">" only,
-  // every caption whole.
+  // stands whole on one, unless that would leave its lead-in alone on a line
+  // less than a third full: then it starts on the lead-in's line and breaks
+  // after a ">". One longer than a line breaks after a ">" only, every
+  // caption whole.
   const QString fits = QStringLiteral("System Settings > Window Management > Window Behavior > Window Actions");
   const QStringList longer{QStringLiteral("Control Centre Of The Desktop"), QStringLiteral("Personal Settings Of The User"),
                            QStringLiteral("Windows And Their Frames"), QStringLiteral("Mouse Buttons And Modifiers"),
@@ -678,11 +791,74 @@ TEST_F(LaidOutText, KeepsADesktopsSettingsPathWholeWhereItFitsOnALine) {
     markdown += lead + QStringLiteral("and open ") + longer.join(QStringLiteral(" > ")) +
                 QStringLiteral(" and set the key.\n\n");
   }
+  const std::vector<PrintedLine> lines = PrintedLines(Lay(markdown));
+  ASSERT_FALSE(lines.empty());
+  double width = 0;
+  for (const PrintedLine& l : lines) width = std::max(width, l.Width());
+  const auto count = [&](const QString& part) {
+    return std::count_if(lines.begin(), lines.end(), [&](const PrintedLine& l) { return l.Text().contains(part); });
+  };
+  for (const QString& caption : fits.split(QStringLiteral(" > ")) + longer)
+    EXPECT_EQ(count(caption), kParagraphs) << "broken inside a line: " << caption.toStdString();
+  int whole = 0, broken = 0;
+  for (const PrintedLine& l : lines) {
+    const QString text = l.Text();
+    // No lead-in is left alone on a line a third full or less.
+    if (text.startsWith(QStringLiteral("Lead"))) {
+      EXPECT_GT(l.Width(), width / 3) << "a lead-in alone on its line: " << text.toStdString();
+    }
+    if (!text.contains(QStringLiteral("System Settings"))) continue;
+    if (text.contains(fits)) {
+      ++whole;
+      continue;
+    }
+    // Broken only to fill the line of a lead-in that would stand alone.
+    ++broken;
+    const auto at = std::find_if(l.words.begin(), l.words.end(),
+                                 [](const QString& w) { return w.startsWith(QStringLiteral("System")); });
+    ASSERT_TRUE(at != l.words.end() && at != l.words.begin()) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Lead")) && text.endsWith(QLatin1Char('>'))) << text.toStdString();
+    EXPECT_LT(l.WidthTo(static_cast<size_t>(at - l.words.begin()) - 1), width / 3) << text.toStdString();
+  }
+  EXPECT_EQ(whole + broken, kParagraphs);
+  EXPECT_GT(whole, broken) << "the lead-ins test too little";
+}
+
+TEST_F(LaidOutText, KeepsAQuotedLabelOfAFewWordsWhole) {
+  // After lead-ins of every length, a field's or a box's label in double
+  // quotes stands whole on one line (the lead-ins carry each label across a
+  // whole line's width).
+  const QStringList labels{QStringLiteral("\"Init Tip X\""), QStringLiteral("\"Clip growth strata at surface\""),
+                           QStringLiteral("\"Modifier key\"")};
+  constexpr int kParagraphs = 100;
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  for (int i = 0; i < kParagraphs; ++i)
+    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + QStringLiteral("and type the tip in ") +
+                labels[0] + QStringLiteral(", check ") + labels[1] + QStringLiteral(" and set ") + labels[2] +
+                QStringLiteral(" to Meta.\n\n");
   const QStringList lines = PdfLines(Lay(markdown));
-  for (const QString& whole : QStringList{fits} + longer)
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(whole); }),
+  for (const QString& label : labels)
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(label); }),
               kParagraphs)
-        << "broken inside a line: " << whole.toStdString();
+        << "broken inside a line: " << label.toStdString();
+}
+
+TEST_F(LaidOutText, KeepsAFormulaWhole) {
+  // After lead-ins of every length, a formula or a coordinate, a negative
+  // one too, stands whole on one line.
+  const QStringList formulas{QStringLiteral("y = −33"), QStringLiteral("x = 270"),
+                             QStringLiteral("(largest − smallest) ÷ step + 1")};
+  constexpr int kParagraphs = 100;
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  for (int i = 0; i < kParagraphs; ++i)
+    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + QStringLiteral("and the row shows ") +
+                formulas[0] + QStringLiteral(", the point ") + formulas[1] + QStringLiteral(" and the count ") +
+                formulas[2] + QStringLiteral(" too.\n\n");
+  const QStringList lines = PdfLines(Lay(markdown));
+  for (const QString& formula : formulas)
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(formula); }),
+              kParagraphs)
+        << "broken inside a line: " << formula.toStdString();
 }
 
 // Records instead of showing or opening anything.

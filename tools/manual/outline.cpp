@@ -201,6 +201,9 @@ QByteArray WithOutlineAndLinks(const QByteArray& pdf, const Printed& printed, QS
     objects[root] = catalog.left(catalog.size() - 2) + "/Outlines " + QByteArray::number(outlineRoot) +
                     " 0 R\n/PageMode /UseOutlines\n>>";
 
+  // Nothing to add: the file stays as it is (a cross-reference section
+  // needs at least one entry).
+  if (objects.empty()) return pdf;
   QByteArray update = pdf;
   if (!update.endsWith('\n')) update += '\n';
   std::map<int, qsizetype> offsets;

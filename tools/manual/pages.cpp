@@ -76,19 +76,31 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
   for (const QString& path : menuPaths)
     for (qsizetype at = text.indexOf(path); at >= 0; at = text.indexOf(path, at + 1))
       spans.emplace_back(at, at + path.size());
-  // File paths, quoted file names and formulas: an operand (a word or a
-  // bracketed group) and one or more operators with their operands.
+  // File paths, quoted file names and formulas: an operand (a word, a
+  // negative number or a bracketed group) and one or more operators with
+  // their operands.
   static const QRegularExpression others[] = {
       QRegularExpression(QStringLiteral(R"((?:~|\.{1,2})?[\w.-]*(?:/[\w.-]+)+/?)")),
       QRegularExpression(QStringLiteral(R"re("[^"\x{2029}]{1,60}\.(?:pdf|txt|svg|jpg|png)")re")),
       QRegularExpression(
-          QStringLiteral(R"((?:\([^()\x{2029}]{1,40}\)|[\w.]+)(?: [−+×÷=] (?:\([^()\x{2029}]{1,40}\)|[\w.]+))+)")),
+          QStringLiteral(R"((?:\([^()\x{2029}]{1,40}\)|−?[\w.]+)(?: [−+×÷=] (?:\([^()\x{2029}]{1,40}\)|−?[\w.]+))+)")),
   };
   for (const QRegularExpression& pattern : others)
     for (auto it = pattern.globalMatch(text); it.hasNext();) {
       const auto match = it.next();
       spans.emplace_back(match.capturedStart(), match.capturedEnd());
     }
+  // A label quoted from a window ("Init Tip X", "Clip growth strata at
+  // surface"): up to five words in double quotes, outside code blocks. The
+  // opening quote follows a space or a bracket, so that the closing quote of
+  // a message is never taken for an opening one.
+  static const QRegularExpression quoted(QStringLiteral(
+      R"re((?<![^\s(\[\x{2028}\x{2029}])"[^"\s\x{2028}\x{2029}]+(?: [^"\s\x{2028}\x{2029}]+){0,4}"(?!\w))re"));
+  for (auto it = quoted.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    if (!IsCode(doc.findBlock(static_cast<int>(match.capturedStart()))))
+      spans.emplace_back(match.capturedStart(), match.capturedEnd());
+  }
   // An inline code span (a command, a key) is kept whole; in a code block
   // only a hyphenated word of code.
   static const QRegularExpression hyphenated(QStringLiteral(R"([\w.]+(?:-[\w.]+)+)"));
@@ -542,11 +554,31 @@ void FitCodeSpans(QTextDocument& doc, QPagedPaintDevice& device) {
   }
 }
 
+// Puts `c` in place of the characters at `positions` (spaces), each keeping
+// its format.
+void SetSpaces(QTextDocument& doc, const std::vector<int>& positions, QChar c) {
+  QTextCursor cursor(&doc);
+  cursor.beginEditBlock();
+  for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
+    cursor.setPosition(*at + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    cursor.setPosition(*at, QTextCursor::KeepAnchor);
+    cursor.insertText(QString(c), format);
+  }
+  cursor.endEditBlock();
+}
+
 // A desktop's settings path that fits on a line stands whole on one: its
-// spaces after ">" are made non-breaking too.
+// spaces after ">" are made non-breaking too. Unless that leaves the words
+// before it alone on a line less than a third full ("On KDE Plasma, open"):
+// then it starts on their line and breaks after a ">".
 void KeepShortSettingsPathsWhole(QTextDocument& doc, QPagedPaintDevice& device) {
   const double lineWidth = device.width() - 2.0 * kMargin * device.logicalDpiX() / 96.0;
-  std::vector<int> spaces;
+  struct Path {
+    int from = 0;
+    std::vector<int> spaces;
+  };
+  std::vector<Path> whole;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     for (auto f = b.begin(); !f.atEnd();) {
       if (!f.fragment().charFormat().boolProperty(kSettingsPath)) {
@@ -555,27 +587,34 @@ void KeepShortSettingsPathsWhole(QTextDocument& doc, QPagedPaintDevice& device) 
       }
       // A run of the path's fragments, measured in their fonts.
       double width = 0;
-      std::vector<int> here;
+      Path path{f.fragment().position(), {}};
       for (; !f.atEnd() && f.fragment().charFormat().boolProperty(kSettingsPath); ++f) {
         const QTextFragment fragment = f.fragment();
         const QString text = fragment.text();
         QFont font = fragment.charFormat().font().resolve(doc.defaultFont());
         width += QFontMetricsF(font, &device).horizontalAdvance(text);
         for (qsizetype i = 0; i < text.size(); ++i)
-          if (text[i] == QLatin1Char(' ')) here.push_back(fragment.position() + static_cast<int>(i));
+          if (text[i] == QLatin1Char(' ')) path.spaces.push_back(fragment.position() + static_cast<int>(i));
       }
-      if (width <= lineWidth) spaces.insert(spaces.end(), here.begin(), here.end());
+      if (width <= lineWidth && !path.spaces.empty()) whole.push_back(path);
     }
   }
-  QTextCursor cursor(&doc);
-  cursor.beginEditBlock();
-  for (auto at = spaces.rbegin(); at != spaces.rend(); ++at) {
-    cursor.setPosition(*at + 1);
-    const QTextCharFormat format = cursor.charFormat();
-    cursor.setPosition(*at, QTextCursor::KeepAnchor);
-    cursor.insertText(QString(kNoBreakSpace), format);
+  std::vector<int> spaces;
+  for (const Path& path : whole) spaces.insert(spaces.end(), path.spaces.begin(), path.spaces.end());
+  SetSpaces(doc, spaces, kNoBreakSpace);
+
+  Pager pager(doc, device);
+  std::vector<int> loose;
+  for (const Path& path : whole) {
+    const QTextBlock b = pager.Laid().findBlock(path.from);
+    const QTextLayout* tl = b.layout();
+    const QTextLine line = tl->lineForTextPosition(path.from - b.position());
+    if (!line.isValid() || line.lineNumber() == 0 || line.textStart() != path.from - b.position()) continue;
+    const QTextLine before = tl->lineAt(line.lineNumber() - 1);
+    if (before.naturalTextWidth() < before.width() / 3) loose.insert(loose.end(), path.spaces.begin(), path.spaces.end());
   }
-  cursor.endEditBlock();
+  std::sort(loose.begin(), loose.end());
+  SetSpaces(doc, loose, QLatin1Char(' '));
 }
 
 // Whether `text` is what `heading` says, the layout's non-breaking spaces
@@ -642,15 +681,19 @@ void InsertContents(QTextDocument& doc, const std::vector<PrintedHeading>& headi
                                     QTextLength(QTextLength::PercentageLength, 10)});
   cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
   QTextTable* table = cursor.insertTable(static_cast<int>(listed.size()), 2, format);
+  // A section is indented under its chapter; the sections before the first
+  // chapter belong to none and stand at the chapters' edge.
+  bool underChapter = false;
   for (int row = 0; row < static_cast<int>(listed.size()); ++row) {
     const int h = listed[static_cast<size_t>(row)];
     const bool chapter = headings[static_cast<size_t>(h)].level == 1;
+    underChapter = underChapter || chapter;
     QTextCharFormat entry;
     entry.setFontWeight(chapter ? QFont::Bold : QFont::Normal);
     entry.setProperty(kLinkTo, h);
     QTextCursor name = table->cellAt(row, 0).firstCursorPosition();
     QTextBlockFormat indent;
-    indent.setLeftMargin(chapter ? 0.0 : 18.0);
+    indent.setLeftMargin(chapter || !underChapter ? 0.0 : 18.0);
     indent.setTopMargin(chapter && row > 0 ? 4.0 : 0.0);
     name.setBlockFormat(indent);
     name.insertText(headings[static_cast<size_t>(h)].title, entry);

@@ -20,11 +20,13 @@ class QTextDocument;
 namespace brevan::manual {
 
 // Joins the pieces of every menu path ("File > Open > Picture",
-// "Forward->Ad Hoc"), of every file path, quoted file name, inline code span
-// and formula ("(largest − smallest) ÷ step + 1") in the text so that no line
+// "Forward->Ad Hoc"), of every file path, quoted file name, label of up to
+// five words in double quotes ("Init Tip X"), inline code span and formula
+// ("(largest − smallest) ÷ step + 1", "y = −33") in the text so that no line
 // breaks inside one: spaces become non-breaking, and a word joiner follows
 // every "-" and "/" inside them. A desktop's settings path may break after a
-// ">" (the layout keeps one that fits on a line whole), and a list item's
+// ">" (the layout keeps one that fits on a line whole, unless that leaves the
+// words before it alone on a line less than a third full), and a list item's
 // label ("GNOME:") stays with what follows it.
 // `menuPaths` are the program's own menu paths and captions that must stay
 // whole.
