@@ -338,6 +338,19 @@ TEST(BedTable, LaunchModelRows) {
   EXPECT_EQ(t.rowCount(), 0);
 }
 
+// The bed table of a model with the one bed `pts` (origin (30, 515)).
+void FillWithOneBed(QTableWidget& t, const std::vector<Vertex>& pts, double scale) {
+  GlobalModule g;
+  g.OriginX = 30;
+  g.OriginY = 515;
+  g.scale = scale;
+  g.nbeds = 1;
+  g.bed[1].nPts = static_cast<Int>(pts.size());
+  for (size_t j = 0; j < pts.size(); ++j) g.beds(1, static_cast<Int>(j + 1)) = pts[j];
+  SetupBedTable(t);
+  FillBedsListBox(t, g);
+}
+
 TEST(BedTable, LengthDipAndNumbers) {
   EXPECT_EQ(RowNumberText(7), QStringLiteral("  7"));
   EXPECT_EQ(RowNumberText(10), QStringLiteral(" 10"));
@@ -358,16 +371,8 @@ TEST(BedTable, LengthDipAndNumbers) {
       {{{40, 505}, {66, 505}, {92, 505}}, 1.0, "10.0, 10.0", "0.0", "0.0"},     // 26-px steps
   };
   for (const Case& c : cases) {
-    GlobalModule g;
-    g.OriginX = 30;
-    g.OriginY = 515;
-    g.scale = c.scale;
-    g.nbeds = 1;
-    g.bed[1].nPts = static_cast<Int>(c.pts.size());
-    for (size_t j = 0; j < c.pts.size(); ++j) g.beds(1, static_cast<Int>(j + 1)) = c.pts[j];
     QTableWidget t;
-    SetupBedTable(t);
-    FillBedsListBox(t, g);
+    FillWithOneBed(t, c.pts, c.scale);
     ASSERT_EQ(t.rowCount(), 1);
     EXPECT_EQ(t.item(0, 2)->text().toStdString(), c.first);
     EXPECT_EQ(t.item(0, 4)->text().toStdString(), c.length);
@@ -394,16 +399,8 @@ TEST(BedTable, ValuesThatCannotBeComputedShowAMark) {
       {{{40, 515}, {50, 505}}, kLargest, "--, 0.0", "--, --", "14.1", "45.0"},
   };
   for (const Case& c : cases) {
-    GlobalModule g;
-    g.OriginX = 30;
-    g.OriginY = 515;
-    g.scale = c.scale;
-    g.nbeds = 1;
-    g.bed[1].nPts = static_cast<Int>(c.pts.size());
-    for (size_t j = 0; j < c.pts.size(); ++j) g.beds(1, static_cast<Int>(j + 1)) = c.pts[j];
     QTableWidget t;
-    SetupBedTable(t);
-    FillBedsListBox(t, g);
+    FillWithOneBed(t, c.pts, c.scale);
     ASSERT_EQ(t.rowCount(), 1);
     EXPECT_EQ(Row(t, 0).mid(2).join(" | ").toStdString(),
               QStringList({c.first, c.last, c.length, "--", c.dip}).join(" | ").toStdString())

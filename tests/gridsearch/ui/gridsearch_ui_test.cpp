@@ -54,6 +54,12 @@
 namespace brevan {
 namespace {
 
+// How the refusals that name the model's slip increment say to change it.
+const std::string kSteps =
+    " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
+    "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
+    "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
+
 // Answers file dialogs from queues and questions with the answers given
 // (No when none is left); `onAsk` runs while a question is "open".
 class ScriptedPrompter : public Prompter {
@@ -247,10 +253,6 @@ TEST_F(GridSearchUi, ClosingTheSheetTakesTheBedNumbersAway) {
 // Inspector, which the sheet blocks: the user follows the message step by
 // step, with its keys, and finds the sheet again as it was typed.
 TEST_F(GridSearchUi, TheSlipIncrementAdviceLeadsBackToTheSheetAsTyped) {
-  const std::string steps =
-      " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
-      "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
-      "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
   struct Case {
     double slipIncr;
     std::array<const char*, GridSearchDialogInput::FieldCount> typed;
@@ -259,11 +261,11 @@ TEST_F(GridSearchUi, TheSlipIncrementAdviceLeadsBackToTheSheetAsTyped) {
   };
   const Case cases[] = {
       {0.0, {"30", "30", "1", "1", "2", "1", "40", "60", "10", "0", "20", "2", "470", "470", "15", "15", "1"},
-       true, false, true, "The model's slip increment is 0." + steps},
+       true, false, true, "The model's slip increment is 0." + kSteps},
       {1e-7, {"29.5", "30.5", "1", "1.0", "2", "1", "40", "60", "20", "0", "20", "2.0", "468", "472", "13", "17", "2"},
        false, true, false,
        "Displacement: the largest value is more than 100000000 restoration steps of the model's slip "
-       "increment, 1e-7." + steps},
+       "increment, 1e-7." + kSteps},
   };
   auto activate = [](QWidget* window) {
     window->activateWindow();
@@ -337,10 +339,6 @@ TEST_F(GridSearchUi, TheSlipIncrementAdviceLeadsBackToTheSheetAsTyped) {
 TEST_F(GridSearchUi, SlipIncrementRefusalsSayHowToChangeIt) {
   using F = GridSearchDialogInput;
   FlatBed();
-  const std::string steps =
-      " To change it: press Cancel (the sheet keeps what you typed), choose Windows > Inspector "
-      "(Ctrl+Shift+I) unless the Inspector is open, type a larger Slip increment on its Model page, then "
-      "choose Restore > Grid Search Params... (Ctrl+=) and press OK.";
   struct Case {
     double slipIncr;
     const char *min, *max, *step;  // the displacement
@@ -349,16 +347,16 @@ TEST_F(GridSearchUi, SlipIncrementRefusalsSayHowToChangeIt) {
   const Case cases[] = {
       {2.0, "1e300", "1e300", "2",
        "Displacement: the smallest value is more than 100000000 restoration steps of the model's slip "
-       "increment, 2." + steps},
+       "increment, 2." + kSteps},
       {1e-6, "0", "1000", "2",
        "Displacement: the largest value is more than 100000000 restoration steps of the model's slip "
-       "increment, 0.000001." + steps},
+       "increment, 0.000001." + kSteps},
       {-1e-6, "0", "1000", "1000",
        "Displacement: the largest value is more than 100000000 restoration steps of the model's slip "
-       "increment, 0.000001." + steps},
+       "increment, 0.000001." + kSteps},
       {1e-6, "1000", "1000", "1000",
        "Displacement: the smallest value is more than 100000000 restoration steps of the model's slip "
-       "increment, 0.000001." + steps},
+       "increment, 0.000001." + kSteps},
       {2.0, "0", "1000", "1e-06",
        "Displacement: the largest value is more than 100000000 restoration steps of 0.000001; take a "
        "larger step."},
