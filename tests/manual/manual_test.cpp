@@ -26,6 +26,7 @@
 #include "app/app.h"
 #include "app/menu_bar.h"
 #include "app/prompter.h"
+#include "digitize/digitizer.h"
 #include "tools/manual/outline.h"
 #include "tools/manual/pages.h"
 
@@ -122,6 +123,17 @@ TEST(ManualText, NamesEveryMenuCommandOutsideItsTableToo) {
   for (const Row& r : MenuBarRows())
     EXPECT_TRUE(text.contains(QStringLiteral("**") + r.command + QStringLiteral("**")))
         << "command not explained in the text: " << Describe(r);
+}
+
+TEST(ManualText, QuotesForwardToAdHocsQuestionAsTheProgramAsksIt) {
+  // The question is all that stands between the user and traced beds
+  // replaced for good: the text quotes every paragraph of it, for the six
+  // Catskill beds and for a single bed.
+  const QString text = ManualText().simplified();
+  for (Int held : {Int{6}, Int{1}})
+    for (const QString& paragraph : Digitizer::ReplaceAdHocQuestion(held).split(QStringLiteral("\n\n")))
+      EXPECT_TRUE(text.contains(paragraph.simplified()))
+          << "Forward->Ad Hoc's question not quoted as asked: " << paragraph.toStdString();
 }
 
 // Runs a poppler tool on the built manual and returns what it printed.
