@@ -14,8 +14,9 @@ namespace brevan::manual {
 
 // `pdf` with the update appended: an outline of every heading, nested by
 // level, and a link for every place of `printed` that leads to a heading;
-// `pdf` itself when there is neither a heading nor a link. Returns an empty array, with `error` set, when `pdf` is not laid out as
-// expected (then the PDF is best left as it is).
+// `pdf` itself when there is neither a heading nor a link. Returns an empty
+// array, with `error` set, when `pdf` is not laid out as expected (then the
+// PDF is best left as it is).
 QByteArray WithOutlineAndLinks(const QByteArray& pdf, const Printed& printed, QString* error);
 
 }  // namespace brevan::manual
