@@ -25,8 +25,9 @@ class InputFile {
   // reason. Empty when it is open.
   const std::string& problem() const { return problem_; }
   // The file's text, read as it is taken. A failed read throws
-  // std::ios_base::failure from the buffer (a stream's own reads turn it
-  // into badbit).
+  // std::ios_base::failure from the buffer: the stream's own reads turn it
+  // into badbit, and the line reader (files/line_cursor.h) into a refusal at
+  // the line being read.
   std::istream& stream() { return in_; }
 
  private:

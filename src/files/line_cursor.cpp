@@ -1,6 +1,7 @@
 #include "files/line_cursor.h"
 
 #include <cmath>
+#include <ios>
 #include <limits>
 #include <utility>
 
@@ -93,6 +94,18 @@ bool FieldLine::Flag(size_t k) const {
 }
 
 bool LineCursor::Scan() {
+  // A file's buffer throws when a read fails (a disk fault, a network share
+  // gone); the file is then refused at the line being read, as a stream in
+  // a bad state is.
+  try {
+    return ScanLine();
+  } catch (const std::ios_base::failure&) {
+    in_.setstate(std::ios::badbit);
+    throw FileProblem{next_, "the file could not be read"};
+  }
+}
+
+bool LineCursor::ScanLine() {
   tabFields_.clear();
   spaceFields_.clear();
   tabCount_ = spaceCount_ = 0;
@@ -164,7 +177,12 @@ bool LineCursor::AtEnd() {
   std::streambuf* buf = in_.rdbuf();
   if (!buf || !in_.good()) return true;
   using Traits = std::istream::traits_type;
-  return Traits::eq_int_type(buf->sgetc(), Traits::eof());
+  try {
+    return Traits::eq_int_type(buf->sgetc(), Traits::eof());
+  } catch (const std::ios_base::failure&) {
+    in_.setstate(std::ios::badbit);
+    throw FileProblem{next_, "the file could not be read"};
+  }
 }
 
 void LineCursor::Expect(const char* what) {

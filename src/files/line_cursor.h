@@ -119,10 +119,11 @@ class LineCursor {
   Int number() const { return next_; }
 
  private:
-  // Reads the next line; false at the end of the stream. Throws when the
-  // stream fails, when the line is longer than kMaxLineText and when the text
-  // read so far passes textLimit_.
+  // Reads the next line; false at the end of the stream. Throws FileProblem
+  // when the stream fails (its buffer's failure included), when the line is
+  // longer than kMaxLineText and when the text read so far passes textLimit_.
   bool Scan();
+  bool ScanLine();
   void Expect(const char* what);
 
   std::istream& in_;

@@ -101,6 +101,13 @@ std::string ShownNumber(double value, int digits, double unit) {
     keep = std::min(keep, exp10 - (unitExp10 - 1) + 1);
   }
   if (keep < 0) return "0";
+  // Never more digits than the shortest text that reads back to the value:
+  // a subnormal holds fewer than fifteen, and its exact digits beyond those
+  // are noise too.
+  std::string shortest;
+  int shortestExp10 = 0;
+  SciDigits(std::fabs(value), shortest, shortestExp10);
+  if (keep >= static_cast<int>(shortest.size())) return LayOut(value < 0, shortest, shortestExp10, -4, 6);
   // Half away from zero, decided on the exact digits.
   const bool roundUp = exact[static_cast<size_t>(keep)] >= '5';
   std::string shown = exact.substr(0, static_cast<size_t>(keep));

@@ -19,7 +19,8 @@
 // leaves in the last digits: 449 * 0.4 is 179.60000000000002 and shows
 // "179.6", 31 degrees taken to radians and back shows "31".
 //   - Rounded, half away from zero, to at most `digits` significant digits
-//     (1 to 17);
+//     (1 to 17), and never to more than Str shows (a subnormal holds fewer
+//     digits than fifteen);
 //   - when `unit` is a finite number other than 0 (the length of one pixel in
 //     model units, say), also to the place of the unit's second significant
 //     digit, the finest a step of that size can tell: a unit of 0.4 or 1/3
@@ -28,7 +29,7 @@
 //   - trailing zeros are dropped; a value that rounds to zero is "0";
 //   - plain decimal while the leading digit's power of ten p lies in
 //     -5 < p < 7 (0.0001 <= |value| < 10000000), else a mantissa and an
-//     exponent as Str writes them: 4.49e+8, -2.2184e-321;
+//     exponent as Str writes them: 4.49e+8, -2.22e-321;
 //   - a value that is not a finite number (nothing could be computed, or it
 //     lies beyond the range of numbers) shows kNoNumber.
 //

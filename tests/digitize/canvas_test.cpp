@@ -102,14 +102,14 @@ TEST_F(Canvas1, ThePointerReadoutShowsWhatAPixelTellsAndFitsItsField) {
       {kLargest, 479, 66, false, "X = --;  Y = --"},  // beyond the range of numbers
       {kLargest, 31, 514, false, "X = 1.8e+308;  Y = 1.8e+308"},
       {kLargest, 29, 516, false, "X = -1.8e+308;  Y = -1.8e+308"},
-      {kSmallest, 479, 66, false, "X = 2.2184e-321;  Y = 2.2184e-321"},
+      {kSmallest, 479, 66, false, "X = 2.22e-321;  Y = 2.22e-321"},
       {1, 0, 564, true, "X = -5329;  Y = -6189"},
       {0.4, 0, 564, true, "X = -2131.6;  Y = -2475.6"},
       {1.0 / 3.0, 0, 564, true, "X = -1776.33;  Y = -2063"},
       {1e-6, 0, 564, true, "X = -0.005329;  Y = -0.006189"},
       {1e6, 0, 564, true, "X = -5.329e+9;  Y = -6.189e+9"},
       {kLargest, 0, 564, true, "X = --;  Y = --"},
-      {kSmallest, 0, 564, true, "X = -2.63288e-320;  Y = -3.05777e-320"},
+      {kSmallest, 0, 564, true, "X = -2.633e-320;  Y = -3.058e-320"},
       {1.0 / 3e300, 0, 564, true, "X = -1.77633e-297;  Y = -2.063e-297"},
       {9.87654e-300, 0, 564, true, "X = -5.26321e-296;  Y = -6.11259e-296"},
   };

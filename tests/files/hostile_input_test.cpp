@@ -7,7 +7,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <ios>
+#include <iterator>
 #include <filesystem>
 #include <sstream>
 #include <streambuf>
@@ -237,6 +241,56 @@ TEST(EndlessFiles, AnImportFromAnEndlessPipeEnds) {
     EXPECT_TRUE(m == before);
   }
   std::filesystem::remove_all(folder);
+}
+
+// A buffer that gives `text` a few characters at a time and then fails as a
+// file's buffer fails on a read error (a disk fault, a network share gone).
+class FailingBuf : public std::streambuf {
+ public:
+  explicit FailingBuf(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (given_ >= text_.size()) throw std::ios_base::failure("the file could not be read");
+    const size_t n = std::min<size_t>(7, text_.size() - given_);
+    char* at = text_.data() + given_;
+    given_ += n;
+    setg(at, at, at + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string text_;
+  size_t given_ = 0;
+};
+
+// A read that fails partway through a model or an ad hoc bed file ends the
+// import with a message and changes nothing; the failure never escapes the
+// import.
+TEST(FailingFiles, AReadErrorAnywhereEndsTheImportWithAMessage) {
+  Model source = RichModel(5);
+  const std::string model = testing::ModelText(source.G);
+  std::ifstream adHocFile(testing::DataFolder() / "catskill-adhoc-beds.txt", std::ios::binary);
+  const std::string adHoc{std::istreambuf_iterator<char>(adHocFile), std::istreambuf_iterator<char>()};
+  ASSERT_GT(adHoc.size(), 1000u);
+  for (const std::string* whole : {&model, &adHoc})
+    for (const size_t cut : {size_t{0}, size_t{5}, size_t{40}, whole->size() / 2, whole->size() - 3}) {
+      FailingBuf buf(whole->substr(0, cut));
+      std::istream in(&buf);
+      Model m = RichModel(3);
+      const Model before = m;
+      PlotChecks checks;
+      CollectedMessages messages;
+      ImportOutcome outcome;
+      ASSERT_NO_THROW(outcome = ImportText(in, "failing.txt", m, checks, &messages)) << cut;
+      EXPECT_TRUE(outcome.failed) << cut;
+      ASSERT_EQ(messages.texts.size(), 1u) << cut;
+      const std::string& text = messages.texts[0];
+      EXPECT_EQ(text.rfind("Could not import \"failing.txt\": ", 0), 0u) << text;
+      EXPECT_NE(text.find("the file could not be read. Nothing was changed."), std::string::npos) << text;
+      EXPECT_TRUE(m == before) << cut;
+    }
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST(NumberText, ShownNumberDropsTheNoiseOfArithmetic) {
       {449 * 1e6, 6, 1e6, "4.49e+8"},
       {-6189 * 1e6, 6, 1e6, "-6.189e+9"},
       {kMax, 6, kMax, "1.8e+308"},
-      {-449 * kTiny, 6, kTiny, "-2.2184e-321"},
+      {-449 * kTiny, 6, kTiny, "-2.22e-321"},  // all the digits a subnormal holds
       {449 * 0.4, 6, -0.4, "179.6"},                       // the unit's size counts
       {1.0 / 3.0, 15, std::numeric_limits<double>::infinity(), "0.333333333333333"},  // no unit
       {-5329 / 3e300, 6, 1 / 3e300, "-1.77633e-297"},     // six digits at most
@@ -289,9 +289,13 @@ TEST(NumberText, ShownNumberDropsTheNoiseOfArithmetic) {
       {9999999, 15, 0, "9999999"},
       {10000000, 15, 0, "1e+7"},
       {-1.5e22, 15, 0, "-1.5e+22"},
-      // Digits kept within 1 to 17.
+      // Digits kept within 1 to 17, and never more than the shortest text
+      // that reads back to the value has: a subnormal holds few.
       {1.0 / 3.0, 0, 0, "0.3"},
-      {1.0 / 3.0, 99, 0, "0.33333333333333331"},
+      {1.0 / 3.0, 99, 0, "0.3333333333333333"},
+      {1e-310, 15, 0, "1e-310"},
+      {-kTiny, 15, 0, "-5e-324"},
+      {2.5e-320, 15, 0, "2.5e-320"},
       // Not a number, or beyond the range of numbers.
       {std::numeric_limits<double>::infinity(), 15, 0, "--"},
       {-std::numeric_limits<double>::infinity(), 6, 0.4, "--"},
