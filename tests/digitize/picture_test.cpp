@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -81,14 +82,20 @@ QImage Noise(int w, int h) {
 
 // One file of each kind, each read through several reads of the file (or a
 // page of many drawing steps), so that a read can be held half-way.
-QStringList EveryKindOfFile(const QTemporaryDir& dir) {
-  const QImage noise = Noise(600, 400);
+// `picture` saved as "<stem>.<format>" in `dir` in each of `formats`.
+QStringList SavedInEachFormat(const QTemporaryDir& dir, const QImage& picture, const QString& stem,
+                              std::initializer_list<const char*> formats) {
   QStringList paths;
-  for (const char* format : {"JPEG", "PNG", "TIFF"}) {
-    const QString path = dir.filePath(QStringLiteral("noise.") + QString::fromLatin1(format).toLower());
-    EXPECT_TRUE(noise.save(path, format)) << format;
+  for (const char* format : formats) {
+    const QString path = dir.filePath(stem + QLatin1Char('.') + QString::fromLatin1(format).toLower());
+    EXPECT_TRUE(picture.save(path, format)) << format;
     paths << path;
   }
+  return paths;
+}
+
+QStringList EveryKindOfFile(const QTemporaryDir& dir) {
+  QStringList paths = SavedInEachFormat(dir, Noise(600, 400), QStringLiteral("noise"), {"JPEG", "PNG", "TIFF"});
   const QString pdf = dir.filePath(QStringLiteral("noise.pdf"));
   {
     QPdfWriter writer(pdf);
@@ -449,14 +456,7 @@ TEST(PictureLoader1, AReadCountsUntilItsThreadHasEndedItsExitIncluded) {
 // Pictures of a few MB, read through many reads of the file: a cancel or a
 // replacement lands inside the decoder at a moment that varies with each read.
 QStringList LargeOfEachFormat(const QTemporaryDir& dir) {
-  const QImage noise = Noise(1000, 800);
-  QStringList paths;
-  for (const char* format : {"TIFF", "PNG", "JPEG"}) {
-    const QString path = dir.filePath(QStringLiteral("large.") + QString::fromLatin1(format).toLower());
-    EXPECT_TRUE(noise.save(path, format)) << format;
-    paths << path;
-  }
-  return paths;
+  return SavedInEachFormat(dir, Noise(1000, 800), QStringLiteral("large"), {"TIFF", "PNG", "JPEG"});
 }
 
 // A read cancelled at any moment gives the whole picture (the cancel came too

@@ -243,6 +243,15 @@ QStringList PdfPages(const QString& pdf, bool asLaidOut = false) {
   return pages;
 }
 
+// The lines of the PDF's pages, their spaces simplified and word joiners
+// left out.
+QStringList PdfLines(const QString& pdf) {
+  QStringList lines;
+  for (const QString& page : PdfPages(pdf))
+    for (QString line : page.split(QLatin1Char('\n'))) lines << line.remove(QChar(0x2060)).simplified();
+  return lines;
+}
+
 // The index of the first page whose text holds every one of `needles`, -1
 // when no page does.
 int PageHoldingAll(const QStringList& pages, const QStringList& needles) {
@@ -630,6 +639,25 @@ class LaidOutText : public ::testing::Test {
     return path;
   }
 
+  // Lays out 100 paragraphs, each "Lead" and 0 to 99 words "i" followed by
+  // `joins[k]` and `spans[k]` in turn and `end`, so that each span comes to
+  // every place across a line's width, and expects each span whole on one
+  // line in every paragraph.
+  void ExpectEachSpanWholeAfterEveryLeadIn(const QStringList& joins, const QStringList& spans, const QString& end) {
+    constexpr int kParagraphs = 100;
+    QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+    for (int i = 0; i < kParagraphs; ++i) {
+      markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i);
+      for (qsizetype k = 0; k < spans.size(); ++k) markdown += joins[k] + spans[k];
+      markdown += end + QStringLiteral("\n\n");
+    }
+    const QStringList lines = PdfLines(Lay(markdown));
+    for (const QString& span : spans)
+      EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(span); }),
+                kParagraphs)
+          << "broken inside a line: " << span.toStdString();
+  }
+
   QTemporaryDir folder;
 };
 
@@ -740,15 +768,6 @@ TEST_F(LaidOutText, KeepsAReferenceWithItsPageOnOneLine) {
   EXPECT_EQ(whole, kParagraphs);
 }
 
-// The lines of the PDF's pages, their spaces simplified and word joiners
-// left out.
-QStringList PdfLines(const QString& pdf) {
-  QStringList lines;
-  for (const QString& page : PdfPages(pdf))
-    for (QString line : page.split(QLatin1Char('\n'))) lines << line.remove(QChar(0x2060)).simplified();
-  return lines;
-}
-
 // A line as printed: its words (spaces simplified, word joiners left out)
 // and the left and right edges of each, in points.
 struct PrintedLine {
@@ -842,17 +861,9 @@ TEST_F(LaidOutText, KeepsAQuotedLabelOfAFewWordsWhole) {
   // whole line's width).
   const QStringList labels{QStringLiteral("\"Init Tip X\""), QStringLiteral("\"Clip growth strata at surface\""),
                            QStringLiteral("\"Modifier key\"")};
-  constexpr int kParagraphs = 100;
-  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
-  for (int i = 0; i < kParagraphs; ++i)
-    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + QStringLiteral("and type the tip in ") +
-                labels[0] + QStringLiteral(", check ") + labels[1] + QStringLiteral(" and set ") + labels[2] +
-                QStringLiteral(" to Meta.\n\n");
-  const QStringList lines = PdfLines(Lay(markdown));
-  for (const QString& label : labels)
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(label); }),
-              kParagraphs)
-        << "broken inside a line: " << label.toStdString();
+  ExpectEachSpanWholeAfterEveryLeadIn(
+      {QStringLiteral("and type the tip in "), QStringLiteral(", check "), QStringLiteral(" and set ")}, labels,
+      QStringLiteral(" to Meta."));
 }
 
 TEST_F(LaidOutText, KeepsAFormulaWhole) {
@@ -860,17 +871,9 @@ TEST_F(LaidOutText, KeepsAFormulaWhole) {
   // one too, stands whole on one line.
   const QStringList formulas{QStringLiteral("y = −33"), QStringLiteral("x = 270"),
                              QStringLiteral("(largest − smallest) ÷ step + 1")};
-  constexpr int kParagraphs = 100;
-  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
-  for (int i = 0; i < kParagraphs; ++i)
-    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + QStringLiteral("and the row shows ") +
-                formulas[0] + QStringLiteral(", the point ") + formulas[1] + QStringLiteral(" and the count ") +
-                formulas[2] + QStringLiteral(" too.\n\n");
-  const QStringList lines = PdfLines(Lay(markdown));
-  for (const QString& formula : formulas)
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(formula); }),
-              kParagraphs)
-        << "broken inside a line: " << formula.toStdString();
+  ExpectEachSpanWholeAfterEveryLeadIn(
+      {QStringLiteral("and the row shows "), QStringLiteral(", the point "), QStringLiteral(" and the count ")},
+      formulas, QStringLiteral(" too."));
 }
 
 // Records instead of showing or opening anything.
