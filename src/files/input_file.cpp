@@ -16,10 +16,13 @@ namespace {
 // Opens without waiting for a writer (a named pipe opened for reading
 // otherwise waits until some program opens it for writing), then reads as
 // usual: a read waits for what a writer has yet to send, and a pipe that has
-// no writer reads as its end at once.
+// no writer reads as its end at once. Only a file and a pipe are read: a
+// device (a terminal, a serial line, the console, /dev/null) is refused as it
+// is opened, since a read of one may wait for input without end. Opening a
+// terminal never makes it the program's own.
 int OpenWithoutWaiting(const std::filesystem::path& path, std::string& problem) {
   errno = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     problem = errno != 0 ? std::strerror(errno) : "unknown reason";
     return -1;
@@ -33,6 +36,11 @@ int OpenWithoutWaiting(const std::filesystem::path& path, std::string& problem) 
   }
   if (S_ISDIR(st.st_mode)) {
     problem = "it is a folder";
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    problem = "it is a device";
     ::close(fd);
     return -1;
   }

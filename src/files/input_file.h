@@ -2,7 +2,9 @@
 // (Import Text File and Resume Grid Search) open theirs. Opening never waits:
 // a named pipe that no program writes to opens at once and reads as an empty
 // file, while a pipe with a writer is read as a file is, taking what the
-// writer has sent so far. A folder is refused when it is opened.
+// writer has sent so far. A folder, and anything else that is neither a file
+// nor a pipe (a device: a terminal, a serial line, /dev/null), is refused when
+// it is opened, before anything is read.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +23,8 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   bool is_open() const { return fd_ >= 0; }
-  // Why the file could not be opened: "it is a folder", or the system's
-  // reason. Empty when it is open.
+  // Why the file could not be opened: "it is a folder", "it is a device", or
+  // the system's reason. Empty when it is open.
   const std::string& problem() const { return problem_; }
   // The file's text, read as it is taken. A failed read throws
   // std::ios_base::failure from the buffer: the stream's own reads turn it

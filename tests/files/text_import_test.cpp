@@ -303,5 +303,38 @@ TEST_F(FileFolder, APipeIsReadWithoutWaitingForAWriter) {
   }
 }
 
+// A device is refused when it is opened, before anything is read: a
+// terminal, whose read would wait for a line nobody types, and /dev/null and
+// /dev/zero, which read without waiting, alike. Each import runs under a
+// deadline; one still reading when it passes fails, and the terminal is then
+// hung up so that the read ends.
+TEST_F(FileFolder, ADeviceIsRefusedUnread) {
+  testing::PseudoTerminal terminal;
+  std::vector<fs::path> devices;
+  for (const fs::path& p : {fs::path("/dev/null"), fs::path("/dev/zero")})
+    if (fs::exists(p)) devices.push_back(p);
+  if (terminal.made()) devices.push_back(terminal.path());
+  ASSERT_FALSE(devices.empty());
+  for (const fs::path& device : devices) {
+    Model m = RichModel();
+    const Model before = m;
+    PlotChecks checks{true, false, true};
+    CollectedMessages messages;
+    ImportOutcome outcome;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] { terminal.Hangup(); });
+      outcome = ImportTextFile(device, m, checks, &messages);
+      EXPECT_TRUE(deadline.Ended()) << device << ": the import waited for the device";
+    }
+    EXPECT_TRUE(outcome.failed) << device;
+    EXPECT_EQ(outcome.kind, ImportedKind::None) << device;
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not open \"" + device.filename().string() +
+                                                       "\" (it is a device). Nothing was changed."})
+        << device;
+    EXPECT_TRUE(m == before) << device;
+    EXPECT_EQ(checks, (PlotChecks{true, false, true})) << device;
+  }
+}
+
 }  // namespace
 }  // namespace brevan

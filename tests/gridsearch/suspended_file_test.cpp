@@ -359,5 +359,35 @@ TEST(SuspendedFile, AReadEndsOnAPipeThatStaysOpen) {
   std::filesystem::remove_all(folder);
 }
 
+// A device is refused when it is opened, as Import Text File refuses it: a
+// terminal, whose read would wait for a line nobody types, and /dev/null and
+// /dev/zero, which read without waiting, alike. Each read runs under a
+// deadline; one still reading when it passes fails, and the terminal is then
+// hung up so that the read ends.
+TEST(SuspendedFile, ADeviceIsRefusedUnread) {
+  namespace fs = std::filesystem;
+  testing::PseudoTerminal terminal;
+  std::vector<fs::path> devices;
+  for (const fs::path& p : {fs::path("/dev/null"), fs::path("/dev/zero")})
+    if (fs::exists(p)) devices.push_back(p);
+  if (terminal.made()) devices.push_back(terminal.path());
+  ASSERT_FALSE(devices.empty());
+  for (const fs::path& device : devices) {
+    SuspendedSearch s;
+    SuspendedFileProblem p;
+    bool read = true;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] { terminal.Hangup(); });
+      read = ReadSuspendedFile(device, 1, Grid_Search{}, s, p);
+      EXPECT_TRUE(deadline.Ended()) << device << ": the resume waited for the device";
+    }
+    EXPECT_FALSE(read) << device;
+    EXPECT_FALSE(p.opened) << device;
+    EXPECT_EQ(ResumeProblemText(device.filename().string(), p),
+              "Could not open \"" + device.filename().string() + "\" (it is a device). Nothing was changed.")
+        << device;
+  }
+}
+
 }  // namespace
 }  // namespace brevan::test

@@ -3,11 +3,14 @@
 // fed by a writer that stops only when the reader goes away, and one whose
 // writer sends a text and then holds its end open without writing. The first
 // two report how much the reader took, so a test shows that a read ended
-// early without waiting for one that does not. A deadline ends a read that
-// waits on a pipe, so that its test fails rather than hangs.
+// early without waiting for one that does not. A pseudo-terminal gives a
+// device whose read waits for a line nobody types. A deadline ends a read
+// that waits on a pipe or a terminal, so that its test fails rather than
+// hangs.
 #pragma once
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -245,6 +248,37 @@ inline bool LetReaderThrough(const std::filesystem::path& path) {
   ::close(fd);
   return true;
 }
+
+// A pseudo-terminal whose terminal end is named by path(): a read of that
+// end waits until a line is typed, that is written to the other end, which
+// this holds; Hangup() closes the other end, and a read still waiting then
+// fails at once. made() is false where no pseudo-terminal can be had.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    fd_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    const char* name = ::grantpt(fd_) == 0 && ::unlockpt(fd_) == 0 ? ::ptsname(fd_) : nullptr;
+    if (!name) {
+      Hangup();
+      return;
+    }
+    path_ = name;
+  }
+  ~PseudoTerminal() { Hangup(); }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  bool made() const { return fd_ >= 0; }
+  const std::filesystem::path& path() const { return path_; }
+  void Hangup() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
 
 // A deadline for a read that may wait on a pipe, watched from a thread of its
 // own while the read runs: once `limit` has passed, the watch runs `unblock`

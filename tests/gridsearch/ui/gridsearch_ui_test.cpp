@@ -809,28 +809,31 @@ TEST_F(GridSearchUi, ResumeFromADamagedFileNamesTheLine) {
   EXPECT_FALSE(c->Running());
 }
 
-// Resume from /dev/zero and from a pipe that streams an endless line after
-// the tag: each is refused with its message and the window goes on. A
-// watchdog ends the test program if the read of /dev/zero does not end; the
-// pipe's writer stops by itself after 256 MB.
+// Resume from a device (/dev/zero, which never ends, and a terminal, whose
+// read would wait for a line nobody types) and from a pipe that streams an
+// endless line after the tag: each is refused with its message and the
+// window goes on; a device is refused unread. A deadline hangs the terminal
+// up if its read waits; the pipe's writer stops by itself after 256 MB.
 TEST_F(GridSearchUi, ResumeFromAFileThatNeverEndsIsRefused) {
   FlatBed();
   const GlobalModule before = G();
-  if (std::filesystem::exists("/dev/zero")) {
-    std::atomic<bool> done{false};
-    std::thread watchdog([&] {
-      for (int i = 0; i < 6000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (!done.load()) {
-        std::fprintf(stderr, "the resume read /dev/zero without end\n");
-        std::_Exit(1);
-      }
-    });
-    prompter.opens = {QStringLiteral("/dev/zero")};
-    const bool resumed = w->Dispatch(QStringLiteral("RestoreResumeGridSearch"));
-    done.store(true);
-    watchdog.join();
-    EXPECT_FALSE(resumed);
-    EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kNotSuspendedFile)});
+  testing::PseudoTerminal terminal;
+  std::vector<std::filesystem::path> devices;
+  if (std::filesystem::exists("/dev/zero")) devices.push_back("/dev/zero");
+  if (terminal.made()) devices.push_back(terminal.path());
+  for (const std::filesystem::path& device : devices) {
+    prompter.messages.clear();
+    prompter.opens = {QString::fromStdString(device.string())};
+    bool resumed = true;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] { terminal.Hangup(); });
+      resumed = w->Dispatch(QStringLiteral("RestoreResumeGridSearch"));
+      EXPECT_TRUE(deadline.Ended()) << device << ": the resume read the device";
+    }
+    EXPECT_FALSE(resumed) << device;
+    ASSERT_EQ(prompter.messages.size(), 1) << device;
+    EXPECT_EQ(prompter.messages[0].toStdString(),
+              "Could not open \"" + device.filename().string() + "\" (it is a device). Nothing was changed.");
   }
   testing::EndlessPipe pipe(dir.path().toStdString(), "TessarocSuspendedInversion2\n", "\t0",
                             std::uint64_t{256} << 20);
