@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <ios>
 #include <sstream>
 
 #include "files/fields.h"
@@ -169,13 +168,11 @@ bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
   // the stream's buffer, which takes what the file holds so far, so the read
   // ends at the 20th line, or at a bound, even on a pipe whose writer stays
   // open. A first line longer than any tag is refused unread beyond that.
+  // A read that fails on the first line leaves the stream bad (its reads
+  // catch what the buffer throws) and names no line; past it, the line
+  // reader refuses the file at the line being read.
   std::string tag;
-  try {
-    if (!ReadTagLine(in, tag)) {
-      problem = {0, 0, "the file could not be read"};
-      return false;
-    }
-  } catch (const std::ios_base::failure&) {
+  if (!ReadTagLine(in, tag)) {
     problem = {0, 0, "the file could not be read"};
     return false;
   }
@@ -190,14 +187,8 @@ bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
   try {
     LineCursor cursor(in, 2);
     while (count < kFileLines && cursor.Cells(kFileFields, kept[static_cast<size_t>(count)])) ++count;
-  } catch (const std::ios_base::failure&) {
-    problem = {0, 0, "the file could not be read"};
-    return false;
   } catch (const FileProblem& p) {
-    if (in.bad())
-      problem = {0, 0, "the file could not be read"};
-    else
-      problem = {p.line, 0, p.what};
+    problem = {p.line, 0, p.what};
     return false;
   }
 

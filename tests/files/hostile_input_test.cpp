@@ -243,28 +243,6 @@ TEST(EndlessFiles, AnImportFromAnEndlessPipeEnds) {
   std::filesystem::remove_all(folder);
 }
 
-// A buffer that gives `text` a few characters at a time and then fails as a
-// file's buffer fails on a read error (a disk fault, a network share gone).
-class FailingBuf : public std::streambuf {
- public:
-  explicit FailingBuf(std::string text) : text_(std::move(text)) {}
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (given_ >= text_.size()) throw std::ios_base::failure("the file could not be read");
-    const size_t n = std::min<size_t>(7, text_.size() - given_);
-    char* at = text_.data() + given_;
-    given_ += n;
-    setg(at, at, at + n);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  std::string text_;
-  size_t given_ = 0;
-};
-
 // A read that fails partway through a model or an ad hoc bed file ends the
 // import with a message and changes nothing; the failure never escapes the
 // import.
@@ -276,7 +254,7 @@ TEST(FailingFiles, AReadErrorAnywhereEndsTheImportWithAMessage) {
   ASSERT_GT(adHoc.size(), 1000u);
   for (const std::string* whole : {&model, &adHoc})
     for (const size_t cut : {size_t{0}, size_t{5}, size_t{40}, whole->size() / 2, whole->size() - 3}) {
-      FailingBuf buf(whole->substr(0, cut));
+      testing::FailingBuf buf(whole->substr(0, cut));
       std::istream in(&buf);
       Model m = RichModel(3);
       const Model before = m;
@@ -291,6 +269,46 @@ TEST(FailingFiles, AReadErrorAnywhereEndsTheImportWithAMessage) {
       EXPECT_NE(text.find("the file could not be read. Nothing was changed."), std::string::npos) << text;
       EXPECT_TRUE(m == before) << cut;
     }
+}
+
+// A version 2.7 model file may end after its old faults or go on with a
+// surface block: a read that fails just there is refused at the line that
+// would follow, as anywhere else, and never escapes the import.
+TEST(FailingFiles, AReadErrorWhereAVersion27FileMayEndIsRefusedAtThatLine) {
+  const std::string file =
+      "Tessaroc.dat_2.7\n"
+      "0.5 -0.4 -0.7 1.5 2 2.5 100 20.5 30.25 0.5\n"
+      "1\t0\t4\t1\t1\t1\t15\t0\t0\t60\n"
+      "11 12 13 14 15 16 17 18\n"
+      "400\t300\t10\t600\t200\t500\t21\t22\t23\t24\t25\t26\t27\t90\t1000\t30\t515\n"
+      "True False TRUE false\n"
+      "ignored\tT\tignored\tF\tTrue\n"
+      "60 0\n"
+      "bed = 1\n"
+      "2\n"
+      "1 2\n"
+      "3 4\n";
+  {
+    // The file itself reads.
+    std::istringstream in(file);
+    Model m;
+    PlotChecks checks;
+    CollectedMessages messages;
+    ASSERT_EQ(ImportText(in, "whole.txt", m, checks, &messages).kind, ImportedKind::Model)
+        << (messages.texts.empty() ? "" : messages.texts[0]);
+  }
+  testing::FailingBuf buf(file);
+  std::istream in(&buf);
+  Model m = RichModel(3);
+  const Model before = m;
+  PlotChecks checks;
+  CollectedMessages messages;
+  ImportOutcome outcome;
+  ASSERT_NO_THROW(outcome = ImportText(in, "failing.txt", m, checks, &messages));
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not import \"failing.txt\": line 13: the file could "
+                                                     "not be read. Nothing was changed."});
+  EXPECT_TRUE(m == before);
 }
 
 }  // namespace

@@ -359,6 +359,34 @@ TEST(SuspendedFile, AReadEndsOnAPipeThatStaysOpen) {
   std::filesystem::remove_all(folder);
 }
 
+// A read that fails partway (a disk fault, a network share gone) is refused
+// at the line being read, as Import Text File refuses it; one that fails on
+// the first line names no line.
+TEST(SuspendedFile, AReadErrorPartwayIsRefusedAtItsLine) {
+  std::string whole;
+  for (const std::string& l : BoxFile()) whole += l + "\n";
+  const size_t tag = BoxFile()[0].size();
+  const size_t line6 = whole.find("0\t20\t2\n");
+  ASSERT_NE(line6, std::string::npos);
+  const std::pair<size_t, Int> cases[] = {
+      {0, 0}, {5, 0}, {tag, 0}, {tag + 1, 2}, {line6 + 3, 6}, {whole.size() - 1, 20},
+  };
+  for (const auto& [cut, line] : cases) {
+    testing::FailingBuf buf(whole.substr(0, cut));
+    std::istream in(&buf);
+    SuspendedSearch s;
+    SuspendedFileProblem p;
+    bool read = true;
+    ASSERT_NO_THROW(read = ReadSuspendedFile(in, 1, Grid_Search{}, s, p)) << cut;
+    EXPECT_FALSE(read) << cut;
+    EXPECT_EQ(ResumeProblemText("failing.txt", p),
+              "Could not resume the grid search from \"failing.txt\": " +
+                  (line > 0 ? "line " + Str(line) + ": " : std::string()) +
+                  "the file could not be read. Nothing was changed.")
+        << cut;
+  }
+}
+
 // A device is refused when it is opened, as Import Text File refuses it: a
 // terminal, whose read would wait for a line nobody types, and /dev/null and
 // /dev/zero, which read without waiting, alike. Each read runs under a

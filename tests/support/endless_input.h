@@ -3,7 +3,8 @@
 // fed by a writer that stops only when the reader goes away, and one whose
 // writer sends a text and then holds its end open without writing. The first
 // two report how much the reader took, so a test shows that a read ended
-// early without waiting for one that does not. A pseudo-terminal gives a
+// early without waiting for one that does not. A buffer that fails partway
+// stands for a file whose read fails. A pseudo-terminal gives a
 // device whose read waits for a line nobody types. A deadline ends a read
 // that waits on a pipe or a terminal, so that its test fails rather than
 // hangs.
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ios>
 #include <mutex>
 #include <streambuf>
 #include <string>
@@ -71,6 +74,28 @@ class RepeatingBuf : public std::streambuf {
   int stage_ = 0;
   std::string chunk_;
   std::uint64_t given_ = 0;
+};
+
+// A buffer that gives `text` a few characters at a time and then fails as a
+// file's buffer fails on a read error (a disk fault, a network share gone).
+class FailingBuf : public std::streambuf {
+ public:
+  explicit FailingBuf(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (given_ >= text_.size()) throw std::ios_base::failure("the file could not be read");
+    const size_t n = std::min<size_t>(7, text_.size() - given_);
+    char* at = text_.data() + given_;
+    given_ += n;
+    setg(at, at, at + n);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string text_;
+  size_t given_ = 0;
 };
 
 // The write end of a named pipe, open from the moment the pipe is made, so
