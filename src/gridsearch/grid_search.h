@@ -96,6 +96,10 @@ struct Grid_Search {
   bool resumeInversion = false;
   Int ticks_Start = 0;
   Int ticks_End = 0;
+  // The model counter when this run began, as ticks_Start was taken: 0 for a
+  // fresh search, the file's counter for a resumed one. The report times the
+  // models run since.
+  Int nModelAtStart = 0;
   GridSearchOptions Automate;
 
   bool operator==(const Grid_Search&) const = default;

@@ -6,12 +6,16 @@ namespace brevan {
 
 std::string ReportText(const Grid_Search& s, Int n) {
   const double seconds = static_cast<double>(s.ticks_End - s.ticks_Start) / 60.0;
+  // A search stopped before its last model says how many of the grid's models
+  // have been run; the runtime is this run's, so the seconds per model are
+  // for the models this run has run.
+  const bool stopped = s.nModel < s.totalModels;
+  const Int timed = s.nModel - s.nModelAtStart;
   std::string text = "\n\nGrid Search #" + Str(n);
   text += "\nBest Fitting restoration of key bed " + Str(s.kb) + " from grid search of " +
-          Str(s.totalModels) + " models";
+          (stopped ? Str(s.nModel) + " of " : std::string()) + Str(s.totalModels) + " models";
   text += "\n     runtime = " + Format(seconds / 60.0, "####.##") + " minutes. Seconds/model = " +
-          (s.totalModels != 0 ? Format(seconds / static_cast<double>(s.totalModels), "##.#######")
-                              : std::string("--"));
+          (timed > 0 ? Format(seconds / static_cast<double>(timed), "##.#######") : std::string("--"));
   text += "\n     Chi^2  = " + (HasBest(s) ? Str(s.globalBestchi2) : std::string("--")) +
           "     (see results below)";
   return text;

@@ -16,8 +16,11 @@ namespace brevan {
 inline bool HasBest(const Grid_Search& s) { return s.globalBestchi2 < kNoChi2; }
 
 // The report appended to the History for run number n: four pieces, each led
-// by a line break, the first by two. Without a best every best value is "--";
-// with no models at all the seconds per model are "--".
+// by a line break, the first by two. A search stopped before its last model
+// names the models run of the grid's ("of 7595 of 63360 models"), and the
+// seconds per model are the runtime over the models run since the run began
+// (nModelAtStart). Without a best every best value is "--"; with no models
+// run the seconds per model are "--".
 std::string ReportText(const Grid_Search& s, Int n);
 
 // The eight result rows and the empty ninth row (Run, Param, Best, Min, Max,

@@ -216,6 +216,7 @@ void GridSearchController::LaunchGridSearch() {
   progress->raise();
   progress->Label2->setText(QStringLiteral("of ") + QString::number(gs_.totalModels) + QStringLiteral(" models"));
   gs_.ticks_Start = ticks_();
+  gs_.nModelAtStart = gs_.nModel;
   if (c_.timer) c_.timer->start();
 
   SearchSettings settings;

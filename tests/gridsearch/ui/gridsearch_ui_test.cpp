@@ -753,6 +753,42 @@ TEST_F(GridSearchUi, ProgressWindowAndTheFinishingOnce) {
 constexpr std::initializer_list<const char*> kEndless = {
     "30", "30", "1", "1", "2", "1", "40", "60", "10", "0", "2e8", "2", "470", "470", "15", "15", "1"};
 
+// A resumed search's runtime counts from the resume, and its seconds per
+// model are for the models run since: here 4 models in 90 seconds. Suspended
+// again, it names how many of the grid's models have been run.
+TEST_F(GridSearchUi, TheReportTimesTheModelsRunSinceTheResume) {
+  FlatBed();
+  Int calls = 0;
+  c->SetClock([&] { return calls++ == 0 ? Int{1000} : Int{1000 + 5400}; });
+  const std::vector<std::string> file = {"TessarocSuspendedInversion2", "30\t30\t1\t1\t1",
+                                         "500\t500\t500\t500\t1\t1\t1\t1\t1", "1\t2\t1\t2\t1",
+                                         "0.3\t0.5\t3\t3\t0.1", "0\t20\t2", "0", "498", "501", "1", "-2", "-2",
+                                         "1", "0.3", "-0.5", "500", "500", "2\t6", "1\t10\t0", "-2"};
+  {
+    std::ofstream out(Path("two of six.txt").toStdString());
+    for (const std::string& l : file) out << l << '\n';
+  }
+  prompter.opens = {Path("two of six.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  ASSERT_TRUE(WaitForFinish(1));
+  EXPECT_EQ(c->state().nModel, 6);
+  EXPECT_TRUE(History().contains(QStringLiteral("from grid search of 6 models\n     runtime = 1.5 minutes. "
+                                                "Seconds/model = 22.5\n")))
+      << History().toStdString();
+
+  // Suspended inside its first model, a long search has run none of its six.
+  calls = 0;
+  GridSearchWindow* d = Dialog(kEndless);
+  d->PushButton1->click();
+  ASSERT_TRUE(c->Running());
+  c->Suspend();
+  prompter.answers = {QMessageBox::No};
+  ASSERT_TRUE(WaitForFinish(2));
+  EXPECT_TRUE(History().endsWith(QStringLiteral("from grid search of 0 of 6 models\n     runtime = 1.5 minutes. "
+                                                "Seconds/model = --\n     Chi^2  = --     (see results below)")))
+      << History().toStdString();
+}
+
 TEST_F(GridSearchUi, SuspendTakesEffectInsideALongModel) {
   FlatBed();
   for (unsigned threads : {1u, 4u}) {
