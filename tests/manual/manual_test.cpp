@@ -894,6 +894,15 @@ TEST_F(LaidOutText, KeepsABoldOrItalicCommandNameWhole) {
       QStringLiteral(" checked."));
 }
 
+TEST_F(LaidOutText, KeepsTheNameOfAMenuCommandWholeInPlainTextToo) {
+  // The program's own captions of menu items, written without emphasis.
+  const QStringList names{QStringLiteral("Set Scale and Origin"), QStringLiteral("Move Ad Hoc Beds"),
+                          QStringLiteral("Grid Search Params...")};
+  ExpectEachSpanWholeAfterEveryLeadIn(
+      {QStringLiteral("and use "), QStringLiteral(", then "), QStringLiteral(" or ")}, names,
+      QStringLiteral(" first."));
+}
+
 TEST_F(LaidOutText, BreaksALabelOrANameLongerThanALineOnlyBetweenItsWords) {
   // A quoted label, a bold and an italic span, each longer than a line, break
   // at their spaces like the text around them: no word is cut and no line

@@ -190,6 +190,22 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
       names.emplace_back(from, to);
     }
   }
+  // A menu command's caption of more than one word ("Set Scale and Origin"),
+  // written plain.
+  QStringList captions;
+  for (const QString& path : menuPaths)
+    for (const QString& caption : path.split(QStringLiteral(" > ")))
+      if (caption.contains(QLatin1Char(' '))) captions << caption;
+  captions.removeDuplicates();
+  for (const QString& caption : captions) {
+    const QRegularExpression word(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(caption) +
+                                  QStringLiteral("(?!\\w)"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+      const auto match = it.next();
+      if (!IsCode(doc.findBlock(static_cast<int>(match.capturedStart()))))
+        names.emplace_back(match.capturedStart(), match.capturedEnd());
+    }
+  }
   for (const auto& [from, to] : names) {
     // Their spaces, and a word joiner after each of their "-" and "/".
     for (qsizetype i = from + 1; i + 1 < to; ++i) {
