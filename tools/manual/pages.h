@@ -35,9 +35,10 @@ namespace brevan::manual {
 // ("Key used to grab and move windows"; a quoted message, which ends a
 // sentence, breaks as the text does), a span in bold or italics (a command's
 // or an option's name), a menu command's caption of more than one word
-// written plain ("Set Scale and Origin"), a short word that opens a bracket with the word after
-// it ("(see"), and a paragraph's last word of up to ten characters with the
-// word before it, so that it never stands alone on the last line.
+// written plain ("Set Scale and Origin"), a short word that opens a bracket
+// with the word after it ("(see"), and a paragraph's last word of up to ten
+// characters with the word before it, so that it never stands alone on the
+// last line.
 // `menuPaths` are the program's own menu paths and captions that must stay
 // whole; the captions along them are the names of its commands.
 void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths);
