@@ -954,19 +954,21 @@ TEST_F(LaidOutText, EndsNoLineOnAShortWordThatOpensABracket) {
 }
 
 TEST_F(LaidOutText, LeavesNoShortWordAloneOnTheLastLineOfAParagraph) {
-  // After lead-ins of every length, the last line of a paragraph holds at
-  // least two words: the line before gives it one.
+  // After lead-ins of every length, the last line of a paragraph, or of a
+  // table's cell, holds at least two words: the line before gives it one.
   QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  const QString text = QStringLiteral("whether it closes by OK, Cancel, Escape or its close box.");
+  for (int i = 0; i < 100; ++i) markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + text + "\n\n";
+  markdown += QStringLiteral("| The sheet |\n| --- |\n");
   for (int i = 0; i < 100; ++i)
-    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) +
-                QStringLiteral("whether it closes by OK, Cancel, Escape or its close box.\n\n");
+    markdown += QStringLiteral("| Lead ") + QStringLiteral("i ").repeated(i) + text + QStringLiteral(" |\n");
   int ends = 0;
   for (const PrintedLine& l : PrintedLines(Lay(markdown))) {
     if (!l.Text().endsWith(QStringLiteral("box."))) continue;
     ++ends;
     EXPECT_NE(l.Text(), QStringLiteral("box.")) << "a word alone on a paragraph's last line";
   }
-  EXPECT_EQ(ends, 100);
+  EXPECT_EQ(ends, 200);
 }
 
 TEST_F(LaidOutText, KeepsAFormulaWhole) {

@@ -221,10 +221,11 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
     const auto match = it.next();
     if (!IsCode(doc.findBlock(static_cast<int>(match.capturedStart())))) rank(match.capturedEnd() - 1, 1);
   }
-  // A paragraph's last word, when short ("box."), goes with the word before
-  // it, so that the last line never holds it alone.
+  // The last word of a paragraph, a list item or a table's cell, when short
+  // ("box."), goes with the word before it, so that the last line never holds
+  // it alone.
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    if (b.blockFormat().headingLevel() > 0 || IsCode(b) || QTextCursor(b).currentTable()) continue;
+    if (b.blockFormat().headingLevel() > 0 || IsCode(b)) continue;
     const qsizetype start = b.position();
     qsizetype end = start + b.length() - 1;
     while (end > start && text[end - 1].isSpace()) --end;
