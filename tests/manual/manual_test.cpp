@@ -642,7 +642,8 @@ class LaidOutText : public ::testing::Test {
   // Lays out 100 paragraphs, each "Lead" and 0 to 99 words "i" followed by
   // `joins[k]` and `spans[k]` in turn and `end`, so that each span comes to
   // every place across a line's width, and expects each span whole on one
-  // line in every paragraph.
+  // line in every paragraph (a span in *italic* or **bold** as printed,
+  // without its marks).
   void ExpectEachSpanWholeAfterEveryLeadIn(const QStringList& joins, const QStringList& spans, const QString& end) {
     constexpr int kParagraphs = 100;
     QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
@@ -652,10 +653,12 @@ class LaidOutText : public ::testing::Test {
       markdown += end + QStringLiteral("\n\n");
     }
     const QStringList lines = PdfLines(Lay(markdown));
-    for (const QString& span : spans)
+    for (QString span : spans) {
+      span.remove(QLatin1Char('*'));
       EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(span); }),
                 kParagraphs)
           << "broken inside a line: " << span.toStdString();
+    }
   }
 
   QTemporaryDir folder;
@@ -745,7 +748,11 @@ TEST_F(LaidOutText, IndentsInTheContentsOnlyTheSectionsOfAChapter) {
   ASSERT_FALSE(std::isnan(chapter));
   for (const char* before : {"Opening", "Starting"})
     EXPECT_NEAR(LeftOfHighest(*page, QString::fromLatin1(before)), chapter, 0.5) << before;
-  EXPECT_GT(LeftOfHighest(*page, QStringLiteral("Section")), chapter + 2.0);
+  // A section's entry is indented far enough to be seen as one, about 14
+  // points.
+  const double section = LeftOfHighest(*page, QStringLiteral("Section"));
+  EXPECT_GE(section, chapter + 12.0);
+  EXPECT_LE(section, chapter + 16.0);
 }
 
 TEST_F(LaidOutText, KeepsAReferenceWithItsPageOnOneLine) {
@@ -864,6 +871,104 @@ TEST_F(LaidOutText, KeepsAQuotedLabelOfAFewWordsWhole) {
   ExpectEachSpanWholeAfterEveryLeadIn(
       {QStringLiteral("and type the tip in "), QStringLiteral(", check "), QStringLiteral(" and set ")}, labels,
       QStringLiteral(" to Meta."));
+}
+
+TEST_F(LaidOutText, KeepsAQuotedLabelWholeWhateverItsLength) {
+  // A label of six words and more, and a status text that ends in "...",
+  // stand whole on one line as a short label does.
+  const QStringList labels{QStringLiteral("\"Key used to grab and move windows\""),
+                           QStringLiteral("\"waiting for mouse click in window...\""),
+                           QStringLiteral("\"Calculate strain for the whole of the deformed section\"")};
+  ExpectEachSpanWholeAfterEveryLeadIn(
+      {QStringLiteral("and set "), QStringLiteral(", the status line says "), QStringLiteral(" and check ")}, labels,
+      QStringLiteral(" as well."));
+}
+
+TEST_F(LaidOutText, KeepsABoldOrItalicCommandNameWhole) {
+  // A command's name in bold, or an option's in italics, stands whole on one
+  // line.
+  const QStringList names{QStringLiteral("**Set Scale and Origin**"), QStringLiteral("**Rotate Model**"),
+                          QStringLiteral("*rescale current model*")};
+  ExpectEachSpanWholeAfterEveryLeadIn(
+      {QStringLiteral("and choose "), QStringLiteral(" or "), QStringLiteral(" with ")}, names,
+      QStringLiteral(" checked."));
+}
+
+TEST_F(LaidOutText, KeepsTheNameOfAMenuCommandWholeInPlainTextToo) {
+  // The program's own captions of menu items, written without emphasis.
+  const QStringList names{QStringLiteral("Set Scale and Origin"), QStringLiteral("Move Ad Hoc Beds"),
+                          QStringLiteral("Grid Search Params...")};
+  ExpectEachSpanWholeAfterEveryLeadIn(
+      {QStringLiteral("and use "), QStringLiteral(", then "), QStringLiteral(" or ")}, names,
+      QStringLiteral(" first."));
+}
+
+TEST_F(LaidOutText, BreaksALabelOrANameLongerThanALineOnlyBetweenItsWords) {
+  // A quoted label, a bold and an italic span, each longer than a line, break
+  // at their spaces like the text around them: no word is cut and no line
+  // runs into the margin.
+  const QString words = QStringLiteral("alpha bravo charlie delta echo foxtrot golf hotel india juliett kilo lima "
+                                       "mike november oscar papa quebec romeo sierra tango uniform victor whiskey");
+  const QString spans[] = {QLatin1Char('"') + words + QLatin1Char('"'), QStringLiteral("**") + words + QStringLiteral("**"),
+                           QLatin1Char('*') + words + QLatin1Char('*')};
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  for (int i = 0; i < 30; ++i)
+    for (const QString& span : spans)
+      markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + QStringLiteral("and ") + span +
+                  QStringLiteral(" end.\n\n");
+  const std::vector<PrintedLine> lines = PrintedLines(Lay(markdown));
+  ASSERT_FALSE(lines.empty());
+  const QStringList allowed = (words + QStringLiteral(" Lead i and end. A manual What it is about. 1 2 3 4 5 6 7 8 9"))
+                                  .split(QLatin1Char(' '));
+  // A4 is 595 points wide; the margins are 2 cm (56.7 points).
+  constexpr double kRightEdge = 595.3 - 56.7;
+  for (const PrintedLine& l : lines) {
+    for (const QString& printed : l.words)
+      for (const QString& word : printed.split(QRegularExpression(QStringLiteral("[\\s\"]+")), Qt::SkipEmptyParts))
+        EXPECT_TRUE(allowed.contains(word) || allowed.contains(word.chopped(1)) || word.toInt() > 0)
+            << "a word cut: " << word.toStdString() << " in " << l.Text().toStdString();
+    if (!l.words.isEmpty()) {
+      EXPECT_LE(l.rights.back(), kRightEdge + 1.0) << "into the margin: " << l.Text().toStdString();
+    }
+  }
+}
+
+TEST_F(LaidOutText, EndsNoLineOnAShortWordThatOpensABracket) {
+  // "(see" goes to the next line with the reference after it, and "(in" with
+  // its next word, rather than end a line.
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n# Chapter\n\n");
+  for (int i = 0; i < 100; ++i)
+    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) +
+                QStringLiteral("and the results of every run (see *The report and the results table*), kept "
+                               "(in memory) until the program ends.\n\n");
+  markdown += QStringLiteral("## The report and the results table\n\nThe section.\n");
+  int lines = 0;
+  for (const PrintedLine& l : PrintedLines(Lay(markdown))) {
+    if (l.words.isEmpty()) continue;
+    ++lines;
+    const QString last = l.words.back().split(QChar(0x00A0)).back();
+    EXPECT_FALSE(last == QStringLiteral("(see") || last == QStringLiteral("(in"))
+        << "a line ends on " << last.toStdString() << ": " << l.Text().toStdString();
+  }
+  EXPECT_GT(lines, 200);
+}
+
+TEST_F(LaidOutText, LeavesNoShortWordAloneOnTheLastLineOfAParagraph) {
+  // After lead-ins of every length, the last line of a paragraph, or of a
+  // table's cell, holds at least two words: the line before gives it one.
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  const QString text = QStringLiteral("whether it closes by OK, Cancel, Escape or its close box.");
+  for (int i = 0; i < 100; ++i) markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + text + "\n\n";
+  markdown += QStringLiteral("| The sheet |\n| --- |\n");
+  for (int i = 0; i < 100; ++i)
+    markdown += QStringLiteral("| Lead ") + QStringLiteral("i ").repeated(i) + text + QStringLiteral(" |\n");
+  int ends = 0;
+  for (const PrintedLine& l : PrintedLines(Lay(markdown))) {
+    if (!l.Text().endsWith(QStringLiteral("box."))) continue;
+    ++ends;
+    EXPECT_NE(l.Text(), QStringLiteral("box.")) << "a word alone on a paragraph's last line";
+  }
+  EXPECT_EQ(ends, 200);
 }
 
 TEST_F(LaidOutText, KeepsAFormulaWhole) {

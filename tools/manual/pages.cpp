@@ -35,6 +35,13 @@ constexpr double kMargin = 2.0 / 2.54 * 96.0;
 // On a desktop's settings path, which may break after a ">" only when it is
 // longer than a line.
 constexpr int kSettingsPath = QTextFormat::UserProperty + 5;
+// On a non-breaking space that the layout makes breakable again when the
+// stretch of text it joins is longer than a line: its rank (1 or 2), those of
+// rank 1 first.
+constexpr int kBreaksIfLong = QTextFormat::UserProperty + 6;
+// The last word of a paragraph, up to this many characters, goes with the
+// word before it rather than stand alone on the paragraph's last line.
+constexpr int kShortLastWord = 10;
 
 }  // namespace
 
@@ -135,23 +142,120 @@ void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths) {
     loose.emplace_back(match.capturedStart(), match.capturedEnd());
   }
 
-  // Spaces to make non-breaking and the places after which a word joiner
-  // goes, from the end of the text backwards so that positions hold.
-  std::set<qsizetype> spaces, joins;
+  std::set<qsizetype> spaces;
   for (const auto& [from, to] : spans)
-    for (qsizetype i = from; i < to; ++i) {
-      const QChar c = text[i];
-      if (c == QLatin1Char(' ')) spaces.insert(i);
-      else if ((c == QLatin1Char('-') || c == QLatin1Char('/')) && i + 1 < to && text[i + 1] != kWordJoiner)
-        joins.insert(i);
-    }
+    for (qsizetype i = from; i < to; ++i)
+      if (text[i] == QLatin1Char(' ')) spaces.insert(i);
   for (const auto& [from, to] : loose)
     for (qsizetype i = from; i < to; ++i)
       if (text[i] == QLatin1Char(' ') && !(i > 0 && text[i - 1] == QLatin1Char('>'))) spaces.insert(i);
+
+  // Spaces kept from breaking where the stretch of text around them fits on
+  // a line: the layout breaks a stretch longer than a line at them again,
+  // those of rank 1 first, then those of rank 2 (kBreaksIfLong).
+  std::map<qsizetype, int> ranked;
+  const auto rank = [&](qsizetype at, int r) {
+    if (text[at] == QLatin1Char(' ') && !spaces.count(at)) ranked[at] = std::max(ranked[at], r);
+  };
+  std::set<qsizetype> joins;
+  std::vector<std::pair<qsizetype, qsizetype>> names;
+  // A label quoted from a window, whatever its length ("Key used to grab and
+  // move windows"); a message quoted whole, which ends a sentence, breaks as
+  // the text around it.
+  static const QRegularExpression label(QStringLiteral(
+      R"re((?<![^\s(\[\x{2028}\x{2029}])"([^"\s\x{2028}\x{2029}](?:[^"\x{2028}\x{2029}]*[^"\s\x{2028}\x{2029}])?)"(?!\w))re"));
+  static const QRegularExpression sentenceEnd(QStringLiteral(R"((?<!\.\.)[.?!]$)"));
+  for (auto it = label.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    const bool message = sentenceEnd.match(match.captured(1)).hasMatch();
+    if (!message && !IsCode(doc.findBlock(static_cast<int>(match.capturedStart()))))
+      names.emplace_back(match.capturedStart(), match.capturedEnd());
+  }
+  // A command's name in bold ("Set Scale and Origin"), an option's in
+  // italics ("rescale current model"), outside headings and code.
+  const auto emphasized = [](const QTextCharFormat& f) {
+    return !f.isImageFormat() && (f.fontWeight() >= QFont::DemiBold || f.fontItalic());
+  };
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (b.blockFormat().headingLevel() > 0 || IsCode(b)) continue;
+    for (auto f = b.begin(); !f.atEnd();) {
+      if (!emphasized(f.fragment().charFormat())) {
+        ++f;
+        continue;
+      }
+      const qsizetype from = f.fragment().position();
+      qsizetype to = from;
+      for (; !f.atEnd() && emphasized(f.fragment().charFormat()); ++f)
+        to = f.fragment().position() + f.fragment().length();
+      names.emplace_back(from, to);
+    }
+  }
+  // A menu command's caption of more than one word ("Set Scale and Origin"),
+  // written plain.
+  QStringList captions;
+  for (const QString& path : menuPaths)
+    for (const QString& caption : path.split(QStringLiteral(" > ")))
+      if (caption.contains(QLatin1Char(' '))) captions << caption;
+  captions.removeDuplicates();
+  for (const QString& caption : captions) {
+    const QRegularExpression word(QStringLiteral("(?<!\\w)") + QRegularExpression::escape(caption) +
+                                  QStringLiteral("(?!\\w)"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+      const auto match = it.next();
+      if (!IsCode(doc.findBlock(static_cast<int>(match.capturedStart()))))
+        names.emplace_back(match.capturedStart(), match.capturedEnd());
+    }
+  }
+  for (const auto& [from, to] : names) {
+    // Their spaces, and a word joiner after each of their "-" and "/".
+    for (qsizetype i = from + 1; i + 1 < to; ++i) {
+      const QChar c = text[i];
+      if (c == QLatin1Char(' ')) rank(i, 1);
+      else if ((c == QLatin1Char('-') || c == QLatin1Char('/')) && text[i + 1] != kWordJoiner) joins.insert(i);
+    }
+  }
+  // A short word that opens a bracket ("(see", "(in") goes with the word
+  // after it, rather than end a line.
+  static const QRegularExpression opening(QStringLiteral(R"((?<![^\s\x{2028}\x{2029}])[(\[][\w.]{1,4} )"));
+  for (auto it = opening.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    if (!IsCode(doc.findBlock(static_cast<int>(match.capturedStart())))) rank(match.capturedEnd() - 1, 1);
+  }
+  // The last word of a paragraph, a list item or a table's cell, when short
+  // ("box."), goes with the word before it, so that the last line never holds
+  // it alone.
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (b.blockFormat().headingLevel() > 0 || IsCode(b)) continue;
+    const qsizetype start = b.position();
+    qsizetype end = start + b.length() - 1;
+    while (end > start && text[end - 1].isSpace()) --end;
+    qsizetype last = end;
+    while (last > start && !(text[last - 1] == QLatin1Char(' ') && !spaces.count(last - 1))) --last;
+    if (last - 1 > start && end - last <= kShortLastWord) rank(last - 1, 2);
+  }
+
+  // Spaces to make non-breaking and the places after which a word joiner
+  // goes, from the end of the text backwards so that positions hold.
+  for (const auto& [from, to] : spans)
+    for (qsizetype i = from; i < to; ++i) {
+      const QChar c = text[i];
+      if ((c == QLatin1Char('-') || c == QLatin1Char('/')) && i + 1 < to && text[i + 1] != kWordJoiner) joins.insert(i);
+    }
   std::set<qsizetype> edits(spaces);
+  for (const auto& [at, r] : ranked) {
+    spaces.insert(at);
+    edits.insert(at);
+  }
   edits.insert(joins.begin(), joins.end());
   QTextCursor cursor(&doc);
   cursor.beginEditBlock();
+  for (const auto& [at, r] : ranked) {
+    cursor.setPosition(static_cast<int>(at));
+    cursor.setPosition(static_cast<int>(at + 1), QTextCursor::KeepAnchor);
+    QTextCharFormat breaks;
+    breaks.setProperty(kBreaksIfLong, r);
+    cursor.mergeCharFormat(breaks);
+  }
   for (const auto& [from, to] : loose) {
     cursor.setPosition(static_cast<int>(from));
     cursor.setPosition(static_cast<int>(to), QTextCursor::KeepAnchor);
@@ -178,6 +282,9 @@ namespace {
 // The fewest entries of the contents left at the foot of a page: fewer go
 // with the rest to the next page.
 constexpr int kContentsRowsKept = 3;
+// How far a section's entry in the contents stands in from its chapter's,
+// in points.
+constexpr double kSectionIndent = 14.0;
 
 // Marks the layout leaves in the text: a heading's index (on its block), and
 // on text, the heading whose page the text shows and the heading it leads to.
@@ -617,6 +724,61 @@ void KeepShortSettingsPathsWhole(QTextDocument& doc, QPagedPaintDevice& device) 
   SetSpaces(doc, loose, QLatin1Char(' '));
 }
 
+// A stretch of text joined by non-breaking spaces that is longer than its
+// line breaks at the spaces that were joined only where it fits
+// (kBreaksIfLong), those of rank 1 first and then, where a part is still too
+// long, those of rank 2: no line breaks inside a word or runs into the margin.
+void BreakWhatIsLongerThanALine(QTextDocument& doc, QPagedPaintDevice& device) {
+  Pager pager(doc, device);
+  std::vector<int> breaks;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (IsCode(b)) continue;
+    const QTextLayout* laid = pager.Laid().findBlock(b.position()).layout();
+    double lineWidth = 0;
+    for (int i = 0; i < laid->lineCount(); ++i) lineWidth = std::max(lineWidth, laid->lineAt(i).width());
+    // Every character: its position, its width, and whether a line may
+    // break there (0) or the rank at which it may (1, 2; 3 never).
+    struct Char {
+      int at;
+      double width;
+      int rank;
+    };
+    std::vector<Char> chars;
+    bool ranked = false;
+    for (auto f = b.begin(); !f.atEnd(); ++f) {
+      const QTextFragment fragment = f.fragment();
+      const QTextCharFormat format = fragment.charFormat();
+      const QFontMetricsF metrics(format.font().resolve(doc.defaultFont()), &device);
+      const QString text = fragment.text();
+      const int r = format.intProperty(kBreaksIfLong);
+      ranked = ranked || r > 0;
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool space = text[i] == QLatin1Char(' ') || (text[i] == kNoBreakSpace && r > 0);
+        const double width = format.isImageFormat() ? 0.0 : metrics.horizontalAdvance(text[i]);
+        chars.push_back({fragment.position() + static_cast<int>(i), width, text[i] == QLatin1Char(' ') ? 0 : space ? r : 3});
+      }
+    }
+    if (!ranked) continue;
+    for (int r = 1; r <= 2; ++r) {
+      // The stretches between the places a line may break.
+      for (size_t from = 0; from < chars.size();) {
+        size_t to = from;
+        double width = 0;
+        for (; to < chars.size() && chars[to].rank != 0; ++to) width += chars[to].width;
+        if (width > lineWidth)
+          for (size_t i = from; i < to; ++i)
+            if (chars[i].rank > 0 && chars[i].rank <= r) {
+              chars[i].rank = 0;
+              breaks.push_back(chars[i].at);
+            }
+        from = to + 1;
+      }
+    }
+  }
+  std::sort(breaks.begin(), breaks.end());
+  SetSpaces(doc, breaks, QLatin1Char(' '));
+}
+
 // Whether `text` is what `heading` says, the layout's non-breaking spaces
 // and word joiners left aside.
 QString Plain(QString text) {
@@ -648,7 +810,7 @@ std::vector<PrintedHeading> MarkHeadings(QTextDocument& doc) {
 // The list of chapters and their sections after the title's first paragraph:
 // a heading and a table of the headings with their pages, filled in once the
 // pages are known.
-void InsertContents(QTextDocument& doc, const std::vector<PrintedHeading>& headings) {
+void InsertContents(QTextDocument& doc, const std::vector<PrintedHeading>& headings, double pointsToDevice) {
   QTextBlock title, sectionHeading;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     const int level = b.blockFormat().headingLevel();
@@ -693,7 +855,7 @@ void InsertContents(QTextDocument& doc, const std::vector<PrintedHeading>& headi
     entry.setProperty(kLinkTo, h);
     QTextCursor name = table->cellAt(row, 0).firstCursorPosition();
     QTextBlockFormat indent;
-    indent.setLeftMargin(chapter || !underChapter ? 0.0 : 18.0);
+    indent.setLeftMargin(chapter || !underChapter ? 0.0 : kSectionIndent * pointsToDevice);
     indent.setTopMargin(chapter && row > 0 ? 4.0 : 0.0);
     name.setBlockFormat(indent);
     name.insertText(headings[static_cast<size_t>(h)].title, entry);
@@ -822,10 +984,20 @@ std::vector<PrintedLink> LinkPlaces(const Pager& pager, QTextDocument& laid, dou
   for (QTextBlock b = laid.begin(); b.isValid(); b = b.next()) {
     const QTextLayout* tl = b.layout();
     const QRectF block = layout->blockBoundingRect(b);
-    for (auto f = b.begin(); !f.atEnd(); ++f) {
-      const QTextFragment fragment = f.fragment();
-      if (!fragment.charFormat().hasProperty(kLinkTo)) continue;
-      const int from = fragment.position() - b.position(), to = from + fragment.length();
+    for (auto f = b.begin(); !f.atEnd();) {
+      if (!f.fragment().charFormat().hasProperty(kLinkTo)) {
+        ++f;
+        continue;
+      }
+      // A run of fragments that lead to one heading (a name's formats may
+      // differ from one word to the next).
+      const int heading = f.fragment().charFormat().intProperty(kLinkTo);
+      const int from = f.fragment().position() - b.position();
+      int to = from;
+      for (; !f.atEnd() && f.fragment().charFormat().hasProperty(kLinkTo) &&
+             f.fragment().charFormat().intProperty(kLinkTo) == heading;
+           ++f)
+        to = f.fragment().position() - b.position() + f.fragment().length();
       for (int i = 0; i < tl->lineCount(); ++i) {
         const QTextLine line = tl->lineAt(i);
         const int a = std::max(from, line.textStart()), z = std::min(to, line.textStart() + line.textLength());
@@ -835,7 +1007,7 @@ std::vector<PrintedLink> LinkPlaces(const Pager& pager, QTextDocument& laid, dou
         const double left = block.left() + line.cursorToX(a), right = block.left() + line.cursorToX(z);
         const QRectF rect(left * toPoints, (y - page * pager.PageHeight()) * toPoints, (right - left) * toPoints,
                           line.height() * toPoints);
-        links.push_back({page, rect, fragment.charFormat().intProperty(kLinkTo)});
+        links.push_back({page, rect, heading});
       }
     }
   }
@@ -847,10 +1019,11 @@ std::vector<PrintedLink> LinkPlaces(const Pager& pager, QTextDocument& laid, dou
 Printed PrintPaged(QTextDocument& doc, QPagedPaintDevice& device) {
   Printed printed;
   device.setPageMargins(QMarginsF(0, 0, 0, 0));
+  BreakWhatIsLongerThanALine(doc, device);
   KeepShortSettingsPathsWhole(doc, device);
   FitCodeSpans(doc, device);
   printed.headings = MarkHeadings(doc);
-  InsertContents(doc, printed.headings);
+  InsertContents(doc, printed.headings, device.logicalDpiX() / 72.0);
   MarkReferences(doc, printed.headings);
 
   // The pages the text names depend on the layout, and the layout on the

@@ -1,11 +1,13 @@
 // The manual laid out into printed pages: menu paths, file paths, inline
-// code and formulas kept on one line, code blocks, tables and figures with
-// their captions kept on one page where they fit, a figure that does not fit
-// where it stands floated down its section so that the text fills the page,
-// no paragraph leaving a single line alone at the foot or head of a page,
-// headings and paragraphs that end in ":" kept with what follows, the list
-// of chapters and sections with their page numbers at the front, and every
-// "see *Heading*" given the heading's page.
+// code and formulas kept on one line, labels and names in bold or italics
+// kept on one line where they fit, no short word alone on a paragraph's last
+// line, code blocks, tables and figures with their captions kept on one page
+// where they fit, a figure that does not fit where it stands floated down its
+// section so that the text fills the page, no paragraph leaving a single line
+// alone at the foot or head of a page, headings and paragraphs that end in
+// ":" kept with what follows, the list of chapters and sections with their
+// page numbers at the front, and every "see *Heading*" given the heading's
+// page.
 #pragma once
 
 #include <QRectF>
@@ -28,8 +30,17 @@ namespace brevan::manual {
 // ">" (the layout keeps one that fits on a line whole, unless that leaves the
 // words before it alone on a line less than a third full), and a list item's
 // label ("GNOME:") stays with what follows it.
+// Kept whole too where they fit on a line (the layout breaks one longer than
+// a line at its spaces again): a label quoted from a window of any length
+// ("Key used to grab and move windows"; a quoted message, which ends a
+// sentence, breaks as the text does), a span in bold or italics (a command's
+// or an option's name), a menu command's caption of more than one word
+// written plain ("Set Scale and Origin"), a short word that opens a bracket
+// with the word after it ("(see"), and a paragraph's last word of up to ten
+// characters with the word before it, so that it never stands alone on the
+// last line.
 // `menuPaths` are the program's own menu paths and captions that must stay
-// whole.
+// whole; the captions along them are the names of its commands.
 void KeepPathsWhole(QTextDocument& doc, const QStringList& menuPaths);
 
 // The program's menu paths as its menus show them: every run of two or more
@@ -63,10 +74,11 @@ struct Printed {
 
 // Lays `doc` out into the pages of `device` (2 cm margins) and prints them
 // with their numbers: keeps a desktop's settings path that fits on a line
-// whole, puts the list of chapters (the level-1 headings after
-// the title) and their sections with their page numbers after the title's
-// first paragraph, and writes "on page N" after every "see *Heading*" that
-// names a heading.
+// whole and breaks what KeepPathsWhole kept whole only where it fits and is
+// longer than its line, puts the list of chapters (the level-1 headings after
+// the title) and their sections, indented under them, with their page
+// numbers after the title's first paragraph, and writes "on page N" after
+// every "see *Heading*" that names a heading.
 Printed PrintPaged(QTextDocument& doc, QPagedPaintDevice& device);
 
 }  // namespace brevan::manual
