@@ -146,6 +146,13 @@ Window1::Window1(Model& model, PictureReadThreads& pictureReads, QWidget* parent
   // At a font larger than the one the window is laid out for, the window and
   // its controls grow with it.
   growth_ = GrowWithFont(this);
+  // List rows as compact as their text in the font they grew to; the columns
+  // fill the width, so no horizontal scroll bar, but for results too wide for
+  // a narrowed window.
+  for (InfoTable* table : {ListboxBeds, ListboxStrain, GridSearchListbox}) {
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->setHorizontalScrollBarPolicy(table == GridSearchListbox ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  }
   resize(Grown(kWidth, growth_), Grown(kHeight, growth_) + menuBar()->sizeHint().height());
 
   Timer_Run.setInterval(kRunTickMs);
@@ -328,13 +335,6 @@ void Window1::BuildControls() {
   Label6->setPalette(pal6);
   Label6->setVisible(false);
   windowLayout->Add(Label6, QRect(20, 636, 160, 14), LockLeft | LockBottom);
-
-  // List rows as compact as their text; the columns fill the width, so no
-  // horizontal scroll bar, but for results too wide for a narrowed window.
-  for (InfoTable* table : {ListboxBeds, ListboxStrain, GridSearchListbox}) {
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->setHorizontalScrollBarPolicy(table == GridSearchListbox ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  }
 
   view_.ScrollBarX = ScrollBarX;
   view_.ScrollBarY = ScrollBarY;

@@ -186,7 +186,7 @@ struct Placed {
 
 // A text given its own size in pixels grows with the rest.
 int OwnPixelSize(const QWidget* w) {
-  if (!w->testAttribute(Qt::WA_SetFont) || qobject_cast<const QAbstractScrollArea*>(w)) return 0;
+  if (!w->testAttribute(Qt::WA_SetFont)) return 0;
   return std::max(w->font().pixelSize(), 0);
 }
 
