@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QTextEdit>
 
+#include "widgets/font_growth.h"
+
 namespace brevan {
 
 QString W_About::CreditsText() {
@@ -76,6 +78,7 @@ W_About::W_About(const QPixmap& picture, const QString& shortVersion, QWidget* p
   TextArea1->setReadOnly(true);
   TextArea1->setFocusPolicy(Qt::ClickFocus);
   TextArea1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  GrowWithFont(this);
 }
 
 void W_About::mousePressEvent(QMouseEvent* event) {

@@ -41,17 +41,21 @@ int TabPanel::count() const { return pages_->count(); }
 
 void TabPanel::resizeEvent(QResizeEvent*) { LayOut(); }
 
+int TabPanel::TabStrip() const { return std::max(kTabStrip, tabs_->sizeHint().height()); }
+
 void TabPanel::LayOut() {
   const QSize hint = tabs_->sizeHint();
-  const int h = std::min(hint.height(), kTabStrip);
-  tabs_->setGeometry((width() - hint.width()) / 2, kTabStrip - h, hint.width(), h);
-  pages_->setGeometry(1, kTabStrip, std::max(width() - 2, 0), std::max(height() - kTabStrip - 1, 0));
+  const int strip = TabStrip();
+  const int h = std::min(hint.height(), strip);
+  tabs_->setGeometry((width() - hint.width()) / 2, strip - h, hint.width(), h);
+  pages_->setGeometry(1, strip, std::max(width() - 2, 0), std::max(height() - strip - 1, 0));
 }
 
 void TabPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(palette().color(QPalette::Mid));
-  p.drawRect(0, kTabStrip - 1, width() - 1, height() - kTabStrip);
+  const int strip = TabStrip();
+  p.drawRect(0, strip - 1, width() - 1, height() - strip);
 }
 
 }  // namespace brevan

@@ -24,7 +24,10 @@ class TabPanel : public QWidget {
   int count() const;
   QTabBar* tabBar() const { return tabs_; }
 
+  // Height of the strip above the pages that holds the tabs: as laid out,
+  // or the tabs' own height when a larger font makes them taller.
   static constexpr int kTabStrip = 35;
+  int TabStrip() const;
 
  signals:
   void valueChanged(int index);

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "widgets/anchor_layout.h"
+#include "widgets/font_growth.h"
 #include "app/canvas.h"
 #include "app/file_commands.h"
 #include "app/wire_export.h"
@@ -142,7 +143,17 @@ Window1::Window1(Model& model, PictureReadThreads& pictureReads, QWidget* parent
   setMinimumSize(64, 64);
   setMaximumSize(32000, 32000);
   BuildControls();
-  resize(kWidth, kHeight + menuBar()->sizeHint().height());
+  // At a font larger than the one the window is laid out for, the window and
+  // its controls grow with it.
+  growth_ = GrowWithFont(this);
+  // List rows as compact as their text in the font they grew to; the columns
+  // fill the width, so no horizontal scroll bar, but for results too wide for
+  // a narrowed window.
+  for (InfoTable* table : {ListboxBeds, ListboxStrain, GridSearchListbox}) {
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->setHorizontalScrollBarPolicy(table == GridSearchListbox ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  }
+  resize(Grown(kWidth, growth_), Grown(kHeight, growth_) + menuBar()->sizeHint().height());
 
   Timer_Run.setInterval(kRunTickMs);
   Timer_Run.setSingleShot(false);
@@ -230,7 +241,9 @@ void Window1::BuildControls() {
   // clicked (to select and copy), never at launch or when a dialog closes.
   for (QLineEdit* readOut : {TextField1, TextField2, TextField3}) readOut->setFocusPolicy(Qt::ClickFocus);
   // The pointer read-out is wide enough for two coordinates of six digits
-  // with an exponent of three ("X = -5.26321e-296;  Y = -6.11259e-296").
+  // with an exponent of three ("X = -5.26321e+302;  Y = -6.11259e+302": a
+  // "+" is wider than a "-"); a larger font grows the window until it fits.
+  TextField2->setProperty(kWidestText, QStringLiteral("X = -5.26321e+302;  Y = -6.11259e+302"));
   sectionLayout->Add(TextField2, QRect(0, 567, 260, 21), LockLeft | LockBottom);
   sectionLayout->Add(TextField1, QRect(262, 567, 253, 21), LockLeft | LockBottom);
   sectionLayout->Add(TextField3, QRect(518, 567, 640, 21), LockLeft | LockRight | LockBottom);
@@ -297,16 +310,18 @@ void Window1::BuildControls() {
   groupLayout->Add(GridSearchListbox, QRect(10, 322, 530, 259), LockLeft | LockRight | LockBottom);
   // Below the laid-out height the results table gives up its height first,
   // down to a few rows, so the History is not the only one to shrink.
+  // (Lengths of the design, grown with the window's font.)
   groupLayout->afterPlace = [this](const QRect& r) {
-    constexpr int kDesignHeight = 584, kGridHeight = 259, kGridMinHeight = 80;
-    const int deficit = kDesignHeight - GroupBox1->height();
+    const auto px = [this](int length) { return Grown(length, growth_); };
+    const int designHeight = px(584), gridFull = px(259), gridLeast = px(80);
+    const int deficit = designHeight - GroupBox1->height();
     if (deficit <= 0) return;
-    const int gridHeight = kGridHeight - std::min(deficit, kGridHeight - kGridMinHeight);
-    const int gridTop = r.bottom() - 2 - gridHeight;
-    GridSearchListbox->setGeometry(r.left() + 10, gridTop, r.width() - 20, gridHeight);
-    Label5->move(r.left() + 10, gridTop - 20);
-    TextArea1->setGeometry(r.left() + 10, r.top() + 24, r.width() - 20,
-                           std::max(0, gridTop - 25 - (r.top() + 24)));
+    const int gridHeight = gridFull - std::min(deficit, gridFull - gridLeast);
+    const int gridTop = r.bottom() - px(2) - gridHeight;
+    GridSearchListbox->setGeometry(r.left() + px(10), gridTop, r.width() - px(20), gridHeight);
+    Label5->move(r.left() + px(10), gridTop - px(20));
+    TextArea1->setGeometry(r.left() + px(10), r.top() + px(24), r.width() - px(20),
+                           std::max(0, gridTop - px(25) - (r.top() + px(24))));
   };
 
   Label6 = new QLabel(QStringLiteral("animation recording on"), central);
@@ -320,13 +335,6 @@ void Window1::BuildControls() {
   Label6->setPalette(pal6);
   Label6->setVisible(false);
   windowLayout->Add(Label6, QRect(20, 636, 160, 14), LockLeft | LockBottom);
-
-  // List rows as compact as their text; the columns fill the width, so no
-  // horizontal scroll bar, but for results too wide for a narrowed window.
-  for (InfoTable* table : {ListboxBeds, ListboxStrain, GridSearchListbox}) {
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->setHorizontalScrollBarPolicy(table == GridSearchListbox ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  }
 
   view_.ScrollBarX = ScrollBarX;
   view_.ScrollBarY = ScrollBarY;

@@ -247,6 +247,7 @@ class Window1 : public QMainWindow {
 
   Model& model_;
   ViewState view_;
+  double growth_ = 1.0;  // how much the window grew with its font
   std::unique_ptr<MenuBar1> menuBar1_;
   QHash<QString, MenuHandler> handlers_;     // the window's commands
   QHash<QString, MenuHandler> appHandlers_;  // the application's commands

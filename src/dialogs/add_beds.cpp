@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_util.h"
 #include "dialogs/fault_setup.h"
+#include "widgets/font_growth.h"
 #include "model/construction.h"
 
 namespace brevan {
@@ -43,12 +44,14 @@ AddBedsW::AddBedsW(QWidget* parent, const DialogContext& ctx) : QDialog(parent),
   connect(PushButton2_, &QPushButton::clicked, Listbox1_, &BedTable::DeleteBedRows);
   connect(PushButton3_, &QPushButton::clicked, this, &AddBedsW::PushButton3_Action);
   connect(PushButton4_, &QPushButton::clicked, this, &AddBedsW::PushButton4_Action);
+  growth_ = GrowWithFont(this);
 }
 
 void AddBedsW::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   // "Okay" keeps its distance to the right and bottom edges.
-  PushButton3_->move(width() - (kWidth - 197), height() - (kHeight - 360));
+  PushButton3_->move(width() - (Grown(kWidth, growth_) - Grown(197, growth_)),
+                     height() - (Grown(kHeight, growth_) - Grown(360, growth_)));
 }
 
 void AddBedsW::Open() {

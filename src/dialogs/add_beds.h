@@ -39,6 +39,7 @@ class AddBedsW : public QDialog {
   QPushButton* PushButton2_;  // "Delete"
   BedTable* Listbox1_;
   QPushButton* PushButton3_;  // "Okay"
+  double growth_ = 1.0;  // how much the window grew with its font
   QPushButton* PushButton4_;  // "Cancel"
 };
 

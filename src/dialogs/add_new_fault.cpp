@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_util.h"
 #include "dialogs/fault_setup.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -37,11 +38,13 @@ AddNewFault::AddNewFault(QWidget* parent, const DialogContext& ctx) : QDialog(pa
 
   connect(PushButton3_, &QPushButton::clicked, this, &AddNewFault::PushButton3_Action);
   connect(PushButton4_, &QPushButton::clicked, this, &AddNewFault::PushButton4_Action);
+  growth_ = GrowWithFont(this);
 }
 
 void AddNewFault::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  PushButton3_->move(width() - (kWidth - 197), height() - (kHeight - 360));
+  PushButton3_->move(width() - (Grown(kWidth, growth_) - Grown(197, growth_)),
+                     height() - (Grown(kHeight, growth_) - Grown(360, growth_)));
 }
 
 void AddNewFault::Open() {

@@ -40,6 +40,7 @@ class AddNewFault : public QDialog {
   FaultGroup f_;
   SenseCoupling* coupling_ = nullptr;
   QPushButton* PushButton3_ = nullptr;  // "Okay"
+  double growth_ = 1.0;  // how much the window grew with its font
   QPushButton* PushButton4_ = nullptr;  // "Cancel"
 };
 

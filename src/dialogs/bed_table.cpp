@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "dialogs/dialog_util.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -97,8 +98,10 @@ BedTable::BedTable(Host host, QWidget* parent)
   setItemDelegate(delegate_);
   setHorizontalHeaderLabels({QStringLiteral("Bed #"), QStringLiteral("Top"), QStringLiteral("Dip")});
   verticalHeader()->hide();
-  verticalHeader()->setMinimumSectionSize(18);
-  verticalHeader()->setDefaultSectionSize(20);
+  // Rows as tall as the laid-out design, taller with a larger font.
+  const double growth = FontGrowth(font());
+  verticalHeader()->setMinimumSectionSize(Grown(18, growth));
+  verticalHeader()->setDefaultSectionSize(Grown(20, growth));
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setStretchLastSection(false);
   setShowGrid(false);  // the delegate draws the grid: dotted vertical, plain horizontal lines

@@ -7,6 +7,7 @@
 #include "dialogs/fault_setup.h"
 #include "model/fault.h"
 #include "model/whole.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -74,6 +75,7 @@ ModifyModel::ModifyModel(QWidget* parent, const DialogContext& ctx) : QDialog(pa
 
   connect(PushButton1_, &QPushButton::clicked, this, &ModifyModel::PushButton1_Action);
   connect(PushButton2_, &QPushButton::clicked, this, &ModifyModel::PushButton2_Action);
+  GrowWithFont(this);
 }
 
 void ModifyModel::Open() {

@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_util.h"
 #include "dialogs/fault_setup.h"
+#include "widgets/font_growth.h"
 #include "model/construction.h"
 #include "model/fault.h"
 
@@ -44,6 +45,7 @@ NewModel::NewModel(QWidget* parent, const DialogContext& ctx) : QDialog(parent),
   connect(PushButton4_, &QPushButton::clicked, Listbox1_, &BedTable::DeleteBedRows);
   connect(PushButton1_, &QPushButton::clicked, this, &NewModel::PushButton1_Action);
   connect(PushButton2_, &QPushButton::clicked, this, &NewModel::PushButton2_Action);
+  GrowWithFont(this);
 }
 
 void NewModel::Open() {

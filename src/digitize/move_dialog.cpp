@@ -6,6 +6,7 @@
 
 #include "digitize/core/adhoc_beds.h"
 #include "model/numtext.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -64,6 +65,7 @@ MoveDefBeds::MoveDefBeds(QWidget* parent, DigitizeContext& c)
 
   connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
   connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+  GrowWithFont(this);
 }
 
 void MoveDefBeds::Event_Open() {

@@ -19,6 +19,7 @@
 
 #include "dialogs/dialog_util.h"
 #include "model/numtext.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -263,6 +264,7 @@ ScanScalePositionDialog::ScanScalePositionDialog(QWidget* parent, DigitizeContex
 
   connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
   connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+  GrowWithFont(this);
 }
 
 void ScanScalePositionDialog::Event_Open() {

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include "widgets/font_growth.h"
+
 namespace brevan {
 
 const char* const DrawingBed::kText =
@@ -32,6 +34,7 @@ DrawingPrompt::DrawingPrompt(QWidget* parent, const QString& title, const QSize&
   QPalette pal = Label1->palette();
   pal.setColor(QPalette::WindowText, Qt::black);
   Label1->setPalette(pal);
+  GrowWithFont(this);
 }
 
 void DrawingPrompt::Finish() {

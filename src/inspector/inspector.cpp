@@ -22,6 +22,7 @@
 #include "inspector/color_swatch.h"
 #include "model/numtext.h"
 #include "model/whole.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -174,10 +175,11 @@ Inspector::Inspector(InspectorHooks hooks, QWidget* parent)
 
   ConnectHandlers();
   SetModelHeld(hooks_.modelHeld && hooks_.modelHeld());
+  GrowWithFont(this);
 
   // Centred over the main window.
   if (parent) {
-    QRect r(QPoint(0, 0), QSize(kWidth, kHeight));
+    QRect r(QPoint(0, 0), size());
     r.moveCenter(parent->frameGeometry().center());
     move(r.topLeft());
   }
@@ -197,8 +199,14 @@ void Inspector::Repaint() {
 // ---------------------------------------------------------------------------
 // Building the pages
 
+// The pages are laid out at the design font, and the whole window grows with
+// a larger one: the tab bar's height is taken as at the design font.
+int Inspector::DesignTabHeight() const {
+  return static_cast<int>(std::lround(TabPanel1->tabBar()->sizeHint().height() / FontGrowth(font())));
+}
+
 void Inspector::BuildModelPage(QWidget* page) {
-  const int tabH = TabPanel1->tabBar()->sizeHint().height();
+  const int tabH = DesignTabHeight();
   const PagePlacer at{QPoint(13 + 1, 14 + tabH + 1), 286 - 2};
 
   GroupBox4 = Group(page, "GroupBox4", QStringLiteral("New Models"));
@@ -245,7 +253,7 @@ void Inspector::BuildModelPage(QWidget* page) {
 }
 
 void Inspector::BuildStrainPage(QWidget* page) {
-  const int tabH = TabPanel1->tabBar()->sizeHint().height();
+  const int tabH = DesignTabHeight();
   const PagePlacer at{QPoint(13 + 1, 14 + tabH + 1), 286 - 2};
 
   GroupBox7 = Group(page, "GroupBox7", QStringLiteral("Ellipses"));
@@ -277,7 +285,7 @@ void Inspector::BuildStrainPage(QWidget* page) {
 }
 
 void Inspector::BuildPlotPage(QWidget* page) {
-  const int tabH = TabPanel1->tabBar()->sizeHint().height();
+  const int tabH = DesignTabHeight();
   const PagePlacer at{QPoint(13 + 1, 14 + tabH + 1), 286 - 2};
   // The three groups fill the page from its top.
   const int shift = std::max(0, at.origin.y() + 4 - 42);

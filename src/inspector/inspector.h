@@ -176,6 +176,7 @@ class Inspector : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  int DesignTabHeight() const;
   void BuildModelPage(QWidget* page);
   void BuildStrainPage(QWidget* page);
   void BuildPlotPage(QWidget* page);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "transforms/whole_model.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -49,6 +50,7 @@ MoveModelDialog::MoveModelDialog(QWidget* parent, const TransformContext& ctx)
 
   connect(PushButton1_, &QPushButton::clicked, this, &MoveModelDialog::PushButton1_Action);
   connect(PushButton2_, &QPushButton::clicked, this, &MoveModelDialog::PushButton2_Action);
+  GrowWithFont(this);
 }
 
 void MoveModelDialog::Open() {

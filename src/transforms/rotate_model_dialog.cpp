@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "transforms/whole_model.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -49,6 +50,7 @@ RotateModelDialog::RotateModelDialog(QWidget* parent, const TransformContext& ct
 
   connect(PushButton1_, &QPushButton::clicked, this, &RotateModelDialog::PushButton1_Action);
   connect(PushButton2_, &QPushButton::clicked, this, &RotateModelDialog::PushButton2_Action);
+  GrowWithFont(this);
 }
 
 void RotateModelDialog::Open() {

@@ -1,4 +1,5 @@
 #include "transforms/set_scale_origin_dialog.h"
+#include "widgets/font_growth.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,6 +50,7 @@ SetScaleOriginDialog::SetScaleOriginDialog(QWidget* parent, const TransformConte
 
   connect(PushButton1_, &QPushButton::clicked, this, &SetScaleOriginDialog::PushButton1_Action);
   connect(PushButton2_, &QPushButton::clicked, this, &SetScaleOriginDialog::PushButton2_Action);
+  GrowWithFont(this);
 }
 
 void SetScaleOriginDialog::Open() {

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWidgetItem>
 
+#include "widgets/font_growth.h"
+
 namespace brevan {
 
 AnchorLayout::AnchorLayout(QWidget* parent, QSize designSize) : QLayout(parent), design_(designSize) {
@@ -18,6 +20,15 @@ void AnchorLayout::Add(QWidget* w, QRect rect, unsigned locks) {
   addChildWidget(w);
   entries_.push_back({new QWidgetItem(w), rect, locks});
   w->setGeometry(rect);
+  invalidate();
+}
+
+void AnchorLayout::Scale(double factor) {
+  design_ = Grown(design_, factor);
+  for (Entry& e : entries_) {
+    e.rect = Grown(e.rect, factor);
+    if (QWidget* w = e.item->widget()) w->setGeometry(e.rect);
+  }
   invalidate();
 }
 

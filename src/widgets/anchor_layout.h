@@ -31,6 +31,10 @@ class AnchorLayout : public QLayout {
   // The widget is placed at `rect` at once.
   void Add(QWidget* w, QRect rect, unsigned locks);
 
+  // Scales the design size and every child's rectangle by `factor` (the
+  // window growing with its font), placing the children at once.
+  void Scale(double factor);
+
   // The rectangle of a child laid out at `rect` when its parent is `size`.
   static QRect Place(QRect rect, unsigned locks, QSize design, QSize size);
 

@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "dialogs/dialog_util.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -128,6 +129,7 @@ GridSearchWindow::GridSearchWindow(QWidget* parent, std::function<bool(const Gri
 
   connect(PushButton1, &QPushButton::clicked, this, &GridSearchWindow::PushButton1_Action);
   connect(PushButton2, &QPushButton::clicked, this, &GridSearchWindow::PushButton2_Action);
+  GrowWithFont(this);
 }
 
 void GridSearchWindow::Event_Open(Int nDbeds) {

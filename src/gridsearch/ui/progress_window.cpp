@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "widgets/anchor_layout.h"
+#include "widgets/font_growth.h"
 
 namespace brevan {
 
@@ -54,6 +55,7 @@ GridSearchProgressWindow::GridSearchProgressWindow(QWidget* parent, std::functio
   connect(TextField1, &QLineEdit::textEdited, this, [this] {
     TextField1->setText(QString::number(modelCount_ ? modelCount_() : 0));
   });
+  GrowWithFont(this);
 }
 
 }  // namespace brevan

@@ -1,0 +1,249 @@
+#include "widgets/font_growth.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSizeGrip>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "widgets/anchor_layout.h"
+
+namespace brevan {
+
+namespace {
+
+// The font the windows are laid out for.
+QFont DesignFont() {
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPointSizeF(9.0);
+  return f;
+}
+
+// The text a button shows: "&&" is one ampersand, a single "&" marks the
+// shortcut letter and takes no room.
+QString ShownText(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(u'&');
+  text.replace(u'\x01', u'&');
+  return text;
+}
+
+// Width of the widest line of `text`.
+int TextWidth(const QFontMetrics& fm, const QString& text) {
+  int width = 0;
+  for (const QString& line : text.split(u'\n')) width = std::max(width, fm.horizontalAdvance(line));
+  return width;
+}
+
+}  // namespace
+
+double FontGrowth(const QFont& font) {
+  static const QString kSample = QStringLiteral("The quick brown fox jumps over the lazy dog: 0123456789.");
+  const QFontMetricsF now(font), design(DesignFont());
+  const double growth = std::max(now.height() / design.height(),
+                                 now.horizontalAdvance(kSample) / design.horizontalAdvance(kSample));
+  return growth > 1.0 ? growth : 1.0;
+}
+
+int Grown(int length, double factor) { return static_cast<int>(std::lround(length * factor)); }
+
+QRect Grown(const QRect& rect, double factor) {
+  const int left = Grown(rect.left(), factor), top = Grown(rect.top(), factor);
+  return QRect(left, top, Grown(rect.left() + rect.width(), factor) - left,
+               Grown(rect.top() + rect.height(), factor) - top);
+}
+
+QSize Grown(const QSize& size, double factor) {
+  return QSize(Grown(size.width(), factor), Grown(size.height(), factor));
+}
+
+bool TextFits(const QWidget* control, QSize size) {
+  const QStyle* style = control->style();
+  const QFontMetrics fm(control->font());
+  const QRect whole(QPoint(0, 0), size);
+  if (const auto* label = qobject_cast<const QLabel*>(control)) {
+    if (label->text().isEmpty()) return true;
+    const QMargins m = label->contentsMargins();
+    const QRect room = whole.marginsRemoved(m).adjusted(label->margin(), label->margin(), -label->margin(),
+                                                        -label->margin());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect need = fm.boundingRect(QRect(0, 0, label->wordWrap() ? room.width() : 1 << 20, 1 << 20), flags,
+                                       label->text());
+    return need.width() <= room.width() && need.height() <= room.height();
+  }
+  if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control) ||
+      qobject_cast<const QPushButton*>(control)) {
+    const auto* button = static_cast<const QAbstractButton*>(control);
+    if (button->text().isEmpty()) return true;
+    QStyleOptionButton opt;
+    opt.initFrom(control);
+    opt.rect = whole;
+    opt.text = button->text();
+    const QStyle::SubElement element = qobject_cast<const QCheckBox*>(control) ? QStyle::SE_CheckBoxContents
+                                       : qobject_cast<const QRadioButton*>(control)
+                                           ? QStyle::SE_RadioButtonContents
+                                           : QStyle::SE_PushButtonContents;
+    const QRect room = style->subElementRect(element, &opt, control);
+    const bool fits = TextWidth(fm, ShownText(button->text())) <= room.width() && fm.height() <= room.height();
+    // A check box or radio button's box or dot lies inside the control too.
+    if (element == QStyle::SE_PushButtonContents) return fits;
+    const bool radio = element == QStyle::SE_RadioButtonContents;
+    const int mark = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight,
+                                        &opt, control);
+    return fits && mark <= size.height() && room.left() >= 0;
+  }
+  if (const auto* box = qobject_cast<const QGroupBox*>(control)) {
+    if (box->title().isEmpty()) return true;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(control);
+    opt.rect = whole;
+    opt.text = box->title();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    opt.textAlignment = box->alignment();
+    const QRect title = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, control);
+    return title.left() >= 0 && title.right() < size.width() && TextWidth(fm, ShownText(box->title())) <= title.width();
+  }
+  if (const auto* field = qobject_cast<const QLineEdit*>(control)) {
+    QStyleOptionFrame opt;
+    opt.initFrom(control);
+    opt.rect = whole;
+    opt.lineWidth = field->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, control) : 0;
+    // QLineEdit keeps a margin of its own around the text inside the
+    // contents, two pixels across and one down.
+    const QRect room = style->subElementRect(QStyle::SE_LineEditContents, &opt, control).adjusted(2, 1, -2, -1);
+    const QString widest = field->property(kWidestText).toString();
+    return fm.height() <= room.height() && fm.horizontalAdvance(widest) <= room.width();
+  }
+  if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(control);
+    opt.rect = whole;
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    opt.currentText = combo->currentText();
+    const QRect room = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, control);
+    return fm.height() <= room.height() && fm.horizontalAdvance(combo->currentText()) <= room.width();
+  }
+  return true;
+}
+
+namespace {
+
+// Controls whose children are their own parts, placed by themselves.
+bool HoldsOwnParts(const QWidget* w) {
+  return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+         qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QProgressBar*>(w);
+}
+
+// Frames of a window that place themselves (menu bar, size grip).
+bool PlacesItself(const QWidget* w) {
+  return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QSizeGrip*>(w) ||
+         qobject_cast<const QStatusBar*>(w) || qobject_cast<const QToolBar*>(w);
+}
+
+// Containers whose children are placed by hand: plain widgets, frames, group
+// boxes and dialogs. A widget class of its own (a tab panel, say) places its
+// children itself, as do Qt's other containers.
+bool PlacedByHand(const QWidget* parent) {
+  const QMetaObject* meta = parent->metaObject();
+  return meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject ||
+         qobject_cast<const QGroupBox*>(parent) || qobject_cast<const QDialog*>(parent);
+}
+
+struct Placed {
+  QWidget* widget;
+  QRect rect;  // in the parent, at the design font
+  bool byHand;
+  int pixels;  // the size of a font of its own given in pixels, else 0
+};
+
+// A text given its own size in pixels grows with the rest.
+int OwnPixelSize(const QWidget* w) {
+  if (!w->testAttribute(Qt::WA_SetFont)) return 0;
+  return std::max(w->font().pixelSize(), 0);
+}
+
+void SetPixelSize(QWidget* w, int pixels) {
+  QFont font = w->font();
+  font.setPixelSize(pixels);
+  w->setFont(font);
+}
+
+void Collect(QWidget* parent, bool byHand, std::vector<Placed>& placed, std::vector<AnchorLayout*>& anchors) {
+  QLayout* layout = parent->layout();
+  auto* anchor = dynamic_cast<AnchorLayout*>(layout);
+  if (anchor) anchors.push_back(anchor);
+  for (QObject* object : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w || w->isWindow() || PlacesItself(w)) continue;
+    const bool managed = layout && layout->indexOf(w) >= 0;
+    if ((byHand && !managed) || (anchor && managed))
+      placed.push_back({w, w->geometry(), !managed, OwnPixelSize(w)});
+    if (!HoldsOwnParts(w)) Collect(w, PlacedByHand(w), placed, anchors);
+  }
+}
+
+}  // namespace
+
+double GrowWithFont(QWidget* window, double atLeast) {
+  const double growth = FontGrowth(window->font());
+  if (growth == 1.0) return 1.0;
+
+  std::vector<Placed> placed;
+  std::vector<AnchorLayout*> anchors;
+  // A main window's own layout places its central area and menu bar.
+  Collect(window, !qobject_cast<QMainWindow*>(window), placed, anchors);
+
+  // The font's growth, or more until every text fits its scaled control.
+  double factor = std::max(growth, atLeast);
+  const auto allFit = [&placed](double f) {
+    for (const Placed& p : placed)
+      if (p.pixels > 0) SetPixelSize(p.widget, Grown(p.pixels, f));
+    return std::all_of(placed.begin(), placed.end(),
+                       [f](const Placed& p) { return TextFits(p.widget, Grown(p.rect, f).size()); });
+  };
+  for (int step = 0; step < 100 && !allFit(factor); ++step) factor *= 1.01;
+  allFit(factor);
+
+  for (AnchorLayout* anchor : anchors) anchor->Scale(factor);
+  for (const Placed& p : placed)
+    if (p.byHand) p.widget->setGeometry(Grown(p.rect, factor));
+
+  const QSize size = Grown(window->size(), factor);
+  if (window->minimumSize() == window->maximumSize()) {
+    window->setFixedSize(size);
+  } else {
+    if (window->minimumSize() == window->size()) window->setMinimumSize(size);
+    window->resize(size);
+  }
+  return factor;
+}
+
+}  // namespace brevan

@@ -1,0 +1,45 @@
+// The windows are laid out in pixels for a 9-point font (DejaVu Sans, the
+// font the default and offscreen platforms give). A desktop may hand the
+// program a larger font (GNOME and Ubuntu use 11 points, KDE 10): then each
+// window grows as a whole, its size and every hand-placed control scaled by
+// one factor, so that no text is cut and nothing is rearranged. At the
+// design font nothing changes.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace brevan {
+
+// The growth of `font`'s metrics (line height, width of a sample text) over
+// the design font's: exactly 1 at the design font and never below 1.
+double FontGrowth(const QFont& font);
+
+// A length, rectangle or size of the design scaled by `factor`. A rectangle's
+// edges are scaled, not its size, so controls that touch keep touching and
+// controls apart stay apart.
+int Grown(int length, double factor);
+QRect Grown(const QRect& rect, double factor);
+QSize Grown(const QSize& size, double factor);
+
+// A line edit whose text the program writes (a read-out) may name in this
+// property the widest text it shows: the field then fits that text too.
+inline constexpr char kWidestText[] = "widestText";
+
+// True when the text of `control` (a label, button, check box, radio button,
+// group box title, line edit or combo box) fits a control of `size` at its
+// present font; controls without text fit any size.
+bool TextFits(const QWidget* control, QSize size);
+
+// Grows `window`, once after it is built, with its font: its size (fixed or
+// not) and every child placed by hand or by an AnchorLayout are scaled by
+// the font's growth, or by more where a tight text needs more (and by at
+// least `atLeast`); a control's own font given in pixels grows by as much.
+// Children that a QLayout manages are left to it. Returns
+// the factor applied: exactly 1, with nothing changed, at the design font.
+double GrowWithFont(QWidget* window, double atLeast = 1.0);
+
+}  // namespace brevan

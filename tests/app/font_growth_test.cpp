@@ -1,0 +1,410 @@
+// Every window, sheet and message of the program at the 9-point font it is
+// laid out for and at the larger fonts of common desktops (GNOME and Ubuntu
+// give 11 points): each control that shows text is at least as large as its
+// text needs, no two controls overlap, and the windows grow as a whole. At
+// the design font nothing changes.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/about_window.h"
+#include "app/tab_panel.h"
+#include "app/window1.h"
+#include "app_test_support.h"
+#include "dialogs/add_beds.h"
+#include "dialogs/add_new_fault.h"
+#include "dialogs/modify_model.h"
+#include "dialogs/new_model.h"
+#include "digitize/digitize_context.h"
+#include "digitize/move_dialog.h"
+#include "digitize/picture.h"
+#include "digitize/picture_loader.h"
+#include "digitize/prompts.h"
+#include "gridsearch/ui/gridsearch_window.h"
+#include "gridsearch/ui/progress_window.h"
+#include "inspector/inspector.h"
+#include "model/defaults.h"
+#include "model/messages.h"
+#include "transforms/move_model_dialog.h"
+#include "transforms/rotate_model_dialog.h"
+#include "transforms/set_scale_origin_dialog.h"
+#include "widgets/font_growth.h"
+#include "../support/saved_renders.h"
+
+namespace brevan {
+namespace {
+
+using apptest::TheQApp;
+
+// ---------------------------------------------------------------------------
+// What a control's text needs, measured with the control's font and style.
+
+// The text as drawn: "&&" is one ampersand, a lone "&" marks a shortcut.
+QString Drawn(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(u'&');
+  text.replace(u'\x01', u'&');
+  return text;
+}
+
+int WidestLine(const QFontMetrics& fm, const QString& text) {
+  int w = 0;
+  for (const QString& line : text.split(u'\n')) w = std::max(w, fm.horizontalAdvance(line));
+  return w;
+}
+
+// Where a text of `need` lies in `box` with alignment `align`.
+QRect Aligned(QRect box, QSize need, Qt::Alignment align) {
+  need = need.boundedTo(box.size());
+  return QStyle::alignedRect(Qt::LeftToRight, align, need, box);
+}
+
+struct Need {
+  QString problem;    // empty when the text fits
+  QRect ink;          // where the control draws, in its parent
+  bool text = false;  // the control shows text
+  QRect title;        // a group box's title, in its parent
+};
+
+// What `c` shows and whether it has room for it. The ink of a text control
+// is the part its text (and box or dot) takes; of any other control, all of it.
+Need Measure(const QWidget* c) {
+  const QFontMetrics fm(c->font());
+  const QStyle* style = c->style();
+  const QRect r = c->geometry();
+  const auto cut = [&](const QString& text, QSize need, QSize room) {
+    return QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
+        .arg(text)
+        .arg(need.width())
+        .arg(need.height())
+        .arg(room.width())
+        .arg(room.height());
+  };
+  Need n{{}, r, true};
+  if (const auto* label = qobject_cast<const QLabel*>(c)) {
+    if (label->text().isEmpty()) return n;
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    QSize need;
+    if (label->wordWrap()) {
+      need = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text()).size();
+    } else {
+      const int lines = static_cast<int>(label->text().count(u'\n')) + 1;
+      need = QSize(WidestLine(fm, label->text()), fm.height() + (lines - 1) * fm.lineSpacing());
+    }
+    if (need.width() > room.width() || need.height() > room.height()) n.problem = cut(label->text(), need, room.size());
+    n.ink = Aligned(room.translated(r.topLeft()), need, label->alignment());
+    return n;
+  }
+  if (qobject_cast<const QCheckBox*>(c) || qobject_cast<const QRadioButton*>(c)) {
+    const auto* b = static_cast<const QAbstractButton*>(c);
+    const bool radio = qobject_cast<const QRadioButton*>(c) != nullptr;
+    QStyleOptionButton opt;
+    opt.initFrom(c);
+    const int mark = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &opt, c);
+    const int markH =
+        style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, &opt, c);
+    const int gap =
+        style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, &opt, c);
+    const QSize need(mark + gap + WidestLine(fm, Drawn(b->text())), std::max(fm.height(), markH));
+    if (need.width() > r.width() || need.height() > r.height()) n.problem = cut(b->text(), need, r.size());
+    n.ink = Aligned(r, need, Qt::AlignLeft | Qt::AlignVCenter);
+    return n;
+  }
+  if (const auto* b = qobject_cast<const QPushButton*>(c)) {
+    QStyleOptionButton opt;
+    opt.initFrom(c);
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, c);
+    const QSize need(WidestLine(fm, Drawn(b->text())) + 2 * frame, fm.height() + 2 * frame);
+    if (need.width() > r.width() || need.height() > r.height()) n.problem = cut(b->text(), need, r.size());
+    return n;
+  }
+  if (const auto* box = qobject_cast<const QGroupBox*>(c)) {
+    if (box->title().isEmpty()) return n;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(c);
+    opt.text = box->title();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    opt.textAlignment = box->alignment();
+    const QRect title = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, c);
+    const QSize need(WidestLine(fm, Drawn(box->title())), fm.height());
+    // The box draws its title and, below it, its frame.
+    n.title = title.translated(r.topLeft());
+    n.ink = r.adjusted(0, title.bottom() + 1, 0, 0);
+    if (title.right() >= r.width() || need.width() > title.width() || need.height() > title.height())
+      n.problem = cut(box->title(), need, QSize(r.width() - title.left(), title.height()));
+    // The controls in the box stay below its title.
+    for (const QObject* o : box->children()) {
+      const auto* child = qobject_cast<const QWidget*>(o);
+      if (child && !child->isWindow() && child->geometry().intersects(title))
+        n.problem += QStringLiteral(" title \"%1\" under %2").arg(box->title(), child->objectName());
+    }
+    return n;
+  }
+  if (const auto* field = qobject_cast<const QLineEdit*>(c)) {
+    QStyleOptionFrame opt;
+    opt.initFrom(c);
+    const int frame = field->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, c) : 0;
+    if (fm.height() > r.height() - 2 * frame)
+      n.problem = QStringLiteral("field text %1 high, field %2").arg(fm.height()).arg(r.height());
+    return n;
+  }
+  if (const auto* combo = qobject_cast<const QComboBox*>(c)) {
+    if (fm.height() > r.height() - 4 || fm.horizontalAdvance(combo->currentText()) > r.width() - 20)
+      n.problem = cut(combo->currentText(), QSize(fm.horizontalAdvance(combo->currentText()) + 20, fm.height() + 4),
+                      r.size());
+    return n;
+  }
+  if (const auto* tabs = qobject_cast<const QTabBar*>(c)) {
+    if (r.height() < tabs->sizeHint().height())
+      n.problem = QStringLiteral("tabs %1 high, need %2").arg(r.height()).arg(tabs->sizeHint().height());
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabRect(i).width() < fm.horizontalAdvance(Drawn(tabs->tabText(i))))
+        n.problem += QStringLiteral(" tab \"%1\" cut").arg(tabs->tabText(i));
+    return n;
+  }
+  n.text = false;
+  return n;
+}
+
+// Widgets that hold parts of their own (a combo box's field, a table's
+// viewport and scroll bars, a tab widget's bar and pages): their children are
+// theirs to place, not the window's.
+bool IsComposite(const QWidget* w) {
+  return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// Every text control of `window` has room for its text, and within each
+// parent no two controls draw over each other or outside it.
+std::vector<std::string> LayoutFaults(QWidget* window) {
+  std::vector<std::string> faults;
+  std::function<void(QWidget*)> visit = [&](QWidget* parent) {
+    std::vector<std::pair<const QWidget*, Need>> inks;
+    const bool ownParts = qobject_cast<QTabWidget*>(parent) || qobject_cast<QStackedWidget*>(parent);
+    for (QObject* o : parent->children()) {
+      auto* c = qobject_cast<QWidget*>(o);
+      if (!c || c->isWindow() || c->isHidden() && c->objectName().isEmpty()) continue;
+      const Need n = Measure(c);
+      const QString where = parent->objectName() + QStringLiteral("/") + c->objectName();
+      if (!n.problem.isEmpty()) faults.push_back((where + QStringLiteral(": ") + n.problem).toStdString());
+      // Placement is checked where it shows (a tab panel shows one page at a
+      // time). Controls without text may lie over each other by design (the
+      // scroll bars over the canvas), but not over a text.
+      if (!ownParts && !c->isHidden() && parent->isVisible()) {
+        if (!parent->rect().contains(n.ink))
+          faults.push_back((where + QStringLiteral(" reaches outside its parent (%1,%2 %3x%4 in %5x%6)")
+                                        .arg(n.ink.x())
+                                        .arg(n.ink.y())
+                                        .arg(n.ink.width())
+                                        .arg(n.ink.height())
+                                        .arg(parent->width())
+                                        .arg(parent->height()))
+                               .toStdString());
+        const auto meets = [](const Need& a, const Need& b) {
+          return a.ink.intersects(b.ink) || a.title.intersects(b.ink) || a.ink.intersects(b.title);
+        };
+        for (const auto& [other, on] : inks)
+          if ((n.text || on.text) && meets(on, n))
+            faults.push_back((where + QStringLiteral(" overlaps ") + other->objectName()).toStdString());
+        inks.emplace_back(c, n);
+      }
+      if (!IsComposite(c)) visit(c);
+    }
+  };
+  visit(window);
+  return faults;
+}
+
+// ---------------------------------------------------------------------------
+// The windows, each built as the program builds it.
+
+struct Fixture {
+  Model model;
+  bool drawingFault = false, useSame = false;
+  CollectedMessages messages;
+  ViewState view;
+  DrawnFaultCopy drawnFault;
+  PictureReadThreads pictureReads;
+  DigitizeContext digitize{model, view, drawnFault};
+
+  Fixture() {
+    SetDefaultValues(model, 565, &messages);
+    digitize.messages = &messages;
+  }
+  DialogContext Dialogs() {
+    DialogContext c(model, drawingFault, useSame);
+    c.messages = &messages;
+    return c;
+  }
+};
+
+struct WindowCase {
+  const char* name;
+  QSize designSize;  // the window's size at the design font
+  std::function<QWidget*(Fixture&)> make;
+};
+
+QWidget* MessageBox(QMessageBox::Icon icon, const char* text, QMessageBox::StandardButtons buttons) {
+  auto* box = new QMessageBox(icon, QString(), QString::fromLatin1(text), buttons);
+  box->setTextFormat(Qt::PlainText);
+  return box;
+}
+
+const std::vector<WindowCase>& Windows() {
+  static const std::vector<WindowCase> windows = {
+      {"Window1", QSize(1200, 652),
+       [](Fixture& f) -> QWidget* { return new Window1(f.model, f.pictureReads); }},
+      {"NewModel", QSize(590, 393), [](Fixture& f) -> QWidget* { return new NewModel(nullptr, f.Dialogs()); }},
+      {"ModifyModel", QSize(307, 448), [](Fixture& f) -> QWidget* { return new ModifyModel(nullptr, f.Dialogs()); }},
+      {"AddBeds", QSize(297, 400), [](Fixture& f) -> QWidget* { return new AddBedsW(nullptr, f.Dialogs()); }},
+      {"StartNewFault", QSize(297, 400), [](Fixture& f) -> QWidget* { return new AddNewFault(nullptr, f.Dialogs()); }},
+      {"RotateModel", QSize(307, 213),
+       [](Fixture& f) -> QWidget* { return new RotateModelDialog(nullptr, TransformContext(f.Dialogs())); }},
+      {"MoveModel", QSize(307, 213),
+       [](Fixture& f) -> QWidget* { return new MoveModelDialog(nullptr, TransformContext(f.Dialogs())); }},
+      {"SetScaleOrigin", QSize(307, 230),
+       [](Fixture& f) -> QWidget* { return new SetScaleOriginDialog(nullptr, TransformContext(f.Dialogs())); }},
+      {"MoveAdHocBeds", QSize(307, 213),
+       [](Fixture& f) -> QWidget* { return new MoveDefBeds(nullptr, f.digitize); }},
+      {"PictureScalePosition", QSize(347, 275),
+       [](Fixture& f) -> QWidget* { return new ScanScalePositionDialog(nullptr, f.digitize); }},
+      {"DrawingBed", QSize(239, 96), [](Fixture&) -> QWidget* { return new DrawingBed(nullptr); }},
+      {"DrawingFault", QSize(239, 83), [](Fixture&) -> QWidget* { return new DrawingFault(nullptr, {}); }},
+      {"GridSearch", QSize(628, 460),
+       [](Fixture&) -> QWidget* {
+         auto* w = new GridSearchWindow(nullptr, [](const GridSearchDialogInput&) { return false; });
+         w->Event_Open(12);
+         return w;
+       }},
+      {"GridSearchProgress", QSize(382, 129),
+       [](Fixture&) -> QWidget* { return new GridSearchProgressWindow(nullptr, [] { return qint64(0); }, {}); }},
+      {"Inspector", QSize(312, 417),
+       [](Fixture& f) -> QWidget* {
+         InspectorHooks hooks;
+         hooks.model = &f.model;
+         hooks.view = [&f]() -> ViewState& { return f.view; };
+         return new Inspector(std::move(hooks));
+       }},
+      {"About", QSize(314, 398), [](Fixture&) -> QWidget* { return new W_About(QPixmap(), QStringLiteral("7.2.0")); }},
+      {"Message", QSize(),
+       [](Fixture&) -> QWidget* {
+         return MessageBox(QMessageBox::NoIcon, kModelHeld, QMessageBox::Ok);
+       }},
+      {"Question", QSize(),
+       [](Fixture&) -> QWidget* {
+         return MessageBox(QMessageBox::Question, "Do you want to use the same multibend fault trace as last time?",
+                           QMessageBox::Yes | QMessageBox::No);
+       }},
+  };
+  return windows;
+}
+
+// ---------------------------------------------------------------------------
+
+class AtFont : public ::testing::TestWithParam<double> {
+ protected:
+  void SetUp() override {
+    TheQApp();
+    saved_ = QApplication::font();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(GetParam());
+    QApplication::setFont(font);
+  }
+  void TearDown() override { QApplication::setFont(saved_); }
+
+  QFont saved_;
+};
+
+TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
+  const double growth = FontGrowth(QApplication::font());
+  for (const WindowCase& wc : Windows()) {
+    SCOPED_TRACE(wc.name);
+    Fixture fixture;
+    std::unique_ptr<QWidget> window(wc.make(fixture));
+    window->show();
+    QCoreApplication::processEvents();
+    // Each page of the main window's tab panel in turn.
+    auto* tabs = window->findChild<TabPanel*>();
+    for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+      if (tabs) tabs->setValue(page);
+      QCoreApplication::processEvents();
+      for (const std::string& fault : LayoutFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
+      testing::SaveRender(window->grab(), QStringLiteral("font-%1-%2pt-%3.png")
+                                              .arg(QLatin1String(wc.name))
+                                              .arg(GetParam())
+                                              .arg(page));
+    }
+
+    if (!wc.designSize.isValid()) continue;
+    // The client area of the main window lies below its menu bar.
+    const QSize size = qobject_cast<Window1*>(window.get()) ? static_cast<Window1*>(window.get())->centralWidget()->size()
+                                                           : window->size();
+    if (growth == 1.0) {
+      EXPECT_EQ(size, wc.designSize);
+    } else {
+      // Grown as a whole: both ways by the same factor, at least the font's.
+      const double across = double(size.width()) / wc.designSize.width();
+      const double down = double(size.height()) / wc.designSize.height();
+      EXPECT_GE(across, growth - 0.01);
+      EXPECT_NEAR(across, down, 0.02);
+    }
+    window->close();
+  }
+}
+
+TEST_P(AtFont, PointerReadOutHoldsItsWidestText) {
+  Fixture fixture;
+  Window1 window(fixture.model, fixture.pictureReads);
+  window.show();
+  QCoreApplication::processEvents();
+  QLineEdit* readOut = window.TextField2;
+  const int widest = readOut->fontMetrics().horizontalAdvance(QStringLiteral("X = -5.26321e+302;  Y = -6.11259e+302"));
+  // Within the field's frame and the margins it keeps inside it.
+  EXPECT_LE(widest, readOut->width() - 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopFonts, AtFont, ::testing::Values(9.0, 10.0, 11.0, 14.0),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return std::to_string(static_cast<int>(p.param)) + "pt";
+                         });
+
+TEST(FontGrowth, IsOneAtTheDesignFontAndFollowsLargerOnes) {
+  TheQApp();
+  // The font the offscreen platform gives is the design font.
+  EXPECT_EQ(FontGrowth(QApplication::font()), 1.0);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(9.0);
+  EXPECT_EQ(FontGrowth(font), 1.0);
+  font.setPointSizeF(8.0);
+  EXPECT_EQ(FontGrowth(font), 1.0);  // never below the design
+  font.setPointSizeF(11.0);
+  EXPECT_NEAR(FontGrowth(font), 11.0 / 9.0, 0.05);
+  font.setPointSizeF(14.0);
+  EXPECT_NEAR(FontGrowth(font), 14.0 / 9.0, 0.05);
+}
+
+}  // namespace
+}  // namespace brevan
