@@ -235,17 +235,18 @@ Int EllipsePickInteraction::Pick(int x, int y) {
 void MeasuringInteraction::Readouts(int x, int y, bool shift) {
   const GlobalModule& g = c_.model.G;
   const ViewState& v = c_.view;
-  double length = 0.0;
+  // The drag's length in canvas pixels; in model units it is that many
+  // pixels of the scale, taken without the model coordinates of its ends,
+  // which may lie beyond the range of numbers when the length does not.
+  double length = std::sqrt(static_cast<double>(x - v.Xdown) * (x - v.Xdown) +
+                            static_cast<double>(y - v.Ydown) * (y - v.Ydown));
+  double lengthUnit = 1.0;  // one pixel's length, for the read-out
   std::string position;
   if (shift) {
-    length = std::sqrt(static_cast<double>(x - v.Xdown) * (x - v.Xdown) +
-                       static_cast<double>(y - v.Ydown) * (y - v.Ydown));
     position = "X = " + Str(x) + ";  Y = " + Str(y);
   } else {
-    double mx, my, mx0, my0;
-    ScreenToModel(g, x, y, mx, my);
-    ScreenToModel(g, v.Xdown, v.Ydown, mx0, my0);
-    length = std::sqrt((mx - mx0) * (mx - mx0) + (my - my0) * (my - my0));
+    length *= std::fabs(g.scale);
+    lengthUnit = g.scale;
     double px, py;
     ScreenToModel(g, x - v.dx, y - v.dy, px, py);
     position = PositionText(px, py, g.scale);
@@ -260,7 +261,7 @@ void MeasuringInteraction::Readouts(int x, int y, bool shift) {
   } else {
     angle = MeasuringAngle(v.Xdown, v.Ydown, x, y);
   }
-  if (c_.setTextField1) c_.setTextField1(Q(LengthAngleText(length, angle)));
+  if (c_.setTextField1) c_.setTextField1(Q(LengthAngleText(length, angle, lengthUnit)));
   if (c_.setTextField2) c_.setTextField2(Q(position));
 }
 

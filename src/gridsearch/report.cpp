@@ -25,9 +25,11 @@ std::vector<std::array<std::string, 6>> ResultRows(const Grid_Search& s, Int n, 
   const bool best = HasBest(s);
   // The table only shows these numbers: without the noise the conversions
   // from radians and pixels leave (the suspended file keeps every digit).
-  auto N = [](double v) { return ShownNumber(v); };
-  auto X = [&](double x) { return N((x - static_cast<double>(g.OriginX)) * g.scale); };
-  auto Y = [&](double y) { return N((static_cast<double>(g.OriginY) - y) * g.scale); };
+  // The restored tip comes out of the many steps of a restoration, its error
+  // far above the last digit: it shows to what one pixel (the scale) can tell.
+  auto N = [](double v, double unit = 0.0) { return ShownNumber(v, 15, unit); };
+  auto X = [&](double x, double unit = 0.0) { return N((x - static_cast<double>(g.OriginX)) * g.scale, unit); };
+  auto Y = [&](double y, double unit = 0.0) { return N((static_cast<double>(g.OriginY) - y) * g.scale, unit); };
   const std::string dash = kNoNumber;
   auto B = [&](const std::string& text) { return best ? text : dash; };
   const std::string run = Str(n);
@@ -39,8 +41,8 @@ std::vector<std::array<std::string, 6>> ResultRows(const Grid_Search& s, Int n, 
       {run, "Displacement", B(N(-s.globalBestDispl)), N(s.DisplMin), N(s.DisplMax), N(s.DisplStep)},
       {run, "Final Tip X", B(X(s.globalbestXold)), X(s.XminGS), X(s.XmaxGS), N(s.XYstep)},
       {run, "Final Tip Y", B(Y(s.globalbestYold)), Y(s.YmaxGS), Y(s.YminGS), N(s.XYstep)},
-      {run, "Init Tip X", B(X(s.globalBestX0)), dash, dash, dash},
-      {run, "init Tip Y", B(Y(s.globalBestY0)), dash, dash, dash},
+      {run, "Init Tip X", B(X(s.globalBestX0, g.scale)), dash, dash, dash},
+      {run, "init Tip Y", B(Y(s.globalBestY0, g.scale)), dash, dash, dash},
       {"", "", "", "", "", ""},
   };
 }

@@ -25,7 +25,9 @@ std::string ReportText(const Grid_Search& s, Int n);
 
 // The eight result rows and the empty ninth row (Run, Param, Best, Min, Max,
 // Step); tip positions in model coordinates of `g`. The numbers as
-// ShownNumber shows them: "--" for no best, or a value that is not finite.
+// ShownNumber shows them, the restored tip ("Init Tip X", "init Tip Y") to
+// what one pixel of `g`'s scale can tell: "--" for no best, or a value that
+// is not finite.
 std::vector<std::array<std::string, 6>> ResultRows(const Grid_Search& s, Int n, const GlobalModule& g);
 
 }  // namespace brevan

@@ -306,7 +306,9 @@ void FillBedsListBox(QTableWidget& table, const GlobalModule& g) {
     }
     table.setItem(row, 4, Cell(Number(length, "#####0.0")));
 
-    if (i < 2) {
+    // The area between this bed and the one below needs a line of each: a
+    // bed of no point or of one point has none.
+    if (i < 2 || n < 2 || std::clamp<Int>(g.bed[static_cast<size_t>(i - 1)].nPts, 0, g.beds.ubound2()) < 2) {
       table.setItem(row, 5, Cell(NoNumber()));
     } else {
       double area = 0.0;

@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "app/tab_panel.h"
+#include "digitize/core/readouts.h"
 #include "digitize_test_support.h"
 #include "model/fault.h"
 #include "model/numtext.h"
@@ -30,13 +31,13 @@ using Canvas1 = DigitizeWindow;
 
 TEST_F(Canvas1, AMeasuringDragReadsLengthAndAngle) {
   DragOut(100, 100, 103, 96);
-  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 5.0;     Angle = 53.1"));
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 5;     Angle = 53.1"));
   EXPECT_FALSE(V().draggingMouse);
   // Straight up and straight down both read 90.0.
   DragOut(100, 100, 100, 40);
-  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 60.0;     Angle = 90.0"));
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 60;     Angle = 90"));
   DragOut(100, 100, 100, 160);
-  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 60.0;     Angle = 90.0"));
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 60;     Angle = 90"));
 }
 
 TEST_F(Canvas1, ThePointerReadsModelUnitsOrWithShiftCanvasPixels) {
@@ -54,10 +55,10 @@ TEST_F(Canvas1, ThePointerReadsModelUnitsOrWithShiftCanvasPixels) {
   // A Shift drag measures in canvas pixels whatever the scroll.
   Press(100, 100);
   Drag(130, 140, Qt::ShiftModifier);
-  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 50.0;     Angle = -53.1"));
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 50;     Angle = -53.1"));
   EXPECT_EQ(w->TextField2->text(), QStringLiteral("X = 130;  Y = 140"));
   Drag(130, 140);
-  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 100.0;     Angle = -53.1"));
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 100;     Angle = -53.1"));
   Release(130, 140);
 }
 
@@ -133,6 +134,63 @@ TEST_F(Canvas1, ThePointerReadoutShowsWhatAPixelTellsAndFitsItsField) {
   Drag(479, 66);
   EXPECT_EQ(w->TextField2->text(), QStringLiteral("X = 179.6;  Y = 179.6"));
   Release(479, 66);
+}
+
+// The measuring read-out by the same rule, from 1 unit per pixel to the
+// largest scale Set Scale and Origin takes: the length to what a pixel can
+// tell, the angle to a tenth of a degree, "--" for a length beyond the range
+// of numbers, and the whole text in its field.
+TEST_F(Canvas1, TheMeasuringReadoutShowsWhatAPixelTellsAndFitsItsField) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  ASSERT_EQ(CheckScaleNumbers(G(), 1, kLargest), "");
+  struct Case {
+    double scale;
+    int x0, y0, x, y;
+    const char* text;
+  };
+  // 999 by 543 pixels down to the right: 1137.0356... pixels at -28.526...
+  // degrees; 12345 by 6789: 14088.63... pixels at -28.808... degrees; 449
+  // pixels straight right; 3 by 4 up to the right.
+  const Case cases[] = {
+      {1, 10, 17, 1009, 560, "Length = 1137;     Angle = -28.5"},
+      {0.4, 10, 17, 1009, 560, "Length = 454.8;     Angle = -28.5"},
+      {0.4, 30, 66, 479, 66, "Length = 179.6;     Angle = 0"},  // 449 x 0.4 = 179.60000000000002
+      {1.0 / 3.0, 10, 17, 1009, 560, "Length = 379;     Angle = -28.5"},
+      {1e-300, 10, 17, 1009, 560, "Length = 1.137e-297;     Angle = -28.5"},
+      {1e-300, 0, 0, 12345, 6789, "Length = 1.409e-296;     Angle = -28.8"},
+      {1e-300, 100, 100, 103, 96, "Length = 5e-300;     Angle = 53.1"},
+      {1e-6, 10, 17, 1009, 560, "Length = 0.001137;     Angle = -28.5"},
+      {1e6, 10, 17, 1009, 560, "Length = 1.137e+9;     Angle = -28.5"},
+      {1e6, 0, 0, 12345, 6789, "Length = 1.409e+10;     Angle = -28.8"},
+      {1e18, 10, 17, 1009, 560, "Length = 1.137e+21;     Angle = -28.5"},
+      {1e18, 30, 66, 479, 66, "Length = 4.49e+20;     Angle = 0"},
+      {1.7e308, 10, 17, 1009, 560, "Length = --;     Angle = -28.5"},
+      {1.7e308, 100, 100, 101, 100, "Length = 1.7e+308;     Angle = 0"},
+      {kLargest, 10, 17, 1009, 560, "Length = --;     Angle = -28.5"},
+      {kLargest, 30, 515, 31, 515, "Length = 1.8e+308;     Angle = 0"},
+      {kLargest, 100, 100, 100, 40, "Length = --;     Angle = 90"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Str(c.scale) + " from " + Str(c.x0) + ", " + Str(c.y0));
+    G().scale = c.scale;
+    DragOut(c.x0, c.y0, c.x, c.y);
+    EXPECT_EQ(w->TextField1->text().toStdString(), c.text);
+    EXPECT_LE(w->TextField1->fontMetrics().horizontalAdvance(w->TextField1->text()), TextRoom(w->TextField1));
+  }
+  // The widest texts the read-out can show: four digits, a point, an
+  // exponent of a sign and three digits, and an angle of a sign and three
+  // digits.
+  for (const double length : {8.88888888e307, 8.88888888e-308}) {
+    const QString widest = QString::fromStdString(LengthAngleText(length, -88.88, length * 1e-9));
+    EXPECT_EQ(widest.size(), 38) << widest.toStdString();
+    EXPECT_LE(w->TextField1->fontMetrics().horizontalAdvance(widest), TextRoom(w->TextField1)) << widest.toStdString();
+  }
+  // With Shift the length is in canvas pixels, to a tenth.
+  G().scale = kLargest;
+  DragOut(10, 17, 1009, 560, Qt::ShiftModifier);
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 1137;     Angle = -28.5"));
+  DragOut(100, 100, 101, 101, Qt::ShiftModifier);
+  EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 1.4;     Angle = -45"));
 }
 
 TEST_F(Canvas1, APressAndReleaseWithoutMovementChangesNoReadout) {

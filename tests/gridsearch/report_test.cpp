@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
 
 #include "gridsearch/report.h"
+#include "gridsearch/suspended_file.h"
+#include "model/numtext.h"
 
 namespace brevan {
 namespace {
@@ -63,6 +66,55 @@ TEST(ResultRows, ComputedNumbersShowWithoutTheNoiseOfArithmetic) {
   const auto far = ResultRows(ResumedSearch(), 2, g);
   EXPECT_EQ(far[4], (Row{"2", "Final Tip X", "--", "--", "--", "1"}));
   EXPECT_EQ(far[7], (Row{"2", "init Tip Y", "--", "--", "--", "--"}));
+}
+
+// The restored tip comes out of many restoration steps, its error far above
+// the last digit: the table shows it to what a pixel can tell (the scale is
+// the unit), while the suspended file keeps every digit.
+TEST(ResultRows, TheRestoredTipShowsWhatAPixelTells) {
+  struct Case {
+    double scale;
+    double x0, y0;  // the restored tip, stored pixels (origin (30, 515))
+    const char* x;
+    const char* y;
+  } cases[] = {
+      {1, 30 - 332.265963200038, 608.0499999999007, "-332.3", "-93"},
+      {1, 30 + 449, 515 + 74.9999999999023, "449", "-75"},  // 284 - 2 x 359 x sin 30 after a Resume
+      {0.4, 30 - 332.265963200038, 608.0499999999007, "-132.91", "-37.22"},
+      {1.0 / 3.0, 30 + 449.0000000001, 515 - 449.0000000001, "149.67", "149.67"},
+      {1e6, 30 - 332.265963200038, 608.0499999999007, "-3.323e+8", "-9.3e+7"},
+      {1e-300, 30 - 332.265963200038, 608.0499999999007, "-3.323e-298", "-9.3e-299"},
+      {std::numeric_limits<double>::max(), 30 - 332.265963200038, 608.0499999999007, "--", "--"},
+  };
+  GlobalModule g;
+  g.OriginX = 30;
+  g.OriginY = 515;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Str(c.scale));
+    g.scale = c.scale;
+    Grid_Search s = ResumedSearch();
+    s.globalBestX0 = c.x0;
+    s.globalBestY0 = c.y0;
+    const auto rows = ResultRows(s, 3, g);
+    EXPECT_EQ(rows[6], (Row{"3", "Init Tip X", c.x, "--", "--", "--"}));
+    EXPECT_EQ(rows[7], (Row{"3", "init Tip Y", c.y, "--", "--", "--"}));
+    // The other rows as before: every digit ShownNumber keeps.
+    EXPECT_EQ(rows[4], ResultRows(ResumedSearch(), 3, g)[4]);
+
+    std::ostringstream file;
+    ASSERT_TRUE(WriteSuspendedFile(file, s, 0, 1));
+    std::istringstream lines(file.str());
+    std::string line;
+    for (int i = 1; i <= 8; ++i) std::getline(lines, line);
+    EXPECT_EQ(line, Str(c.x0));
+    std::getline(lines, line);
+    EXPECT_EQ(line, Str(c.y0));
+  }
+  // Without a best there is no tip.
+  Grid_Search none = ResumedSearch();
+  none.globalBestchi2 = kNoChi2;
+  g.scale = 1;
+  EXPECT_EQ(ResultRows(none, 3, g)[6][2], "--");
 }
 
 }  // namespace

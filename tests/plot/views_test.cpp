@@ -417,6 +417,41 @@ TEST(BedTable, ValuesThatCannotBeComputedShowAMark) {
   EXPECT_EQ(t.item(1, 5)->text().toStdString(), "--");
 }
 
+// The area between two beds needs a line of each: with a bed of no point or
+// of one point, above or below, there is no area between them and the cell
+// shows "--"; a bed of two points is a line and has its area.
+TEST(BedTable, AnAreaNeedsTwoPointsOnEachBed) {
+  struct Case {
+    std::vector<Vertex> lower, upper;  // beds 1 and 2
+    const char* area;
+  } cases[] = {
+      {{{30, 515}, {130, 515}}, {{30, 505}, {130, 505}}, "1000.0"},
+      {{{30, 515}, {80, 515}, {130, 515}}, {}, "--"},
+      {{{30, 515}, {80, 515}, {130, 515}}, {{80, 415}}, "--"},  // the triangle a point would close
+      {{}, {{30, 505}, {130, 505}}, "--"},
+      {{{80, 615}}, {{30, 505}, {130, 505}}, "--"},
+  };
+  for (const Case& c : cases) {
+    GlobalModule g;
+    g.OriginX = 30;
+    g.OriginY = 515;
+    g.scale = 1;
+    g.nbeds = 2;
+    const std::vector<Vertex>* beds[] = {&c.lower, &c.upper};
+    for (Int i = 1; i <= 2; ++i) {
+      const std::vector<Vertex>& pts = *beds[i - 1];
+      g.bed[static_cast<size_t>(i)].nPts = static_cast<Int>(pts.size());
+      for (size_t j = 0; j < pts.size(); ++j) g.beds(i, static_cast<Int>(j + 1)) = pts[j];
+    }
+    QTableWidget t;
+    SetupBedTable(t);
+    FillBedsListBox(t, g);
+    ASSERT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.item(0, 5)->text().toStdString(), "--");
+    EXPECT_EQ(t.item(1, 5)->text().toStdString(), c.area) << c.lower.size() << " and " << c.upper.size() << " points";
+  }
+}
+
 TEST(BedTable, BoxesCopiedByBedNumber) {
   Model m = Launch();
   QTableWidget t;

@@ -6,9 +6,15 @@
 
 namespace brevan {
 
-std::string LengthAngleText(double length, double angleDegrees) {
-  const std::string angle = std::isnan(angleDegrees) ? std::string("--") : Format(angleDegrees, "-####.0");
-  return "Length = " + Format(length, "####.0") + ";     Angle = " + angle;
+std::string LengthAngleText(double length, double angleDegrees, double unitsPerPixel) {
+  // Four digits at most: a drag is a few thousand pixels at the longest, so
+  // one pixel tells no more, and a length with a three-digit exponent still
+  // fits the field beside the angle. The angle to a tenth of a degree.
+  constexpr int kLengthDigits = 4;
+  constexpr int kAngleDigits = 3;
+  constexpr double kDegreeUnit = 1.0;
+  return "Length = " + ShownNumber(length, kLengthDigits, unitsPerPixel) +
+         ";     Angle = " + ShownNumber(angleDegrees, kAngleDigits, kDegreeUnit);
 }
 
 std::string PositionText(double x, double y, double unitsPerPixel) {

@@ -7,9 +7,12 @@
 
 namespace brevan {
 
-// "Length = " length ";     Angle = " angle, with the length as "####.0" and
-// the angle as "-####.0"; an angle that is not a number (0/0) shows "--".
-std::string LengthAngleText(double length, double angleDegrees);
+// "Length = " length ";     Angle = " angle: the length to what one pixel of
+// `unitsPerPixel` can tell, at most four significant digits, the angle to a
+// tenth of a degree (ShownNumber), so that the whole text fits the field
+// under the canvas; a length or an angle that is not a finite number (beyond
+// the range of numbers, or 0/0) shows "--".
+std::string LengthAngleText(double length, double angleDegrees, double unitsPerPixel);
 
 // "X = " x ";  Y = " y, model coordinates at `unitsPerPixel` (the scale):
 // each to what one pixel can tell, at most six significant digits

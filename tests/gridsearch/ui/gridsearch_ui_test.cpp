@@ -439,21 +439,27 @@ TEST_F(GridSearchUi, ShortSearchToItsReport) {
   testing::SaveRender(w->grab(), QStringLiteral("brevan_gridsearch_info.png"));
 }
 
-// Every value of the results table shows whole in its column, the start
-// tips of the Catskill search (numbers of seventeen digits) among them, at the
-// window's laid-out size and when it is made narrower.
+// Every value of the results table shows whole in its column, numbers of
+// fifteen digits among them, at the window's laid-out size and when it is
+// made narrower.
 TEST_F(GridSearchUi, EveryResultShowsWholeInItsColumn) {
   CatskillBed();
   c->SetThreads(1);
-  Dialog(kCatskill)->PushButton1->click();
+  // The Catskill search with its largest P/S typed to fifteen digits: the
+  // same two ratios, 2 and 3, are searched.
+  std::vector<const char*> fields(kCatskill);
+  fields[4] = "3.00000000000001";
+  GridSearchWindow* d = Dialog({});
+  for (size_t f = 0; f < fields.size(); ++f)
+    d->field(static_cast<GridSearchDialogInput::Field>(f))->setText(QString::fromLatin1(fields[f]));
+  d->PushButton1->click();
   ASSERT_TRUE(WaitForFinish(1));
   w->TabPanel1->setValue(1);
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   QTableWidget* table = w->GridSearchListbox;
-  const QString initTipX = table->item(6, 2)->text();
-  ASSERT_EQ(table->item(6, 1)->text(), QStringLiteral("Init Tip X"));
-  ASSERT_GE(initTipX.size(), 15) << initTipX.toStdString();
+  ASSERT_EQ(table->item(1, 1)->text(), QStringLiteral("P/S"));
+  ASSERT_EQ(table->item(1, 4)->text(), QString::fromLatin1(fields[4]));
   const QSize laidOut = w->size();
   // Narrowed by 200 the columns with room to spare give it up; by 500 the
   // table scrolls across.
