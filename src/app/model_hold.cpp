@@ -23,6 +23,7 @@ constexpr const char* kHeldItems[] = {
     "ModelMoveModel",
     "ModelSetScaleandOrigin",
     "DigitizeDigitizeForward",
+    "DigitizeForwardDigitize",
     "RestoreGridSearchParams",
     "RestoreResumeGridSearch",
 };

@@ -10,14 +10,19 @@
 //   Fault, Rotate Model, Move Model, Set Scale and Origin, Digitize > Ad
 //   Hoc->Forward, and the two grid-search commands (another search would
 //   replace the beds of this one).
+// Held, since it reads what the search is about to write back: Digitize >
+//   Forward->Ad Hoc (it would copy the beds the search started from, not the
+//   ones it gives back, and the fault the search is moving).
 // File > Import Text File stays available for ad hoc bed files; a model file
 // is refused once it is recognised (file_commands.cpp).
 // Not held, since they only read the model or touch what the search never
-// writes: the exports and Save Plot, the tables, the Plot switches, animation
-// recording, the ad hoc bed commands that leave the model's beds alone
-// (Forward->Ad Hoc, Draw Ad Hoc Bed, Move Ad Hoc Beds, Clear Ad Hoc Beds), the
-// scanned picture, the application's commands and the progress window's
-// Suspend.
+// writes (it neither reads nor writes the ad hoc beds once launched, and its
+// report and results rows come from the search alone): the exports and Save
+// Plot, the tables, the Plot switches, animation recording, the ad hoc bed
+// commands that leave the model's beds alone (Draw Ad Hoc Bed, even across
+// the search's return, Move Ad Hoc Beds, Clear Ad Hoc Beds, an ad hoc bed
+// file imported), the scanned picture, the application's commands and the
+// progress window's Suspend.
 #pragma once
 
 #include <QString>

@@ -49,9 +49,20 @@ void Prompter::Message(QWidget* parent, const QString& text) {
 
 QMessageBox::StandardButton Prompter::Ask(QWidget* parent, const QString& text,
                                           QMessageBox::StandardButtons buttons) {
+  const QMessageBox::StandardButton byDefault = TakeDefaultButton();
   QMessageBox box(QMessageBox::Question, QString(), text, buttons, parent);
   box.setTextFormat(Qt::PlainText);
+  if (byDefault != QMessageBox::NoButton && (buttons & byDefault)) box.setDefaultButton(byDefault);
   return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton Prompter::AskWithDefault(QWidget* parent, const QString& text,
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton) {
+  defaultButton_ = defaultButton;
+  const QMessageBox::StandardButton answer = Ask(parent, text, buttons);
+  defaultButton_ = QMessageBox::NoButton;  // a prompter that never read it
+  return answer;
 }
 
 QString Prompter::ChooseFolder(QWidget* parent, const QString& caption) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 
 class QWidget;
 
@@ -23,9 +24,17 @@ class Prompter {
 
   // A plain message with a single OK button.
   virtual void Message(QWidget* parent, const QString& text);
-  // A question with the given buttons (Yes/No or Yes/No/Cancel); returns the button chosen.
+  // A question with the given buttons (Yes/No or Yes/No/Cancel); returns the
+  // button chosen. Return chooses the platform's default button, unless the
+  // question comes through AskWithDefault.
   virtual QMessageBox::StandardButton Ask(QWidget* parent, const QString& text,
                                           QMessageBox::StandardButtons buttons);
+  // The same question, whose Return chooses `defaultButton`. It is asked
+  // through Ask above, which finds the button in defaultButton(): a prompter
+  // that answers in place of the user answers this one as well.
+  QMessageBox::StandardButton AskWithDefault(QWidget* parent, const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton);
   // A folder chosen in the select-folder dialog; empty when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& caption);
   // A file to open, filtered by `filter` (Qt name-filter syntax); empty when cancelled.
@@ -35,6 +44,18 @@ class Prompter {
                            const QString& filter);
   // Opens a document in the system's default viewer; false when that failed.
   virtual bool OpenDocument(const QString& path);
+
+ protected:
+  // The button Return chooses in the question Ask is asked; NoButton (the
+  // platform's choice) for a question that did not come through
+  // AskWithDefault. Read it on entry: it is cleared when the question opens,
+  // so that a question asked while this one is open has its own.
+  QMessageBox::StandardButton defaultButton() const { return defaultButton_; }
+  // The button, read and cleared.
+  QMessageBox::StandardButton TakeDefaultButton() { return std::exchange(defaultButton_, QMessageBox::NoButton); }
+
+ private:
+  QMessageBox::StandardButton defaultButton_ = QMessageBox::NoButton;
 };
 
 }  // namespace brevan

@@ -417,7 +417,7 @@ void Window1::EnableMenuItems() {
   const bool picture = view_.pix.loaded();
   also("PlotPicture", picture);
   also("DigitizePictureScalePosition", picture);
-  const bool adHoc = g.nDbeds != 0;
+  const bool adHoc = AdHocBedsHeld(g);
   also("DigitizeDigitizeForward", adHoc);
   also("DigitizeMoveDigitizedBeds", adHoc);
   also("DigitizeClearAdHocBeds", adHoc);

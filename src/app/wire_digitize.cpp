@@ -23,8 +23,9 @@ Digitizer* InstallDigitize(Window1& w, PictureReadThreads& pictureReads) {
   c.ListboxStrain = w.ListboxStrain;
   c.messages = w.messages();
   c.message = [win](const QString& text) { win->prompter().Message(win, text); };
-  c.ask = [win](const QString& text, QMessageBox::StandardButtons buttons) {
-    return win->prompter().Ask(win, text, buttons);
+  c.ask = [win](const QString& text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton defaultButton) {
+    return win->prompter().AskWithDefault(win, text, buttons, defaultButton);
   };
   c.openFile = [win](const QString& caption, const QString& filter) {
     return win->prompter().OpenFile(win, caption, filter);

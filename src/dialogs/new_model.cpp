@@ -53,7 +53,7 @@ void NewModel::Open() {
   CallIf(ctx_.showCrossSectionPage);
 
   bool retrodeformed = false;
-  if (g.nDbeds >= 1)
+  if (AdHocBedsHeld(g))
     retrodeformed = AskUser(ctx_, this, QStringLiteral("Do you want to forward model the retrodeformed beds?"));
 
   f_.TextField1->setText(QStr(g.ramp[g.nr] * -kDegPerRad));

@@ -40,8 +40,11 @@ struct DigitizeContext {
   Messages* messages = nullptr;
   // A plain message with an OK button.
   std::function<void(const QString&)> message;
-  // A question with Yes/No or Yes/No/Cancel buttons.
-  std::function<QMessageBox::StandardButton(const QString&, QMessageBox::StandardButtons)> ask;
+  // A question with Yes/No or Yes/No/Cancel buttons; Return chooses the
+  // default button given (NoButton: the platform's choice).
+  std::function<QMessageBox::StandardButton(const QString&, QMessageBox::StandardButtons,
+                                            QMessageBox::StandardButton defaultButton)>
+      ask;
   // A file to open; empty when cancelled.
   std::function<QString(const QString& caption, const QString& filter)> openFile;
 

@@ -11,6 +11,9 @@ const char* const Digitizer::kAddToExisting = "Add to existing forward model bed
 const char* const Digitizer::kDefineFault =
     "Every forward model must be associated with an active fault. Define the fault asociated with this new "
     "forward model in the following dialog box.";
+const char* const Digitizer::kFinishDrawingFirst =
+    "A fault or a bed is being drawn with the mouse. Please finish drawing it before copying the forward "
+    "beds to Ad Hoc beds.";
 const char* const Digitizer::kEraseAll = "Are you sure you want to erase all Ad Hoc beds?";
 const char* const Digitizer::kSetFull =
     "There are already 20 Ad Hoc beds, as many as there can be. Nothing was changed";
@@ -32,12 +35,15 @@ void Tell(DigitizeContext& c, const char* text) {
   if (c.message) c.message(QString::fromLatin1(text));
 }
 
-QMessageBox::StandardButton Ask(DigitizeContext& c, const QString& text, QMessageBox::StandardButtons buttons) {
-  return c.ask ? c.ask(text, buttons) : QMessageBox::No;
+// `defaultButton` is the one Return chooses (NoButton: the platform's choice).
+QMessageBox::StandardButton Ask(DigitizeContext& c, const QString& text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+  return c.ask ? c.ask(text, buttons, defaultButton) : QMessageBox::No;
 }
 
-QMessageBox::StandardButton Ask(DigitizeContext& c, const char* text, QMessageBox::StandardButtons buttons) {
-  return Ask(c, QString::fromLatin1(text), buttons);
+QMessageBox::StandardButton Ask(DigitizeContext& c, const char* text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+  return Ask(c, QString::fromLatin1(text), buttons, defaultButton);
 }
 
 void SetChecked(DigitizeContext& c, const char* item, bool on) {
@@ -73,13 +79,18 @@ QString Digitizer::ReplaceAdHocQuestion(Int nDbeds) {
 }
 
 bool Digitizer::DigitizeForwardDigitize_Action() {
-  // The ad hoc beds held are drawn and exported by their count, whatever
-  // dbeds says: the copy would give them up, so the question says so and
-  // offers Cancel (also Escape and the question's close box).
-  const Int held = c_.model.G.nDbeds;
+  // A bed being drawn goes on into the last ad hoc bed, which the copy would
+  // replace; a fault being drawn is not yet one to copy.
+  if (DrawingUnderway()) {
+    Tell(c_, kFinishDrawingFirst);
+    return false;
+  }
+  // The copy would give up the ad hoc beds held: the question says so and
+  // offers Cancel (also Escape, the question's close box and Return).
   QMessageBox::StandardButton answer = QMessageBox::No;
-  if (held > 0) {
-    answer = Ask(c_, ReplaceAdHocQuestion(held), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (AdHocBedsHeld(c_.model.G)) {
+    answer = Ask(c_, ReplaceAdHocQuestion(c_.model.G.nDbeds),
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
   } else {
     answer = Ask(c_, kIncludeFaults, QMessageBox::Yes | QMessageBox::No);
@@ -102,7 +113,7 @@ bool Digitizer::DigitizeForwardDigitize_Action() {
 
 bool Digitizer::DigitizeDigitizeForward_Action() {
   GlobalModule& g = c_.model.G;
-  if (!g.dbeds || g.nDbeds == 0) {
+  if (!AdHocBedsHeld(g)) {
     Tell(c_, kNoAdHocBeds);
     return false;
   }
@@ -122,11 +133,12 @@ bool Digitizer::DigitizeDigitizeForward_Action() {
 
 bool Digitizer::DigitizeClearAdHocBeds_Action() {
   GlobalModule& g = c_.model.G;
-  if (!g.dbeds || g.nDbeds == 0) {
+  if (!AdHocBedsHeld(g)) {
     Tell(c_, kNoAdHocBeds);
     return false;
   }
-  if (Ask(c_, kEraseAll, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return false;
+  // Return keeps the beds.
+  if (Ask(c_, kEraseAll, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) return false;
   ClearAdHocBeds(g);
   SetChecked(c_, "PlotDigitizedBeds", false);
   Call(c_.invalidate);

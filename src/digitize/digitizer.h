@@ -66,6 +66,7 @@ class Digitizer : public QObject {
   static const char* const kIncludeFaults;
   static const char* const kAddToExisting;
   static const char* const kDefineFault;
+  static const char* const kFinishDrawingFirst;
   static const char* const kEraseAll;
   static const char* const kSetFull;
   static const char* const kTooManyBeds;

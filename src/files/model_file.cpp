@@ -305,6 +305,8 @@ void ReadVersion40(LineCursor& in, GlobalModule& g, PlotChecks& checks) {
   g.OriginY = pos.Integer(10);
 
   FieldLine flags1 = in.Fields(6, "the first flag line");
+  // The flag is kept for the next file written; the file holds no ad hoc
+  // beds, so the beds held stay and none are added (AdHocBedsHeld).
   g.dbeds = flags1.Flag(1);
   checks.lnfes = flags1.Flag(2);
   checks.ellipses = flags1.Flag(3);
@@ -384,7 +386,7 @@ void ReadVersion27(LineCursor& in, GlobalModule& g, PlotChecks& checks) {
   g.OriginY = pos.Integer(17);
 
   FieldLine flags1 = in.Fields(4, "the first flag line");
-  g.dbeds = flags1.Flag(1);
+  g.dbeds = flags1.Flag(1);  // as in version 4.0: the beds held stay
   checks.lnfes = flags1.Flag(2);
   checks.ellipses = flags1.Flag(3);
   g.plotPP = flags1.Flag(4);

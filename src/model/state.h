@@ -242,7 +242,10 @@ struct GlobalModule : KinematicState {
   std::vector<Int> nPPsteps = std::vector<Int>(kMaxPaths + 1, 0);
   bool plotPP = false;
 
-  // Ad hoc (digitized) beds.
+  // Ad hoc (digitized) beds. Whether any are held is their count
+  // (AdHocBedsHeld below); `dbeds` is the flag the model file carries: set
+  // with the beds, cleared with them, and read back from a model file, which
+  // holds no ad hoc beds and so neither gives nor takes any.
   Array2<Vertex> defBeds{kMaxAdHocBeds, kMaxAdHocPoints};
   std::vector<BedProperties> dBed = std::vector<BedProperties>(kMaxAdHocBeds + 1);
   Int nDbeds = 0;
@@ -278,6 +281,12 @@ struct DefaultsModule {
   float OFweight = 0.0f;
   bool operator==(const DefaultsModule&) const = default;
 };
+
+// True while the model holds ad hoc beds: the one test of every command that
+// needs them (the exchanges with the forward beds, Clear, Move, Resume Grid
+// Search, the menus) and of the transforms that carry them, as the canvas and
+// the exports draw and write them, by their count.
+inline bool AdHocBedsHeld(const GlobalModule& g) { return g.nDbeds > 0; }
 
 // The main window's copy of the multi-bend fault last drawn with the mouse,
 // from which File > New can put that fault back.

@@ -22,9 +22,9 @@ namespace brevan {
 
 // Calls f(v) for every stored point that a whole-model transform carries
 // along, set by set: the fault's vertices 1..nr+1 (the tip included), the
-// forward beds, the ad hoc beds while `dbeds` is set, the strain markers, the
-// particle paths and the old faults (none while nfaults <= 0). The growth
-// surface is not among them. Counts beyond an array's bounds stop at them.
+// forward beds, the ad hoc beds while any are held (AdHocBedsHeld), the
+// strain markers, the particle paths and the old faults (none while nfaults
+// <= 0). The growth surface is not among them. Counts beyond an array's bounds stop at them.
 template <class G, class F>
 void ForEachCarriedPoint(G& g, F&& f) {
   const Int nVertices = std::clamp<Int>(g.nr + 1, 0, kMaxFaultVertices);
@@ -37,7 +37,7 @@ void ForEachCarriedPoint(G& g, F&& f) {
     for (Int j = 1; j <= n; ++j) f(row[j]);
   }
 
-  if (g.dbeds) {
+  if (AdHocBedsHeld(g)) {
     const Int nAdHoc =
         std::min<Int>({g.nDbeds, g.defBeds.ubound1(), static_cast<Int>(g.dBed.size()) - 1});
     for (Int i = 1; i <= nAdHoc; ++i) {
@@ -88,7 +88,7 @@ TurnMatrix ModelTurnMatrix(double angle);
 // Turns every carried point by `angle` degrees (positive: clockwise on the
 // screen; taken within one turn) about (cx, cy), then re-derives the fault's segment slopes and
 // angles, the kink slopes 1..nr-1, the trishear-zone boundaries and every
-// intercept; while `dbeds` is set the forward beds' dips are refitted.
+// intercept; while ad hoc beds are held the forward beds' dips are refitted.
 void RotateModel(GlobalModule& g, double angle, double cx, double cy);
 std::string CheckRotate(const GlobalModule& g, double angle, double cx, double cy);
 

@@ -24,19 +24,21 @@ namespace {
 
 const QString kHeld = QString::fromLatin1(kModelHeld);
 
-// Every command that would change the model or its beds.
+// Every command that would change the model or its beds, or that copies what
+// the search is about to write back (Forward->Ad Hoc).
 constexpr const char* kHeldItems[] = {
     "FileNew",          "ModelRun",           "ModelContinue",
     "ModelModify",      "ModelAddBeds",       "ModelStartNewFault",
     "ModelRotateModel", "ModelMoveModel",     "ModelSetScaleandOrigin",
-    "DigitizeDigitizeForward", "RestoreGridSearchParams", "RestoreResumeGridSearch",
+    "DigitizeDigitizeForward", "DigitizeForwardDigitize", "RestoreGridSearchParams",
+    "RestoreResumeGridSearch",
 };
 
 // Commands that only read the model or touch what a search never writes.
 constexpr const char* kOfferedItems[] = {
     "FileImportTextFile", "FileSavePlotasPDF",  "FileSavePlotasSVG",       "ExportForwardModel",
     "ExportDigitizedBeds", "FileStartAnimation", "OpenPicture",            "PlotBeds",
-    "PlotFault",           "PlotEllipses",       "PlotDigitizedBeds",      "DigitizeForwardDigitize",
+    "PlotFault",           "PlotEllipses",       "PlotDigitizedBeds",
     "DigitizeDrawDigitizedBed", "DigitizeMoveDigitizedBeds", "DigitizeClearAdHocBeds",
     "WindowsInspector",    "WindowsAbout",       "EditDeselectAll",
 };

@@ -11,6 +11,8 @@
 #include "app/tab_panel.h"
 #include "dialogs/add_new_fault.h"
 #include "digitize_test_support.h"
+#include "files/model_file.h"
+#include "gridsearch/suspended_file.h"
 #include "../support/saved_renders.h"
 
 namespace brevan::digitizetest {
@@ -47,6 +49,46 @@ TEST_F(Digitize1, ForwardToAdHocThatWouldOverfillIsRefusedAfterTheQuestion) {
   EXPECT_EQ(prompter.messages.value(0), QString::fromLatin1(Digitizer::kTooManyBeds));
   EXPECT_TRUE(app->model() == before);
   EXPECT_FALSE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+}
+
+// A bed half drawn goes on into the last ad hoc bed, which the copy would
+// replace: Forward->Ad Hoc waits for the drawing to end, whatever the answer
+// would have been, and so it does for a fault being drawn.
+TEST_F(Digitize1, ForwardToAdHocWaitsForADrawingToEnd) {
+  const QString finishFirst = QString::fromLatin1(Digitizer::kFinishDrawingFirst);
+  for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+    SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+    G().nDbeds = 0;
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+    Click(100, 300);
+    Click(300, 320);
+    ASSERT_TRUE(V().DrawingBedWithMouse);
+    const Model before = app->model();
+    prompter.messages.clear();
+    prompter.questions.clear();
+    prompter.answers = {answer};
+    EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+    EXPECT_EQ(prompter.messages, QStringList{finishFirst});
+    EXPECT_TRUE(prompter.questions.isEmpty());
+    EXPECT_TRUE(app->model() == before);
+    // The drawing ends in its own bed, the only ad hoc bed.
+    Click(500, 340);
+    Click(501, 341);
+    ASSERT_FALSE(V().DrawingBedWithMouse);
+    EXPECT_EQ(G().nDbeds, 1);
+    EXPECT_EQ(G().defBeds(1, 1), before.G.defBeds(1, 1));
+    EXPECT_GT(G().dBed[1].nPts, 400);
+  }
+
+  V().DrawingMBfault = true;
+  const Model before = app->model();
+  prompter.messages.clear();
+  prompter.questions.clear();
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+  EXPECT_EQ(prompter.messages, QStringList{finishFirst});
+  EXPECT_TRUE(prompter.questions.isEmpty());
+  EXPECT_TRUE(app->model() == before);
+  V().DrawingMBfault = false;
 }
 
 // The Catskill sample's six ad hoc beds, which differ from the forward beds.
@@ -102,6 +144,7 @@ TEST_F(ForwardOverAdHoc, TheQuestionSaysTheBedsGoAndCancelKeepsThem) {
     EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
     EXPECT_EQ(prompter.questions, QStringList{c.question});
     EXPECT_EQ(prompter.buttons.value(0), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(prompter.defaults.value(0), QMessageBox::Cancel);
     EXPECT_TRUE(app->model() == before);
     EXPECT_FALSE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
   }
@@ -151,6 +194,135 @@ TEST_F(ForwardOverAdHoc, EscapeAndTheQuestionsCloseBoxCancel) {
     EXPECT_FALSE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
   }
   app->SetPrompter(&prompter);
+}
+
+// Return takes the question's default button: it keeps the beds, as Cancel
+// does for Forward->Ad Hoc and No for Clear Ad Hoc Beds.
+TEST_F(ForwardOverAdHoc, ReturnKeepsTheBeds) {
+  Prompter real;  // the message box the user sees
+  app->SetPrompter(&real);
+  w->SetChecked(QStringLiteral("PlotDigitizedBeds"), true);
+  const struct {
+    const char* command;
+    QString question;
+  } cases[] = {{"DigitizeForwardDigitize", question},
+               {"DigitizeClearAdHocBeds", QString::fromLatin1(Digitizer::kEraseAll)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Model before = app->model();
+    QString shown;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (!box || !box->isVisible()) continue;
+        shown = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+        // A box that ignored it is answered here, so the test fails rather than hangs.
+        stayedOpen = box->isVisible();
+        if (stayedOpen) box->done(QMessageBox::Cancel);
+      }
+    });
+    EXPECT_FALSE(w->Dispatch(QLatin1String(c.command)));
+    EXPECT_EQ(shown, c.question);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_TRUE(app->model() == before);
+    EXPECT_TRUE(w->Checked(QStringLiteral("PlotDigitizedBeds")));
+  }
+  app->SetPrompter(&prompter);
+}
+
+// A model file holds no ad hoc beds, only a flag: the beds held stay held
+// whatever it says, and every command goes by them, as the canvas and the
+// exports do. The model file written carries the flag as it was read.
+TEST_F(ForwardOverAdHoc, AModelFilesFlagNeitherGivesNorTakesAdHocBeds) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto modelFile = [&](bool flag) {
+    GlobalModule saved = G();
+    saved.dbeds = flag;
+    const QString path = dir.filePath(flag ? QStringLiteral("flag True.txt") : QStringLiteral("flag False.txt"));
+    EXPECT_TRUE(ExportModelFile(path.toStdString(), saved, PlotChecks{}, nullptr));
+    return path;
+  };
+  const QString withoutFlag = modelFile(false), withFlag = modelFile(true);
+  const auto bytes = [](const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+  };
+  const auto import = [&](const QString& path) {
+    prompter.openAnswer = path;
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+    ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  };
+  const auto enabled = [&](const char* item) {
+    w->EnableMenuItems();
+    return w->MenuItem(QLatin1String(item))->isEnabled();
+  };
+  const char* const needBeds[] = {"DigitizeDigitizeForward", "DigitizeMoveDigitizedBeds", "DigitizeClearAdHocBeds",
+                                  "PlotDigitizedBeds"};
+
+  // The six Catskill beds, then a model file whose flag is False.
+  import(withoutFlag);
+  ASSERT_EQ(G().nDbeds, 6);
+  EXPECT_FALSE(G().dbeds);
+  const GlobalModule six = G();
+  for (const char* item : needBeds) EXPECT_TRUE(enabled(item)) << item;
+  // Resume goes on to its file dialog (cancelled here).
+  prompter.filters.clear();
+  prompter.openAnswer.clear();
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(prompter.filters.size(), 1);
+  // Ad Hoc->Forward and Clear ask their questions (Cancel and No keep the beds).
+  prompter.questions.clear();
+  prompter.answers = {QMessageBox::Cancel, QMessageBox::No};
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));
+  EXPECT_EQ(prompter.questions,
+            (QStringList{QString::fromLatin1(Digitizer::kAddToExisting), QString::fromLatin1(Digitizer::kEraseAll)}));
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(G() == six);
+  // Move Ad Hoc Beds moves them.
+  w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds"));
+  MoveDefBeds* move = D().moveDialog();
+  ASSERT_NE(move, nullptr);
+  move->TextField1->setText(QStringLiteral("10"));
+  move->PushButton1->click();
+  EXPECT_EQ(G().defBeds(3, 7), (Vertex{six.defBeds(3, 7).x + 10.0 / G().scale, six.defBeds(3, 7).y}));
+  // The model file written still says False, as read.
+  prompter.saveAnswer = dir.filePath(QStringLiteral("again False.txt"));
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+  EXPECT_EQ(bytes(prompter.saveAnswer), bytes(withoutFlag));
+
+  // No beds held, then a model file whose flag is True: none are held still.
+  prompter.answers = {QMessageBox::Yes};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));
+  import(withFlag);
+  EXPECT_EQ(G().nDbeds, 0);
+  EXPECT_TRUE(G().dbeds);
+  for (const char* item : needBeds) EXPECT_FALSE(enabled(item)) << item;
+  const Model none = app->model();
+  prompter.questions.clear();
+  prompter.filters.clear();
+  prompter.openAnswer = withFlag;
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));
+  EXPECT_EQ(prompter.messages,
+            (QStringList{QString::fromLatin1(kResumeNeedsAdHocBeds), QString::fromLatin1(Digitizer::kNoAdHocBeds),
+                         QString::fromLatin1(Digitizer::kNoAdHocBeds)}));
+  EXPECT_TRUE(prompter.questions.isEmpty());
+  EXPECT_TRUE(prompter.filters.isEmpty());
+  EXPECT_TRUE(app->model() == none);
+  // Forward->Ad Hoc has none to replace: its plain question.
+  prompter.answers = {QMessageBox::No};
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+  EXPECT_EQ(prompter.questions, QStringList{QString::fromLatin1(Digitizer::kIncludeFaults)});
+  prompter.saveAnswer = dir.filePath(QStringLiteral("again True.txt"));
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+  EXPECT_EQ(bytes(prompter.saveAnswer), bytes(withFlag));
 }
 
 class AdHocToForward1 : public DigitizeWindow {
@@ -204,7 +376,7 @@ TEST_F(AdHocToForward1, CancelChangesNothing) {
 }
 
 TEST_F(AdHocToForward1, WithoutAdHocBedsTheExchangesAndClearSaySo) {
-  G().dbeds = false;
+  G().nDbeds = 0;
   const Model before = app->model();
   EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
   EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));

@@ -29,6 +29,7 @@ class ScriptedPrompter : public Prompter {
   QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons offered) override {
     questions << text;
     buttons << offered;
+    defaults << defaultButton();
     if (answers.empty()) return QMessageBox::No;
     auto a = answers.front();
     answers.pop_front();
@@ -44,6 +45,7 @@ class ScriptedPrompter : public Prompter {
 
   QStringList messages, questions, filters;
   QList<QMessageBox::StandardButtons> buttons;  // the buttons each question offered
+  QList<QMessageBox::StandardButton> defaults;  // the button Return chose in each
   std::deque<QMessageBox::StandardButton> answers;
   QString openAnswer, saveAnswer;
 };

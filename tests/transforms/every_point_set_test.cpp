@@ -27,7 +27,20 @@ double Ulps(double n, double magnitude) { return n * DBL_EPSILON * std::max(1.0,
 
 double Len(Vertex a, Vertex b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-Model EveryPointSet(bool dbeds) {
+// The ad hoc beds: held (their count), whatever the model file's flag says,
+// or cleared (count 0, their records and points left behind).
+struct AdHocCase {
+  const char* what;
+  bool flag;
+  Int count;
+};
+constexpr AdHocCase kAdHocCases[] = {
+    {", ad hoc beds", true, 2},
+    {", ad hoc beds with the flag clear", false, 2},
+    {", ad hoc beds cleared", false, 0},
+};
+
+Model EveryPointSet(const AdHocCase& adHoc) {
   Model m;
   GlobalModule& g = m.G;
   g.scale = 0.8;
@@ -98,14 +111,14 @@ Model EveryPointSet(bool dbeds) {
     for (Int n = 1; n <= 500; ++n) g.oldFaults(k, n) = {30.0 * k + n, 600.0 - 0.6 * n};
 
   // Ad hoc beds.
-  g.dbeds = dbeds;
-  g.nDbeds = 2;
+  g.dbeds = adHoc.flag;
+  g.nDbeds = adHoc.count;
   for (Int i = 1; i <= 2; ++i) {
     g.dBed[static_cast<size_t>(i)].nPts = 40 / i;
     g.dBed[static_cast<size_t>(i)].dip = 0.3;
     for (Int j = 1; j <= 41; ++j) g.defBeds(i, j) = {200.0 + 3.0 * j, 300.0 + 10.0 * i + 0.2 * j};
   }
-  if (dbeds) RefitBedDips(g);
+  if (AdHocBedsHeld(g)) RefitBedDips(g);
   return m;
 }
 
@@ -115,7 +128,7 @@ std::vector<Vertex*> Carried(GlobalModule& g) {
   for (Int i = 1; i <= g.nr + 1; ++i) v.push_back(&g.xyf[static_cast<size_t>(i)]);
   for (Int i = 1; i <= g.nbeds; ++i)
     for (Int j = 1; j <= g.bed[static_cast<size_t>(i)].nPts; ++j) v.push_back(&g.beds(i, j));
-  if (g.dbeds)
+  if (AdHocBedsHeld(g))
     for (Int i = 1; i <= g.nDbeds; ++i)
       for (Int j = 1; j <= g.dBed[static_cast<size_t>(i)].nPts; ++j) v.push_back(&g.defBeds(i, j));
   for (Int k = 1; k <= g.n_ellipse; ++k)
@@ -234,10 +247,10 @@ std::vector<Transform> Transforms() {
 }
 
 TEST(EveryPointSet, CarriedSetsMoveAlikeAndTheRestStaysPut) {
-  for (bool dbeds : {true, false}) {
+  for (const AdHocCase& adHoc : kAdHocCases) {
     for (const Transform& t : Transforms()) {
-      const std::string what = t.what + (dbeds ? ", ad hoc beds" : ", ad hoc beds cleared");
-      const GlobalModule before = EveryPointSet(dbeds).G;
+      const std::string what = t.what + adHoc.what;
+      const GlobalModule before = EveryPointSet(adHoc).G;
       GlobalModule g = before;
       t.forward(g);
       GlobalModule copy = before;
@@ -254,7 +267,7 @@ TEST(EveryPointSet, CarriedSetsMoveAlikeAndTheRestStaysPut) {
       }
       // Bed dips follow the points only with ad hoc beds, and only through
       // the transforms that refit.
-      const bool refits = dbeds && t.what.find("move") == std::string::npos &&
+      const bool refits = AdHocBedsHeld(before) && t.what.find("move") == std::string::npos &&
                           t.what.find("not rescaled") == std::string::npos;
       for (Int i = 1; i <= g.nbeds; ++i) {
         if (refits) continue;
@@ -269,10 +282,10 @@ TEST(EveryPointSet, CarriedSetsMoveAlikeAndTheRestStaysPut) {
 // propagated from the points' tolerance: a segment's slope from its two
 // vertices, a line's intercept from its point and slope.
 TEST(EveryPointSet, TransformThenInverseGivesTheModelBack) {
-  for (bool dbeds : {true, false}) {
+  for (const AdHocCase& adHoc : kAdHocCases) {
     for (const Transform& t : Transforms()) {
-      const std::string what = t.what + (dbeds ? ", ad hoc beds" : ", ad hoc beds cleared");
-      const GlobalModule before = EveryPointSet(dbeds).G;
+      const std::string what = t.what + adHoc.what;
+      const GlobalModule before = EveryPointSet(adHoc).G;
       GlobalModule g = before;
       t.forward(g);
       t.inverse(g);

@@ -152,23 +152,32 @@ TEST(RotateModel, KinkAxesTurnWithTheModelButNotTheLastSlot) {
   }
 }
 
+// Held ad hoc beds go by their count, whatever the model file's flag says.
+struct AdHocCase {
+  bool flag;
+  Int count;
+  bool held;
+};
+constexpr AdHocCase kAdHocCases[] = {{true, 1, true}, {false, 1, true}, {false, 0, false}, {true, 0, false}};
+
 TEST(RotateModel, BedDipsAreRefittedOnlyWhileAdHocBedsArePresent) {
-  for (bool dbeds : {true, false}) {
+  for (const AdHocCase& adHoc : kAdHocCases) {
+    SCOPED_TRACE(testing::Message() << "flag " << adHoc.flag << ", " << adHoc.count << " ad hoc beds");
     GlobalModule g = OneSegmentFault();
     PutBed(g, 1, 3, 0, 0, 10, 0);
     g.nbeds = 1;
     g.bed[1].dip = 0.3;
     g.bed[1].fitIntercept = 0.4;
     g.bed[1].elevation = 12.0;
-    g.nDbeds = 1;
+    g.nDbeds = adHoc.count;
     g.dBed[1].nPts = 2;
     g.dBed[1].dip = 0.6;
     g.defBeds(1, 1) = {10, 0};
     g.defBeds(1, 2) = {20, 0};
-    g.dbeds = dbeds;
+    g.dbeds = adHoc.flag;
     const GlobalModule before = g;
     RotateModel(g, 45.0, 0.0, 0.0);
-    if (dbeds) {
+    if (adHoc.held) {
       EXPECT_NEAR(g.bed[1].dip, 0.7853981633974483, 1e-9);
       EXPECT_NEAR(g.bed[1].fitIntercept, 0.0, 1e-9);
       EXPECT_NEAR(g.defBeds(1, 1).y, 7.071067811867188, 1e-9);
@@ -177,7 +186,7 @@ TEST(RotateModel, BedDipsAreRefittedOnlyWhileAdHocBedsArePresent) {
       EXPECT_EQ(g.bed[1].fitIntercept, 0.4);
       EXPECT_EQ(g.defBeds, before.defBeds);
     }
-    EXPECT_NEAR(g.beds(1, 3).x, 14.14213562373438, 1e-9) << dbeds;
+    EXPECT_NEAR(g.beds(1, 3).x, 14.14213562373438, 1e-9);
     EXPECT_EQ(g.bed[1].elevation, 12.0);
     EXPECT_EQ(g.dBed, before.dBed);
   }
@@ -455,16 +464,17 @@ TEST(SetScaleAndOrigin, RescaleKeepsModelCoordinates) {
 }
 
 TEST(SetScaleAndOrigin, RescaleRefitsDipsOnlyWithAdHocBeds) {
-  for (bool dbeds : {true, false}) {
+  for (const AdHocCase& adHoc : kAdHocCases) {
+    SCOPED_TRACE(testing::Message() << "flag " << adHoc.flag << ", " << adHoc.count << " ad hoc beds");
     Model m = LaunchMidRun();
     GlobalModule& g = m.G;
     g.bed[1].dip = 0.2;
-    g.nDbeds = 1;
+    g.nDbeds = adHoc.count;
     g.dBed[1].nPts = 1;
     g.defBeds(1, 1) = {130, 215};
-    g.dbeds = dbeds;
+    g.dbeds = adHoc.flag;
     SetScaleAndOrigin(g, ScaleRequest{100, 100, false, 0, 0, true});  // ratio 1
-    if (dbeds) {
+    if (adHoc.held) {
       EXPECT_NEAR(g.bed[1].dip, 0.0, 1e-12);  // the flat bed's fitted line
       EXPECT_NEAR(g.bed[1].fitIntercept, 515.0, 1e-9);
     } else {

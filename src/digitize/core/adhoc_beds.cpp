@@ -176,7 +176,7 @@ bool MoveAdHocBeds(GlobalModule& g, double deltaX, double deltaY) {
   const double sx = deltaX / g.scale;
   const double sy = deltaY / g.scale;
   if (!std::isfinite(sx) || !std::isfinite(sy)) return false;
-  if (!g.dbeds) return true;
+  if (!AdHocBedsHeld(g)) return true;
   const Int nBeds = std::clamp<Int>(g.nDbeds, 0, kMaxAdHocBeds);
   // Checked first: a finite but absurd shift would leave the beds where a
   // move back no longer gives them back.

@@ -48,8 +48,8 @@ void ClearAdHocBeds(GlobalModule& g);
 // right and deltaY up (divided by scale into pixels). Returns false, moving
 // nothing, when a shift in pixels is not a finite number (scale 0, 1e999) or
 // when it would carry a point beyond the reach of the drawing (model/reach.h;
-// a finite but absurd distance such as 1e300). With no ad hoc beds (dbeds
-// False) nothing moves and it returns true.
+// a finite but absurd distance such as 1e300). With no ad hoc beds held
+// (AdHocBedsHeld) nothing moves and it returns true.
 bool MoveAdHocBeds(GlobalModule& g, double deltaX, double deltaY);
 
 // Draw Ad Hoc Bed: opens bed nDbeds + 1 in the ad hoc colour with no points.

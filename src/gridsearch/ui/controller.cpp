@@ -141,7 +141,7 @@ bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
 
 bool GridSearchController::RestoreResumeGridSearch_Action() {
   Model& m = c_.model;
-  if (!m.G.dbeds) {
+  if (!AdHocBedsHeld(m.G)) {
     Tell(c_.window, QString::fromLatin1(kResumeNeedsAdHocBeds));
     return false;
   }

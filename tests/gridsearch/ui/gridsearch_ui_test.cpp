@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTableWidget>
@@ -584,7 +585,8 @@ TEST_F(GridSearchUi, TheModelIsTheSearchsUntilItsReport) {
   const QString refusal = QString::fromLatin1(kModelHeld);
   prompter.opens = {Path("model.txt")};
   for (const char* name : {"FileNew", "FileImportTextFile", "ModelRun", "ModelContinue", "ModelModify",
-                           "ModelAddBeds", "ModelStartNewFault", "DigitizeDigitizeForward"}) {
+                           "ModelAddBeds", "ModelStartNewFault", "DigitizeDigitizeForward",
+                           "DigitizeForwardDigitize"}) {
     prompter.messages.clear();
     w->Dispatch(QLatin1String(name));
     // A sheet that opened would take its Okay at once.
@@ -599,7 +601,7 @@ TEST_F(GridSearchUi, TheModelIsTheSearchsUntilItsReport) {
   }
   // What only reads the model stays offered, and works.
   w->EnableMenuItems();
-  for (const char* name : {"ExportForwardModel", "FileSavePlotasPDF", "PlotBeds", "DigitizeForwardDigitize"})
+  for (const char* name : {"ExportForwardModel", "FileSavePlotasPDF", "PlotBeds", "DigitizeDrawDigitizedBed"})
     EXPECT_TRUE(w->MenuItem(QLatin1String(name))->isEnabled()) << name;
   EXPECT_FALSE(w->MenuItem(QStringLiteral("ModelRun"))->isEnabled());
   prompter.saves = {Path("during.txt")};
@@ -620,6 +622,165 @@ TEST_F(GridSearchUi, TheModelIsTheSearchsUntilItsReport) {
   EXPECT_TRUE(G().ramp == alone.ramp);
   w->EnableMenuItems();
   EXPECT_TRUE(w->MenuItem(QStringLiteral("ModelRun"))->isEnabled());
+}
+
+// The texts of a table, row by row.
+std::vector<QStringList> TableTexts(const QTableWidget& table) {
+  std::vector<QStringList> rows;
+  for (int r = 0; r < table.rowCount(); ++r) {
+    QStringList row;
+    for (int col = 0; col < table.columnCount(); ++col) {
+      const QTableWidgetItem* item = table.item(r, col);
+      row << (item ? item->text() : QString());
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The ad hoc bed set of a model: its count, flag, records and points.
+struct AdHocSet {
+  Int n = 0;
+  bool flag = false;
+  std::vector<BedProperties> records;
+  std::vector<std::vector<Vertex>> points;
+  bool operator==(const AdHocSet&) const = default;
+};
+
+AdHocSet AdHocOf(const GlobalModule& g) {
+  AdHocSet s{g.nDbeds, g.dbeds, {}, {}};
+  for (Int i = 1; i <= g.nDbeds; ++i) {
+    s.records.push_back(g.dBed[static_cast<size_t>(i)]);
+    s.points.emplace_back(g.defBeds.row(i) + 1, g.defBeds.row(i) + 1 + g.dBed[static_cast<size_t>(i)].nPts);
+  }
+  return s;
+}
+
+// While a search runs, the ad hoc bed commands still offered change the ad
+// hoc beds alone: when the search comes back the ad hoc beds are what the
+// user left, and the model, the report, the results and the bed table are
+// those of the same search run alone. Forward->Ad Hoc, which would copy what
+// the search is about to write back, is refused.
+TEST_F(GridSearchUi, AdHocBedCommandsDuringASearchKeepTheBedsAndTheResult) {
+  const QString catskillSix =
+      QString::fromLatin1(BREVAN_TESTS_DIR "/files/data/catskill-adhoc-beds.txt");
+  auto click = [&](int x, int y) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const QPointF at(x, y);
+      QMouseEvent e(type, at, w->Canvas1->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w->Canvas1, &e);
+    }
+  };
+  auto startBed = [&] {
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+    click(100, 300);
+    click(300, 320);
+  };
+  auto endBed = [&] {
+    click(500, 340);
+    click(501, 341);
+    ASSERT_FALSE(w->view().DrawingBedWithMouse);
+  };
+  auto reportOf = [](const QString& history) {
+    const QStringList lines = history.split(QLatin1Char('\n'));
+    const int at = lines.indexOf(QStringLiteral("Grid Search #1"));
+    return QStringList{lines.value(at), lines.value(at + 1), lines.value(at + 3)};  // less the runtime
+  };
+  auto launch = [&] {
+    CatskillBed();
+    c->SetThreads(1);
+    Dialog(kCatskill)->PushButton1->click();
+    ASSERT_TRUE(c->Running());
+  };
+
+  launch();
+  ASSERT_TRUE(WaitForFinish(1));
+  const Model alone = app->model();
+  const QStringList report = reportOf(History());
+  const auto rows = Rows();
+  const auto bedTable = TableTexts(*w->ListboxBeds);
+  ASSERT_EQ(rows.size(), 9u);
+  ASSERT_FALSE(bedTable.empty());
+
+  struct Case {
+    const char* what;
+    std::function<void()> during;  // while the search runs
+    std::function<void()> after;   // once it has come back
+    bool refused = false;
+  };
+  const Case cases[] = {
+      {"Draw Ad Hoc Bed", [&] { startBed(); endBed(); }, {}},
+      {"Draw Ad Hoc Bed across the return", startBed, endBed},
+      {"Move Ad Hoc Beds",
+       [&] {
+         w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds"));
+         MoveDefBeds* move = w->digitizer()->moveDialog();
+         ASSERT_NE(move, nullptr);
+         move->TextField1->setText(QStringLiteral("10"));
+         move->TextField2->setText(QStringLiteral("-5"));
+         move->PushButton1->click();
+       },
+       {}},
+      {"Clear Ad Hoc Beds",
+       [&] {
+         prompter.answers = {QMessageBox::Yes};
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds")));
+       },
+       {}},
+      {"Import of an ad hoc bed file",
+       [&] {
+         prompter.opens = {catskillSix};
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+       },
+       {}},
+      {"Forward->Ad Hoc",
+       [&] {
+         prompter.answers = {QMessageBox::Yes};
+         w->Dispatch(QStringLiteral("DigitizeForwardDigitize"));
+       },
+       {}, true},
+  };
+  AdHocSet drawnAlone;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    app = std::make_unique<App>();
+    app->SetPrompter(&prompter);
+    app->Start();
+    w = &app->MainWindow();
+    c = GridSearchOf(*w);
+    prompter.messages.clear();
+    launch();
+    const AdHocSet before = AdHocOf(G());
+    k.during();
+    ASSERT_TRUE(c->Running());  // the search came back only through the event loop
+    const AdHocSet left = AdHocOf(G());
+    if (k.refused) {
+      EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(kModelHeld)});
+      EXPECT_TRUE(left == before);
+    } else {
+      EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_FALSE(left == before);
+    }
+    ASSERT_TRUE(WaitForFinish(1));
+    EXPECT_TRUE(AdHocOf(G()) == left);
+    if (k.after) {
+      k.after();
+      EXPECT_TRUE(AdHocOf(G()) == drawnAlone);  // as if drawn without the return in between
+    }
+    if (&k == &cases[0]) drawnAlone = AdHocOf(G());
+
+    // The search's model, report, results and bed table, with the ad hoc beds the user left.
+    Model expected = alone;
+    expected.G.defBeds = G().defBeds;
+    expected.G.dBed = G().dBed;
+    expected.G.nDbeds = G().nDbeds;
+    expected.G.dbeds = G().dbeds;
+    EXPECT_TRUE(app->model() == expected);
+    EXPECT_EQ(reportOf(History()), report);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(TableTexts(*w->ListboxBeds), bedTable);
+  }
 }
 
 TEST_F(GridSearchUi, SuspendAndResumeGiveTheUninterruptedResult) {
