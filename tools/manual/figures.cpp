@@ -230,8 +230,8 @@ std::map<QString, QImage> RenderFigures(const FigureSources& sources, QString* e
   }
   double chi2 = 0.0;
   if (auto m = CatskillRestored(sources.dataFolder, &failure, &chi2)) {
+    // As the screen shows it after the search: the bed numbers went with the sheet.
     ViewState view = CatskillView();
-    view.ShowDefBedNumbers = true;
     figures[QStringLiteral("figures/catskill-restored.png")] = Paint(*m, view, kCatskillCanvas);
     std::fprintf(stderr, "brevan_manual: Catskill model: chi^2 of the restored key bed %.6g\n", chi2);
   }
