@@ -76,6 +76,17 @@ class DrawingUnderway : public DigitizeWindow {
     fill(*d);
     d->template findChild<QPushButton*>(QStringLiteral("PushButton1"))->click();
   }
+  // The command's sheet, if it opens, given Okay with a typed fault.
+  void NewTypedFault(const char* item) {
+    w->Dispatch(QLatin1String(item));
+    QDialog* sheet = nullptr;
+    for (QDialog* d : w->findChildren<QDialog*>())
+      if (d->isVisible()) sheet = d;
+    if (!sheet) return;
+    sheet->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(false);
+    for (QPushButton* b : sheet->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Okay")) b->click();
+  }
   static void Type(QDialog& d, const char* field, const char* text) {
     d.findChild<QLineEdit*>(QLatin1String(field))->setText(QLatin1String(text));
   }
@@ -200,12 +211,16 @@ void DrawingUnderway::BedCase(const Case& c) {
 }
 
 // A fault half drawn takes the next click as its next vertex: a model file
-// read meanwhile would get the vertex in place of the drawing's, and a
-// transform would carry off the vertices drawn so far but not those to come.
+// read meanwhile, or a new model or new fault with a typed trace, would get
+// the vertex in place of the drawing's, and a transform would carry off the
+// vertices drawn so far but not those to come.
 TEST_F(DrawingUnderway, AFaultHalfDrawnGoesOnWhereItWasClicked) {
   const Case cases[] = {
       {"Import Text File of a model file", [this] { ImportFile(modelFile); }, FinishFirst("importing a model")},
       {"Import Text File of an ad hoc bed file", [this] { ImportCatskill(); }, QString()},
+      {"File > New with a typed fault", [this] { NewTypedFault("FileNew"); }, FinishFirst("starting a new model")},
+      {"Start New Fault with a typed fault", [this] { NewTypedFault("ModelStartNewFault"); },
+       FinishFirst("starting a new fault")},
       {"Rotate Model",
        [this] { Transform<RotateModelDialog>("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
        FinishFirst("rotating the model")},
