@@ -35,6 +35,9 @@ void AddFileCommands(Window1& w) {
   w.SetMenuHandler(QStringLiteral("ExportDigitizedBeds"), [window] { return ExportDigitizedBeds_Action(*window); });
 }
 
+const char* const kImportingModel = "importing a model";
+const char* const kImportingAdHocBeds = "importing Ad Hoc beds";
+
 bool FileImportTextFile_Action(Window1& w) {
   const QString path =
       w.prompter().OpenFile(&w, QStringLiteral("Import Text File"), FileTypes1::Text().Filter());
@@ -45,9 +48,16 @@ bool FileImportTextFile_Action(Window1& w) {
   // is refused leaves the run going.
   PlotChecks checks = CurrentChecks(w);
   // While a grid search holds the model, a model file is refused once it is
-  // recognised; an ad hoc bed file leaves the model alone and is read.
+  // recognised; an ad hoc bed file leaves the model alone and is read. A file
+  // is refused too when what it replaces is being drawn with the mouse, since
+  // the next click would go on into what was read: a model file while a fault
+  // is drawn, an ad hoc bed file while a bed is. The other kind is read.
   const auto refusal = [window = &w](ImportedKind reader) {
-    return reader == ImportedKind::Model && window->ModelHeld() ? std::string(kModelHeld) : std::string();
+    const ViewState& v = window->view();
+    if (reader == ImportedKind::Model && window->ModelHeld()) return std::string(kModelHeld);
+    if (reader == ImportedKind::Model && v.DrawingMBfault) return FinishDrawingFirst(kImportingModel);
+    if (reader == ImportedKind::AdHocBeds && v.DrawingBedWithMouse) return FinishDrawingFirst(kImportingAdHocBeds);
+    return std::string();
   };
   const ImportOutcome outcome = ImportTextFile(LocalPath(path), w.model(), checks, w.messages(),
                                                [window = &w] { window->StopRun(); }, refusal);

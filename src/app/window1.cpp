@@ -18,6 +18,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 #include "widgets/anchor_layout.h"
 #include "widgets/font_growth.h"
@@ -33,6 +34,7 @@
 #include "app/wire_gridsearch.h"
 #include "app/wire_transforms.h"
 #include "model/fault.h"
+#include "model/messages.h"
 #include "model/numtext.h"
 #include "plot/group2d.h"
 #include "plot/history.h"
@@ -375,8 +377,31 @@ bool Window1::HasMenuHandler(const QString& name) const {
   return handlers_.contains(name) || appHandlers_.contains(name);
 }
 
+namespace {
+
+// A fault being drawn takes the next click as its next vertex, whatever fault
+// the model holds by then: a new model or a new fault with a typed trace
+// would take it into that trace, and a new fault would keep the half-drawn
+// one as an old fault. These commands wait for the drawing to end.
+bool RefuseWhileDrawingFault(Window1& w, const QString& name) {
+  static constexpr std::pair<const char*, const char*> kWaiting[] = {
+      {"FileNew", "starting a new model"},
+      {"ModelStartNewFault", "starting a new fault"},
+  };
+  if (!w.view().DrawingMBfault) return false;
+  for (const auto& [item, doing] : kWaiting) {
+    if (name != QLatin1String(item)) continue;
+    w.prompter().Message(&w, QString::fromStdString(FinishDrawingFirst(doing)));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Window1::Dispatch(const QString& name) {
   if (RefuseHeldCommand(*this, name)) return true;
+  if (RefuseWhileDrawingFault(*this, name)) return true;
   // Copies: a command may replace handlers while it runs.
   if (auto it = handlers_.constFind(name); it != handlers_.constEnd()) {
     MenuHandler h = it.value();

@@ -11,9 +11,8 @@ const char* const Digitizer::kAddToExisting = "Add to existing forward model bed
 const char* const Digitizer::kDefineFault =
     "Every forward model must be associated with an active fault. Define the fault asociated with this new "
     "forward model in the following dialog box.";
-const char* const Digitizer::kFinishDrawingFirst =
-    "A fault or a bed is being drawn with the mouse. Please finish drawing it before copying the forward "
-    "beds to Ad Hoc beds.";
+const char* const Digitizer::kCopyingForward = "copying the forward beds to Ad Hoc beds";
+const char* const Digitizer::kClearing = "clearing the Ad Hoc beds";
 const char* const Digitizer::kEraseAll = "Are you sure you want to erase all Ad Hoc beds?";
 const char* const Digitizer::kSetFull =
     "There are already 20 Ad Hoc beds, as many as there can be. Nothing was changed";
@@ -33,6 +32,15 @@ namespace {
 
 void Tell(DigitizeContext& c, const char* text) {
   if (c.message) c.message(QString::fromLatin1(text));
+}
+
+// True, after the message, while a bed is being drawn: it goes on into the
+// last ad hoc bed at the next release, so `doing` would overwrite, empty or
+// move what is being drawn.
+bool RefuseWhileDrawingBed(DigitizeContext& c, const char* doing) {
+  if (!c.view.DrawingBedWithMouse) return false;
+  if (c.message) c.message(QString::fromStdString(FinishDrawingFirst(doing)));
+  return true;
 }
 
 // `defaultButton` is the one Return chooses (NoButton: the platform's choice).
@@ -82,7 +90,7 @@ bool Digitizer::DigitizeForwardDigitize_Action() {
   // A bed being drawn goes on into the last ad hoc bed, which the copy would
   // replace; a fault being drawn is not yet one to copy.
   if (DrawingUnderway()) {
-    Tell(c_, kFinishDrawingFirst);
+    if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kCopyingForward)));
     return false;
   }
   // The copy would give up the ad hoc beds held: the question says so and
@@ -132,6 +140,8 @@ bool Digitizer::DigitizeDigitizeForward_Action() {
 }
 
 bool Digitizer::DigitizeClearAdHocBeds_Action() {
+  // The bed being drawn would go on into a bed no longer held and be lost.
+  if (RefuseWhileDrawingBed(c_, kClearing)) return false;
   GlobalModule& g = c_.model.G;
   if (!AdHocBedsHeld(g)) {
     Tell(c_, kNoAdHocBeds);
@@ -146,6 +156,9 @@ bool Digitizer::DigitizeClearAdHocBeds_Action() {
 }
 
 bool Digitizer::DigitizeMoveDigitizedBeds_Action() {
+  // The dialog's Okay would refuse as well (MoveDefBeds): said before any
+  // distance is typed.
+  if (RefuseWhileDrawingBed(c_, MoveDefBeds::kMoving)) return false;
   // A dialog closed a moment ago may not be deleted yet: a fresh one opens.
   if (moveDialog_ && !moveDialog_->isVisible()) {
     moveDialog_->deleteLater();

@@ -66,7 +66,9 @@ class Digitizer : public QObject {
   static const char* const kIncludeFaults;
   static const char* const kAddToExisting;
   static const char* const kDefineFault;
-  static const char* const kFinishDrawingFirst;
+  // The work that waits for a drawing to end (FinishDrawingFirst).
+  static const char* const kCopyingForward;
+  static const char* const kClearing;
   static const char* const kEraseAll;
   static const char* const kSetFull;
   static const char* const kTooManyBeds;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brevan {
@@ -13,6 +14,14 @@ namespace brevan {
 inline const char* const kModelHeld =
     "A grid search is under way. Please wait until it has finished, or suspend it, before "
     "changing the model.";
+
+// Why a command waits while a fault or an ad hoc bed is being drawn with the
+// mouse: the next click goes on into what the command would replace, move or
+// rescale. `doing` names the command's work, as in "clearing the Ad Hoc beds".
+inline std::string FinishDrawingFirst(std::string_view doing) {
+  return "A fault or a bed is being drawn with the mouse. Please finish drawing it before " + std::string(doing) +
+         ".";
+}
 
 class Messages {
  public:

@@ -67,6 +67,11 @@ void RotateModelDialog::PushButton1_Action() {
     Refuse(kValueTooLarge);
     return;
   }
+  // Said before a centre is picked; the turn checks again.
+  if (const std::string why = TransformBlocked(ctx_, kRotating); !why.empty()) {
+    Refuse(why);
+    return;
+  }
   if (RadioButton1_->isChecked()) {
     const GlobalModule& g = ctx_.window.model.G;
     const Vertex tip = g.xyf[static_cast<size_t>(std::clamp<Int>(g.nr + 1, 1, kMaxFaultVertices))];
@@ -80,7 +85,7 @@ void RotateModelDialog::PointPicked(QPoint stored) { Turn(stored.x(), stored.y()
 
 void RotateModelDialog::Turn(double cx, double cy) {
   GlobalModule& g = ctx_.window.model.G;
-  std::string why = TransformBlocked(ctx_);
+  std::string why = TransformBlocked(ctx_, kRotating);
   if (why.empty()) why = CheckRotate(g, angle_, cx, cy);
   if (!why.empty()) {
     Refuse(why);

@@ -70,6 +70,8 @@ void SetScaleOriginDialog::PushButton1_Action() {
   request_.rescale = CheckBox2_->isChecked();
   std::string why = CheckScaleNumbers(g, request_.pixels, request_.units);
   if (why.empty() && request_.rescale) why = CheckRescaleFactor(g, request_.pixels, request_.units);
+  // Said before an origin is picked; the change checks again.
+  if (why.empty()) why = TransformBlocked(ctx_, request_.rescale ? kRescaling : nullptr);
   if (!why.empty()) {
     Refuse(why);
     return;
@@ -89,7 +91,7 @@ void SetScaleOriginDialog::PointPicked(QPoint stored) {
 
 void SetScaleOriginDialog::Apply() {
   GlobalModule& g = ctx_.window.model.G;
-  std::string why = TransformBlocked(ctx_);
+  std::string why = TransformBlocked(ctx_, request_.rescale ? kRescaling : nullptr);
   if (why.empty()) why = CheckSetScale(g, request_);
   if (!why.empty()) {
     Refuse(why);

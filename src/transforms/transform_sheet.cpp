@@ -76,8 +76,10 @@ bool PointPickSheet::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-std::string TransformBlocked(const TransformContext& ctx) {
-  return ctx.window.modelHeld && ctx.window.modelHeld() ? kModelHeld : std::string();
+std::string TransformBlocked(const TransformContext& ctx, const char* doing) {
+  if (ctx.window.modelHeld && ctx.window.modelHeld()) return kModelHeld;
+  if (doing && ctx.drawingUnderway && ctx.drawingUnderway()) return FinishDrawingFirst(doing);
+  return std::string();
 }
 
 QLabel* MakeWaitingLabel(QWidget* sheet, int left, int top, int width, int height) {

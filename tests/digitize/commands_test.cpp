@@ -13,6 +13,7 @@
 #include "digitize_test_support.h"
 #include "files/model_file.h"
 #include "gridsearch/suspended_file.h"
+#include "model/messages.h"
 #include "../support/saved_renders.h"
 
 namespace brevan::digitizetest {
@@ -55,7 +56,7 @@ TEST_F(Digitize1, ForwardToAdHocThatWouldOverfillIsRefusedAfterTheQuestion) {
 // replace: Forward->Ad Hoc waits for the drawing to end, whatever the answer
 // would have been, and so it does for a fault being drawn.
 TEST_F(Digitize1, ForwardToAdHocWaitsForADrawingToEnd) {
-  const QString finishFirst = QString::fromLatin1(Digitizer::kFinishDrawingFirst);
+  const QString finishFirst = QString::fromStdString(FinishDrawingFirst(Digitizer::kCopyingForward));
   for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
     SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
     G().nDbeds = 0;

@@ -18,6 +18,7 @@
 #include "gridsearch/ui/gridsearch_window.h"
 #include "gridsearch/ui/progress_window.h"
 #include "model/fault.h"
+#include "model/messages.h"
 #include "model/numtext.h"
 #include "model/whole.h"
 
@@ -45,8 +46,7 @@ const QString kSaveInterim =
 
 }  // namespace
 
-const char* const GridSearchController::kDrawingUnderway =
-    "A fault or a bed is being drawn with the mouse. Please finish drawing it before starting a grid search.";
+const char* const GridSearchController::kStartingSearch = "starting a grid search";
 
 GridSearchController::GridSearchController(GridSearchContext ctx)
     : QObject(ctx.window), c_(std::move(ctx)), ticks_(MonotonicTicks) {
@@ -82,7 +82,7 @@ void GridSearchController::Hold(bool held) {
 
 bool GridSearchController::RefuseWhileDrawing(QWidget* parent) {
   if (!c_.drawingUnderway || !c_.drawingUnderway()) return false;
-  Tell(parent, QString::fromLatin1(kDrawingUnderway));
+  Tell(parent, QString::fromStdString(FinishDrawingFirst(kStartingSearch)));
   return true;
 }
 

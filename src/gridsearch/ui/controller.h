@@ -42,7 +42,8 @@ class GridSearchController : public QObject {
   bool Running() const { return run_ != nullptr; }
 
   // The commands. While a fault or a bed is being drawn with the mouse both
-  // refuse with kDrawingUnderway, and so does the dialog's OK.
+  // refuse with FinishDrawingFirst(kStartingSearch), and so does the
+  // dialog's OK.
   bool RestoreGridSearchParams_Action();
   bool RestoreResumeGridSearch_Action();
 
@@ -69,7 +70,8 @@ class GridSearchController : public QObject {
   // The finishing sequences run so far.
   int finishings() const { return finishings_; }
 
-  static const char* const kDrawingUnderway;
+  // The work that waits for a drawing to end (FinishDrawingFirst).
+  static const char* const kStartingSearch;
 
  private:
   void HandBack();

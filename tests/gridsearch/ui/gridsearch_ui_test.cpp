@@ -528,7 +528,7 @@ TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
 TEST_F(GridSearchUi, NoSearchStartsWhileAFaultOrBedIsBeingDrawn) {
   CatskillBed();
   c->SetThreads(1);
-  const QString drawing = QString::fromLatin1(GridSearchController::kDrawingUnderway);
+  const QString drawing = QString::fromStdString(FinishDrawingFirst(GridSearchController::kStartingSearch));
   struct Case {
     const char* what;
     bool fault;
