@@ -36,6 +36,7 @@
 #include "dialogs/add_new_fault.h"
 #include "dialogs/modify_model.h"
 #include "dialogs/new_model.h"
+#include "digitize/core/readouts.h"
 #include "digitize/digitize_context.h"
 #include "digitize/move_dialog.h"
 #include "digitize/picture.h"
@@ -375,15 +376,27 @@ TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
   }
 }
 
-TEST_P(AtFont, PointerReadOutHoldsItsWidestText) {
+// The read-outs under the canvas, each with the widest text it can show: the
+// pointer's two coordinates of six digits and an exponent of three, and the
+// measuring drag's length of four digits and an exponent of three beside an
+// angle of a sign and three digits.
+TEST_P(AtFont, ReadOutsHoldTheirWidestTexts) {
   Fixture fixture;
   Window1 window(fixture.model, fixture.pictureReads);
   window.show();
   QCoreApplication::processEvents();
-  QLineEdit* readOut = window.TextField2;
-  const int widest = readOut->fontMetrics().horizontalAdvance(QStringLiteral("X = -5.26321e+302;  Y = -6.11259e+302"));
-  // Within the field's frame and the margins it keeps inside it.
-  EXPECT_LE(widest, readOut->width() - 8);
+  const struct {
+    QLineEdit* readOut;
+    QString widest;
+  } cases[] = {
+      {window.TextField2, QStringLiteral("X = -5.26321e+302;  Y = -6.11259e+302")},
+      {window.TextField1, QString::fromStdString(LengthAngleText(8.88888888e307, -88.88, 8.88888888e298))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.widest.toStdString());
+    // Within the field's frame and the margins it keeps inside it.
+    EXPECT_LE(c.readOut->fontMetrics().horizontalAdvance(c.widest), c.readOut->width() - 8);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopFonts, AtFont, ::testing::Values(9.0, 10.0, 11.0, 14.0),

@@ -33,7 +33,7 @@ TEST_F(Canvas1, AMeasuringDragReadsLengthAndAngle) {
   DragOut(100, 100, 103, 96);
   EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 5;     Angle = 53.1"));
   EXPECT_FALSE(V().draggingMouse);
-  // Straight up and straight down both read 90.0.
+  // Straight up and straight down both read 90.
   DragOut(100, 100, 100, 40);
   EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 60;     Angle = 90"));
   DragOut(100, 100, 100, 160);
