@@ -382,10 +382,12 @@ namespace {
 // A fault being drawn takes the next click as its next vertex, whatever fault
 // the model holds by then: a new model or a new fault with a typed trace
 // would take it into that trace, and a new fault would keep the half-drawn
-// one as an old fault. These commands wait for the drawing to end.
+// one as an old fault; Modify with a new ramp angle would put a bend of no
+// length at the last vertex drawn. These commands wait for the drawing to end.
 bool RefuseWhileDrawingFault(Window1& w, const QString& name) {
   static constexpr std::pair<const char*, const char*> kWaiting[] = {
       {"FileNew", "starting a new model"},
+      {"ModelModify", "modifying the model"},
       {"ModelStartNewFault", "starting a new fault"},
   };
   if (!w.view().DrawingMBfault) return false;

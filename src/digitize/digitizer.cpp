@@ -12,6 +12,7 @@ const char* const Digitizer::kDefineFault =
     "Every forward model must be associated with an active fault. Define the fault asociated with this new "
     "forward model in the following dialog box.";
 const char* const Digitizer::kCopyingForward = "copying the forward beds to Ad Hoc beds";
+const char* const Digitizer::kCopyingAdHoc = "copying the Ad Hoc beds to the forward model";
 const char* const Digitizer::kClearing = "clearing the Ad Hoc beds";
 const char* const Digitizer::kEraseAll = "Are you sure you want to erase all Ad Hoc beds?";
 const char* const Digitizer::kSetFull =
@@ -120,6 +121,16 @@ bool Digitizer::DigitizeForwardDigitize_Action() {
 }
 
 bool Digitizer::DigitizeDigitizeForward_Action() {
+  // A fault being drawn takes the next click as its next vertex: put in place
+  // of the forward beds, the ad hoc beds would want a new fault from Start
+  // New Fault, which cannot be cancelled then and would take the fault drawn
+  // so far away or have the drawing go on into its typed trace. Refused
+  // before the question, whatever the answer would be. A bed being drawn is
+  // copied as drawn so far and goes on into its ad hoc bed.
+  if (c_.view.DrawingMBfault) {
+    if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kCopyingAdHoc)));
+    return false;
+  }
   GlobalModule& g = c_.model.G;
   if (!AdHocBedsHeld(g)) {
     Tell(c_, kNoAdHocBeds);

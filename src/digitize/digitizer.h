@@ -68,6 +68,7 @@ class Digitizer : public QObject {
   static const char* const kDefineFault;
   // The work that waits for a drawing to end (FinishDrawingFirst).
   static const char* const kCopyingForward;
+  static const char* const kCopyingAdHoc;
   static const char* const kClearing;
   static const char* const kEraseAll;
   static const char* const kSetFull;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "dialogs/modify_model.h"
 #include "digitize/move_dialog.h"
 #include "digitize_test_support.h"
 #include "transforms/move_model_dialog.h"
@@ -79,6 +80,10 @@ class DrawingUnderway : public DigitizeWindow {
   // The command's sheet, if it opens, given Okay with a typed fault.
   void NewTypedFault(const char* item) {
     w->Dispatch(QLatin1String(item));
+    TypedFaultOkay();
+  }
+  // The new fault's sheet, if one is open, given Okay with a typed fault.
+  void TypedFaultOkay() {
     QDialog* sheet = nullptr;
     for (QDialog* d : w->findChildren<QDialog*>())
       if (d->isVisible()) sheet = d;
@@ -149,6 +154,14 @@ TEST_F(DrawingUnderway, ABedHalfDrawnIsNeitherOverwrittenNorMovedNorDropped) {
          });
        },
        FinishFirst("rescaling the model")},
+      // The forward copy keeps the part drawn so far; the rest goes on into
+      // the ad hoc bed.
+      {"Ad Hoc->Forward, added to the forward beds",
+       [&] {
+         yes();
+         w->Dispatch(QStringLiteral("DigitizeDigitizeForward"));
+       },
+       QString()},
       {"Set Scale and Origin, not rescaling",
        [this] {
          Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
@@ -236,6 +249,28 @@ TEST_F(DrawingUnderway, AFaultHalfDrawnGoesOnWhereItWasClicked) {
          });
        },
        FinishFirst("rescaling the model")},
+      {"Modify with a new ramp angle",
+       [this] {
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelModify")));
+         ModifyModel* d = Open<ModifyModel>();
+         if (!d) return;
+         Type(*d, "TextField1", "10");
+         d->findChild<QPushButton*>(QStringLiteral("PushButton1"))->click();
+       },
+       FinishFirst("modifying the model")},
+      {"Ad Hoc->Forward, added to the forward beds",
+       [this] {
+         prompter.answers = {QMessageBox::Yes};
+         w->Dispatch(QStringLiteral("DigitizeDigitizeForward"));
+       },
+       FinishFirst("copying the Ad Hoc beds to the forward model"), [this] { ImportCatskill(); }},
+      {"Ad Hoc->Forward, replacing the forward beds, then a typed fault",
+       [this] {
+         prompter.answers = {QMessageBox::No};
+         w->Dispatch(QStringLiteral("DigitizeDigitizeForward"));
+         TypedFaultOkay();
+       },
+       FinishFirst("copying the Ad Hoc beds to the forward model"), [this] { ImportCatskill(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,6 +280,7 @@ TEST_F(DrawingUnderway, AFaultHalfDrawnGoesOnWhereItWasClicked) {
 
 void DrawingUnderway::FaultCase(const Case& c) {
   Fresh();
+  if (c.before) c.before();
   // As the New Model sheet leaves it with the multi-bend option.
   G().MBfault = true;
   G().RampUp = false;
@@ -256,12 +292,14 @@ void DrawingUnderway::FaultCase(const Case& c) {
   ASSERT_EQ(G().nr, 2);
   const Model before = app->model();
   prompter.messages.clear();
+  prompter.questions.clear();
 
   c.run();
   if (c.refusal.isEmpty()) {
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
   } else {
     EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), c.refusal.toStdString());
+    EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(app->model() == before);
   }
   EXPECT_TRUE(V().DrawingMBfault);
