@@ -155,7 +155,12 @@ Window1::Window1(Model& model, PictureReadThreads& pictureReads, QWidget* parent
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setHorizontalScrollBarPolicy(table == GridSearchListbox ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   }
-  resize(Grown(kWidth, growth_), Grown(kHeight, growth_) + menuBar()->sizeHint().height());
+  // Grown, the window may be larger than a laptop's screen: it then opens as
+  // large as the screen allows, as if the user had made it smaller.
+  const int menuHeight = menuBar()->sizeHint().height();
+  QSize size(Grown(kWidth, growth_), Grown(kHeight, growth_) + menuHeight);
+  if (growth_ != 1.0) size = FitOnScreen(size, QSize(kWidth, kHeight + menuHeight), ScreenRoom(this));
+  resize(size);
 
   Timer_Run.setInterval(kRunTickMs);
   Timer_Run.setSingleShot(false);

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyle>
@@ -79,6 +80,20 @@ QRect Grown(const QRect& rect, double factor) {
 
 QSize Grown(const QSize& size, double factor) {
   return QSize(Grown(size.width(), factor), Grown(size.height(), factor));
+}
+
+QSize FitOnScreen(QSize wanted, QSize least, QSize room) {
+  const auto fit = [](int want, int low, int high) { return std::max(low, std::min(want, high)); };
+  return QSize(fit(wanted.width(), least.width(), room.width()), fit(wanted.height(), least.height(), room.height()));
+}
+
+QSize ScreenRoom(const QWidget* widget) {
+  // A title bar of up to 40 pixels and borders of up to 8 on each side.
+  constexpr int kFrameWidth = 16, kFrameHeight = 48;
+  const QScreen* screen = widget->screen();
+  if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize free = screen->availableGeometry().size();
+  return QSize(free.width() - kFrameWidth, free.height() - kFrameHeight);
 }
 
 bool TextFits(const QWidget* control, QSize size) {

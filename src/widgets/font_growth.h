@@ -25,6 +25,17 @@ int Grown(int length, double factor);
 QRect Grown(const QRect& rect, double factor);
 QSize Grown(const QSize& size, double factor);
 
+// The size a resizable window opens at: `wanted` (its grown size), but no
+// larger than `room` (the screen's free area less its frame), and never
+// smaller than `least` (the size it is laid out at, which it had before it
+// grew). Each way on its own: a window fitted to the screen is resized, as
+// the user may resize it, not rearranged.
+QSize FitOnScreen(QSize wanted, QSize least, QSize room);
+
+// The room a window of `widget`'s screen has inside the screen's free area,
+// less an allowance for the title bar and borders the window manager adds.
+QSize ScreenRoom(const QWidget* widget);
+
 // A line edit whose text the program writes (a read-out) may name in this
 // property the widest text it shows: the field then fits that text too.
 inline constexpr char kWidestText[] = "widestText";

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -345,6 +346,10 @@ TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
     SCOPED_TRACE(wc.name);
     Fixture fixture;
     std::unique_ptr<QWidget> window(wc.make(fixture));
+    // The main window opens no larger than the screen (see the test below);
+    // on a screen as large as it wants it has the grown size.
+    if (auto* main = qobject_cast<Window1*>(window.get()))
+      main->resize(Grown(wc.designSize, growth) + QSize(0, main->menuBar()->sizeHint().height()));
     window->show();
     QCoreApplication::processEvents();
     // Each page of the main window's tab panel in turn.
@@ -397,6 +402,42 @@ TEST_P(AtFont, ReadOutsHoldTheirWidestTexts) {
     // Within the field's frame and the margins it keeps inside it.
     EXPECT_LE(c.readOut->fontMetrics().horizontalAdvance(c.widest), c.readOut->width() - 8);
   }
+}
+
+// Grown, the main window would be larger than a laptop's screen (1500 by 840
+// pixels at 11 points): it opens as large as the screen allows, never smaller
+// than it is laid out at, and at the design font exactly as it always has.
+TEST_P(AtFont, TheMainWindowOpensNoLargerThanTheScreen) {
+  Fixture fixture;
+  Window1 window(fixture.model, fixture.pictureReads);
+  const QSize design(Window1::kWidth, Window1::kHeight + window.menuBar()->sizeHint().height());
+  const double growth = FontGrowth(QApplication::font());
+  if (growth == 1.0) {
+    EXPECT_EQ(window.size(), design);
+    return;
+  }
+  // The test's screen is 800 pixels square: narrower than the design, whose
+  // width the window keeps, and as tall as the window may grow at 10 points
+  // but not at 11.
+  const QSize room = ScreenRoom(&window);
+  ASSERT_LT(room.width(), Window1::kWidth);
+  EXPECT_EQ(window.width(), Window1::kWidth);
+  EXPECT_LE(window.height(), room.height());
+  EXPECT_GT(window.height(), design.height());
+}
+
+TEST(FontGrowth, FitsAWindowOnTheScreenEachWayOnItsOwn) {
+  const QSize least(1200, 680);
+  const struct {
+    QSize wanted, room, fitted;
+  } cases[] = {
+      {{1500, 840}, {2544, 1392}, {1500, 840}},  // room enough: grown
+      {{1500, 840}, {1350, 720}, {1350, 720}},   // a laptop: the screen's room
+      {{1901, 1090}, {1904, 1032}, {1901, 1032}},  // too tall only: only the height
+      {{1500, 840}, {784, 752}, {1200, 752}},    // narrower than the design: the design's width
+      {{1200, 680}, {784, 752}, {1200, 680}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitOnScreen(c.wanted, least, c.room), c.fitted) << c.wanted.width();
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopFonts, AtFont, ::testing::Values(9.0, 10.0, 11.0, 14.0),
