@@ -546,6 +546,7 @@ DialogContext Window1::dialogContext() {
   c.setPlotChecked = [this](const QString& item, bool checked) { SetChecked(item, checked); };
   c.stopRun = [this] { StopRun(); };
   c.modelHeld = [this] { return ModelHeld(); };
+  c.bedBeingDrawn = [this] { return view_.DrawingBedWithMouse; };
   c.startFaultDrawing = startFaultDrawing_;
   return c;
 }

@@ -51,6 +51,9 @@ struct DialogContext {
   // into the model when it comes back, so no dialog may change the model
   // meanwhile. Empty: the model is never held.
   std::function<bool()> modelHeld;
+  // Window1.DrawingBedWithMouse: True while the canvas takes clicks as the
+  // vertices of an ad hoc bed. Empty: no bed is ever drawn.
+  std::function<bool()> bedBeingDrawn;
 };
 
 }  // namespace brevan

@@ -105,6 +105,12 @@ bool RefuseWhileModelHeld(const DialogContext& ctx, QWidget* parent) {
   return true;
 }
 
+bool RefuseFaultDrawingWhileDrawingBed(const DialogContext& ctx, QWidget* parent) {
+  if (!ctx.bedBeingDrawn || !ctx.bedBeingDrawn()) return false;
+  TellUser(ctx, parent, QString::fromStdString(FinishDrawingFirst(kDrawingFault)));
+  return true;
+}
+
 bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text) {
   if (ctx.askYesNo) return ctx.askYesNo(text);
   QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No,

@@ -14,6 +14,7 @@ const char* const Digitizer::kDefineFault =
 const char* const Digitizer::kCopyingForward = "copying the forward beds to Ad Hoc beds";
 const char* const Digitizer::kCopyingAdHoc = "copying the Ad Hoc beds to the forward model";
 const char* const Digitizer::kClearing = "clearing the Ad Hoc beds";
+const char* const Digitizer::kDrawingBed = "drawing an Ad Hoc bed";
 const char* const Digitizer::kEraseAll = "Are you sure you want to erase all Ad Hoc beds?";
 const char* const Digitizer::kSetFull =
     "There are already 20 Ad Hoc beds, as many as there can be. Nothing was changed";
@@ -62,6 +63,12 @@ void SetChecked(DigitizeContext& c, const char* item, bool on) {
 }  // namespace
 
 bool Digitizer::DigitizeDrawDigitizedBed_Action() {
+  // A fault being drawn would take the bed's clicks as its vertices, and the
+  // bed the fault's.
+  if (c_.view.DrawingMBfault) {
+    if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kDrawingBed)));
+    return false;
+  }
   if (!OpenAdHocBed(c_.model)) {
     Tell(c_, kSetFull);
     return false;

@@ -70,6 +70,7 @@ class Digitizer : public QObject {
   static const char* const kCopyingForward;
   static const char* const kCopyingAdHoc;
   static const char* const kClearing;
+  static const char* const kDrawingBed;
   static const char* const kEraseAll;
   static const char* const kSetFull;
   static const char* const kTooManyBeds;

@@ -1,5 +1,6 @@
 // The commands that would replace, move or rescale what is being drawn with
-// the mouse wait for the drawing to end: each says so and changes nothing,
+// the mouse, or start a second drawing beside it, wait for the drawing to
+// end: each says so and changes nothing,
 // and the bed or fault drawn on afterwards comes out whole, where it was
 // clicked. The commands that leave the drawing alone go ahead.
 #include <QCheckBox>
@@ -92,6 +93,25 @@ class DrawingUnderway : public DigitizeWindow {
     for (QPushButton* b : sheet->findChildren<QPushButton*>())
       if (b->text() == QLatin1String("Okay")) b->click();
   }
+  // The new fault's sheet given Okay with the multi-bend option.
+  void DrawnFaultOkay() {
+    QDialog* sheet = nullptr;
+    for (QDialog* d : w->findChildren<QDialog*>())
+      if (d->isVisible()) sheet = d;
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
+    for (QPushButton* b : sheet->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Okay")) b->click();
+    // Refused, the sheet stays open for the user to type the fault or cancel.
+    EXPECT_TRUE(sheet->isVisible());
+  }
+  // The model as a case finds it, and no message or question yet: a case
+  // whose sheet asks as it opens settles again once it is open.
+  void Settle() {
+    settled = app->model();
+    prompter.messages.clear();
+    prompter.questions.clear();
+  }
   static void Type(QDialog& d, const char* field, const char* text) {
     d.findChild<QLineEdit*>(QLatin1String(field))->setText(QLatin1String(text));
   }
@@ -106,6 +126,7 @@ class DrawingUnderway : public DigitizeWindow {
 
   QTemporaryDir dir;
   QString modelFile;
+  Model settled;
 };
 
 // A bed half drawn goes on into the last ad hoc bed at the next release: a
@@ -154,6 +175,38 @@ TEST_F(DrawingUnderway, ABedHalfDrawnIsNeitherOverwrittenNorMovedNorDropped) {
          });
        },
        FinishFirst("rescaling the model")},
+      // Every click would serve both drawings: the fault's vertices would go
+      // on into the bed, the bed's into the fault.
+      {"File > New with a drawn fault",
+       [this] {
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("FileNew")));
+         Settle();  // after its question about the retrodeformed beds
+         DrawnFaultOkay();
+       },
+       FinishFirst("drawing a fault with the mouse")},
+      {"Start New Fault with a drawn fault",
+       [this] {
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelStartNewFault")));
+         DrawnFaultOkay();
+       },
+       FinishFirst("drawing a fault with the mouse")},
+      // The sheet that cannot be cancelled: the typed fault is the way out
+      // (below, once the case is checked).
+      {"Ad Hoc->Forward, replacing the forward beds, then a drawn fault",
+       [&] {
+         prompter.answers = {QMessageBox::No};
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+         Settle();
+         DrawnFaultOkay();
+       },
+       FinishFirst("drawing a fault with the mouse")},
+      {"Start New Fault with a typed fault", [this] { NewTypedFault("ModelStartNewFault"); }, QString()},
+      {"File > New with a typed fault",
+       [this] {
+         prompter.answers = {QMessageBox::No};
+         NewTypedFault("FileNew");
+       },
+       QString()},
       // The forward copy keeps the part drawn so far; the rest goes on into
       // the ad hoc bed.
       {"Ad Hoc->Forward, added to the forward beds",
@@ -188,8 +241,7 @@ void DrawingUnderway::BedCase(const Case& c) {
   ASSERT_TRUE(V().DrawingBedWithMouse);
   const Model before = app->model();
   const ViewState view = V();
-  prompter.messages.clear();
-  prompter.questions.clear();
+  Settle();
 
   c.run();
   if (c.refusal.isEmpty()) {
@@ -197,15 +249,20 @@ void DrawingUnderway::BedCase(const Case& c) {
   } else {
     EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), c.refusal.toStdString());
     EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(app->model() == before);
+    EXPECT_TRUE(app->model() == settled);
   }
-  // The ad hoc beds and the bed half drawn are as they were.
+  // The ad hoc beds and the bed half drawn are as they were, and no fault
+  // is drawn beside it.
   EXPECT_EQ(G().nDbeds, 7);
   EXPECT_TRUE(G().defBeds == before.G.defBeds);
   EXPECT_TRUE(V().DrawingBedWithMouse);
+  EXPECT_FALSE(V().DrawingMBfault);
   EXPECT_EQ(V().nTempVert, view.nTempVert);
   EXPECT_TRUE(V().tempVert == view.tempVert);
   CloseDialogs();
+  // A sheet that cannot be cancelled takes a typed fault.
+  TypedFaultOkay();
+  EXPECT_FALSE(V().DrawingMBfault);
 
   // The drawing ends in its own bed, the seventh, whole.
   Click(500, 340);
@@ -258,6 +315,12 @@ TEST_F(DrawingUnderway, AFaultHalfDrawnGoesOnWhereItWasClicked) {
          d->findChild<QPushButton*>(QStringLiteral("PushButton1"))->click();
        },
        FinishFirst("modifying the model")},
+      // Every click would serve both drawings: the bed's vertices would go on
+      // into the fault, the fault's into the bed.
+      {"Draw Ad Hoc Bed", [this] { w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")); },
+       FinishFirst("drawing an Ad Hoc bed")},
+      {"Draw Ad Hoc Bed, with Ad Hoc beds held", [this] { w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")); },
+       FinishFirst("drawing an Ad Hoc bed"), [this] { ImportCatskill(); }},
       {"Ad Hoc->Forward, added to the forward beds",
        [this] {
          prompter.answers = {QMessageBox::Yes};
@@ -303,12 +366,14 @@ void DrawingUnderway::FaultCase(const Case& c) {
     EXPECT_TRUE(app->model() == before);
   }
   EXPECT_TRUE(V().DrawingMBfault);
+  EXPECT_FALSE(V().DrawingBedWithMouse);
   CloseDialogs();
 
   Click(400, 220);
   Click(400, 220);  // the end
   ASSERT_FALSE(V().DrawingMBfault);
   ASSERT_EQ(G().nr, 3);
+  EXPECT_FALSE(V().DrawingBedWithMouse);
   const Vertex clicked[] = {StoredPoint(V(), 200, 250), StoredPoint(V(), 300, 240), StoredPoint(V(), 400, 220)};
   for (Int i = 2; i <= 4; ++i) EXPECT_EQ(G().xyf[static_cast<size_t>(i)], clicked[i - 2]) << i;
   EXPECT_EQ(w->drawnFault.nrOld, 3);
