@@ -45,6 +45,11 @@ bool RefuseWhileDrawingBed(DigitizeContext& c, const char* doing) {
   return true;
 }
 
+// True while Draw Ad Hoc Bed has opened its bed (the last ad hoc bed) and no
+// click has reached it yet: the bed holds no point, so it is not yet one to
+// copy, and opened again it would stay behind empty.
+bool OpenedBedUnclicked(const DigitizeContext& c) { return c.view.DrawingBedWithMouse && c.view.nTempVert == 0; }
+
 // `defaultButton` is the one Return chooses (NoButton: the platform's choice).
 QMessageBox::StandardButton Ask(DigitizeContext& c, const QString& text, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
@@ -69,7 +74,9 @@ bool Digitizer::DigitizeDrawDigitizedBed_Action() {
     if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kDrawingBed)));
     return false;
   }
-  if (!OpenAdHocBed(c_.model)) {
+  // Chosen again before the bed's first click, the command goes on with that
+  // bed.
+  if (!OpenedBedUnclicked(c_) && !OpenAdHocBed(c_.model)) {
     Tell(c_, kSetFull);
     return false;
   }
@@ -133,19 +140,21 @@ bool Digitizer::DigitizeDigitizeForward_Action() {
   // New Fault, which cannot be cancelled then and would take the fault drawn
   // so far away or have the drawing go on into its typed trace. Refused
   // before the question, whatever the answer would be. A bed being drawn is
-  // copied as drawn so far and goes on into its ad hoc bed.
+  // copied as drawn so far and goes on into its ad hoc bed; until its first
+  // click it holds nothing to copy and is left out.
   if (c_.view.DrawingMBfault) {
     if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kCopyingAdHoc)));
     return false;
   }
   GlobalModule& g = c_.model.G;
-  if (!AdHocBedsHeld(g)) {
+  const Int copied = g.nDbeds - (OpenedBedUnclicked(c_) ? 1 : 0);
+  if (!AdHocBedsHeld(g) || copied < 1) {
     Tell(c_, kNoAdHocBeds);
     return false;
   }
   const auto answer = Ask(c_, kAddToExisting, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
-  AdHocToForward(c_.model, answer == QMessageBox::Yes);
+  AdHocToForward(c_.model, answer == QMessageBox::Yes, copied);
   SetChecked(c_, "PlotBeds", true);
   Call(c_.fillBedsListBox);
   Call(c_.invalidate);

@@ -379,5 +379,60 @@ void DrawingUnderway::FaultCase(const Case& c) {
   EXPECT_EQ(w->drawnFault.nrOld, 3);
 }
 
+// Draw Ad Hoc Bed opens the bed at once, but until its first click it holds
+// no point: copied to the forward model it would be a bed of nothing (put in
+// place of the forward beds when it is the only one), and opened again it
+// would stay behind, empty, counted among the ad hoc beds.
+TEST_F(DrawingUnderway, ABedWithNoPointYetIsNotCopiedNorLeftBehind) {
+  const QString none = QString::fromLatin1(Digitizer::kNoAdHocBeds);
+  for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+    SCOPED_TRACE(answer == QMessageBox::Yes ? "Ad Hoc->Forward, Yes" : "Ad Hoc->Forward, No");
+    Fresh();
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+    Settle();
+    prompter.answers = {answer};
+    EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+    EXPECT_EQ(prompter.messages, QStringList{none});
+    EXPECT_TRUE(prompter.questions.isEmpty());
+    EXPECT_TRUE(app->model() == settled);
+    EXPECT_EQ(Open<QDialog>(), nullptr);
+  }
+  {
+    SCOPED_TRACE("Ad Hoc->Forward with six beds held and a seventh opened");
+    Fresh();
+    ImportCatskill();
+    const Int forward = G().nbeds;
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+    prompter.answers = {QMessageBox::Yes};
+    EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+    EXPECT_EQ(G().nbeds, forward + 6);
+    for (Int i = 1; i <= 6; ++i) EXPECT_EQ(G().bed[static_cast<size_t>(forward + i)].nPts, G().dBed[i].nPts) << i;
+    // The drawing goes on into the seventh.
+    Click(100, 300);
+    Click(300, 320);
+    Click(301, 321);
+    EXPECT_EQ(G().nDbeds, 7);
+    EXPECT_GT(G().dBed[7].nPts, 400);
+  }
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "Draw Ad Hoc Bed twice, six beds held" : "Draw Ad Hoc Bed twice");
+    Fresh();
+    if (held) ImportCatskill();
+    const Int n = G().nDbeds + 1;
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+    prompter.messages.clear();
+    EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(V().DrawingBedWithMouse);
+    EXPECT_EQ(G().nDbeds, n);
+    Click(100, 300);
+    Click(300, 320);
+    Click(301, 321);
+    EXPECT_EQ(G().nDbeds, n);
+    EXPECT_GT(G().dBed[static_cast<size_t>(n)].nPts, 400);
+    EXPECT_EQ(G().defBeds(n, 1), StoredPoint(V(), 100, 300));
+  }
+}
+
 }  // namespace
 }  // namespace brevan::digitizetest

@@ -133,9 +133,11 @@ AdHocFit ForwardToAdHoc(Model& m, bool withFaults) {
   return AdHocFit::Fits;
 }
 
-void AdHocToForward(Model& m, bool append) {
+void AdHocToForward(Model& m, bool append) { AdHocToForward(m, append, m.G.nDbeds); }
+
+void AdHocToForward(Model& m, bool append, Int count) {
   GlobalModule& g = m.G;
-  const Int nAdHoc = std::clamp<Int>(g.nDbeds, 0, kMaxAdHocBeds);
+  const Int nAdHoc = std::clamp<Int>(std::min(count, g.nDbeds), 0, kMaxAdHocBeds);
   if (append) {
     const Int n = g.nbeds;
     g.nbedsOld = n;

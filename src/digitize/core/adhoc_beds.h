@@ -39,6 +39,8 @@ AdHocFit ForwardToAdHoc(Model& m, bool withFaults);
 // forward beds as growth strata, the forward arrays growing as needed.
 // Otherwise (No): they replace the forward beds as pre-growth beds.
 void AdHocToForward(Model& m, bool append);
+// The same with ad hoc beds 1 to `count` only (at most nDbeds).
+void AdHocToForward(Model& m, bool append, Int count);
 
 // Clear Ad Hoc Beds after its Yes: the set is empty; the records and points
 // stay and are overwritten by the next beds.
