@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "dialogs/modify_model.h"
 #include "digitize/move_dialog.h"
@@ -120,6 +122,32 @@ class DrawingUnderway : public DigitizeWindow {
       if (d->isVisible()) d->reject();
   }
 
+  // Rotate Model, Move Model and Set Scale and Origin rescaling, each given
+  // Okay: they would carry off what is drawn so far but not what is still to
+  // come, so each is refused whichever drawing is underway.
+  std::vector<Case> MovingTheModel() {
+    return {
+        {"Rotate Model",
+         [this] { Transform<RotateModelDialog>("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
+         FinishFirst("rotating the model")},
+        {"Move Model",
+         [this] { Transform<MoveModelDialog>("ModelMoveModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
+         FinishFirst("moving the model")},
+        {"Set Scale and Origin, rescaling",
+         [this] {
+           Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
+             Type(d, "TextField1", "100");
+             Type(d, "TextField2", "200");
+             d.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
+           });
+         },
+         FinishFirst("rescaling the model")},
+    };
+  }
+  static void Append(std::vector<Case>& cases, std::vector<Case> more) {
+    cases.insert(cases.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+
   // One case of each test below, on a fresh launch.
   void BedCase(const Case& c);
   void FaultCase(const Case& c);
@@ -134,7 +162,7 @@ class DrawingUnderway : public DigitizeWindow {
 // have that bed overwrite the last one, draw into nothing, or jump back.
 TEST_F(DrawingUnderway, ABedHalfDrawnIsNeitherOverwrittenNorMovedNorDropped) {
   const auto yes = [this] { prompter.answers = {QMessageBox::Yes}; };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"Import Text File of an ad hoc bed file", [this] { ImportCatskill(); }, FinishFirst("importing Ad Hoc beds")},
       {"Import Text File of a model file", [this] { ImportFile(modelFile); }, QString()},
       {"Forward->Ad Hoc",
@@ -160,21 +188,6 @@ TEST_F(DrawingUnderway, ABedHalfDrawnIsNeitherOverwrittenNorMovedNorDropped) {
        },
        FinishFirst("moving the Ad Hoc beds"),
        [this] { ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds"))); }},
-      {"Rotate Model",
-       [this] { Transform<RotateModelDialog>("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
-       FinishFirst("rotating the model")},
-      {"Move Model",
-       [this] { Transform<MoveModelDialog>("ModelMoveModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
-       FinishFirst("moving the model")},
-      {"Set Scale and Origin, rescaling",
-       [this] {
-         Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
-           Type(d, "TextField1", "100");
-           Type(d, "TextField2", "200");
-           d.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
-         });
-       },
-       FinishFirst("rescaling the model")},
       // Every click would serve both drawings: the fault's vertices would go
       // on into the bed, the bed's into the fault.
       {"File > New with a drawn fault",
@@ -224,6 +237,7 @@ TEST_F(DrawingUnderway, ABedHalfDrawnIsNeitherOverwrittenNorMovedNorDropped) {
        },
        QString()},
   };
+  Append(cases, MovingTheModel());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BedCase(c);
@@ -285,27 +299,12 @@ void DrawingUnderway::BedCase(const Case& c) {
 // the vertex in place of the drawing's, and a transform would carry off the
 // vertices drawn so far but not those to come.
 TEST_F(DrawingUnderway, AFaultHalfDrawnGoesOnWhereItWasClicked) {
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"Import Text File of a model file", [this] { ImportFile(modelFile); }, FinishFirst("importing a model")},
       {"Import Text File of an ad hoc bed file", [this] { ImportCatskill(); }, QString()},
       {"File > New with a typed fault", [this] { NewTypedFault("FileNew"); }, FinishFirst("starting a new model")},
       {"Start New Fault with a typed fault", [this] { NewTypedFault("ModelStartNewFault"); },
        FinishFirst("starting a new fault")},
-      {"Rotate Model",
-       [this] { Transform<RotateModelDialog>("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
-       FinishFirst("rotating the model")},
-      {"Move Model",
-       [this] { Transform<MoveModelDialog>("ModelMoveModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
-       FinishFirst("moving the model")},
-      {"Set Scale and Origin, rescaling",
-       [this] {
-         Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
-           Type(d, "TextField1", "100");
-           Type(d, "TextField2", "200");
-           d.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
-         });
-       },
-       FinishFirst("rescaling the model")},
       {"Modify with a new ramp angle",
        [this] {
          ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelModify")));
@@ -335,6 +334,7 @@ TEST_F(DrawingUnderway, AFaultHalfDrawnGoesOnWhereItWasClicked) {
        },
        FinishFirst("copying the Ad Hoc beds to the forward model"), [this] { ImportCatskill(); }},
   };
+  Append(cases, MovingTheModel());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FaultCase(c);
