@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "app/tab_panel.h"
 #include "dialogs/add_new_fault.h"
@@ -115,6 +117,21 @@ class ForwardOverAdHoc : public DigitizeWindow {
       for (Int k = 1; k <= G().bed[i].nPts; ++k) ASSERT_EQ(G().defBeds(i, k), G().beds(i, k)) << i << " " << k;
     }
   }
+  // Once the command shows its message box, the box is given `answer`; its
+  // text goes to `shown`. A box that ignored the answer is cancelled here and
+  // `stayedOpen` set, so the test fails rather than hangs.
+  static void AnswerTheBox(QString& shown, bool& stayedOpen, std::function<void(QMessageBox*)> answer) {
+    QTimer::singleShot(0, [&shown, &stayedOpen, answer = std::move(answer)] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (!box || !box->isVisible()) continue;
+        shown = box->text();
+        answer(box);
+        stayedOpen = box->isVisible();
+        if (stayedOpen) box->done(QMessageBox::Cancel);
+      }
+    });
+  }
   const QString question = QStringLiteral(
       "The 6 Ad Hoc beds will be replaced by copies of the forward model's beds; Cancel keeps them.\n\n"
       "Do you want to include the fault(s) with the digitized beds?");
@@ -176,17 +193,9 @@ TEST_F(ForwardOverAdHoc, EscapeAndTheQuestionsCloseBoxCancel) {
     const Model before = app->model();
     QString shown;
     bool stayedOpen = false;
-    QTimer::singleShot(0, [&] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(top);
-        if (!box || !box->isVisible()) continue;
-        shown = box->text();
-        if (escape) QTest::keyClick(box, Qt::Key_Escape);
-        else box->close();
-        // A box that ignored them is answered here, so the test fails rather than hangs.
-        stayedOpen = box->isVisible();
-        if (stayedOpen) box->done(QMessageBox::Cancel);
-      }
+    AnswerTheBox(shown, stayedOpen, [escape](QMessageBox* box) {
+      if (escape) QTest::keyClick(box, Qt::Key_Escape);
+      else box->close();
     });
     EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
     EXPECT_EQ(shown, question);
@@ -213,17 +222,7 @@ TEST_F(ForwardOverAdHoc, ReturnKeepsTheBeds) {
     const Model before = app->model();
     QString shown;
     bool stayedOpen = false;
-    QTimer::singleShot(0, [&] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(top);
-        if (!box || !box->isVisible()) continue;
-        shown = box->text();
-        QTest::keyClick(box, Qt::Key_Return);
-        // A box that ignored it is answered here, so the test fails rather than hangs.
-        stayedOpen = box->isVisible();
-        if (stayedOpen) box->done(QMessageBox::Cancel);
-      }
-    });
+    AnswerTheBox(shown, stayedOpen, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
     EXPECT_FALSE(w->Dispatch(QLatin1String(c.command)));
     EXPECT_EQ(shown, c.question);
     EXPECT_FALSE(stayedOpen);
