@@ -310,10 +310,7 @@ TEST_F(FileFolder, APipeIsReadWithoutWaitingForAWriter) {
 // hung up so that the read ends.
 TEST_F(FileFolder, ADeviceIsRefusedUnread) {
   testing::PseudoTerminal terminal;
-  std::vector<fs::path> devices;
-  for (const fs::path& p : {fs::path("/dev/null"), fs::path("/dev/zero")})
-    if (fs::exists(p)) devices.push_back(p);
-  if (terminal.made()) devices.push_back(terminal.path());
+  const std::vector<fs::path> devices = testing::DevicesToRefuse(terminal);
   ASSERT_FALSE(devices.empty());
   for (const fs::path& device : devices) {
     Model m = RichModel();

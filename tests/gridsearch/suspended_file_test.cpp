@@ -395,10 +395,7 @@ TEST(SuspendedFile, AReadErrorPartwayIsRefusedAtItsLine) {
 TEST(SuspendedFile, ADeviceIsRefusedUnread) {
   namespace fs = std::filesystem;
   testing::PseudoTerminal terminal;
-  std::vector<fs::path> devices;
-  for (const fs::path& p : {fs::path("/dev/null"), fs::path("/dev/zero")})
-    if (fs::exists(p)) devices.push_back(p);
-  if (terminal.made()) devices.push_back(terminal.path());
+  const std::vector<fs::path> devices = testing::DevicesToRefuse(terminal);
   ASSERT_FALSE(devices.empty());
   for (const fs::path& device : devices) {
     SuspendedSearch s;

@@ -30,6 +30,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace brevan::testing {
 
@@ -304,6 +305,17 @@ class PseudoTerminal {
   int fd_ = -1;
   std::filesystem::path path_;
 };
+
+// The devices a reader must refuse unread: /dev/null and /dev/zero, which
+// read without waiting, where they exist, and `terminal`, whose read waits
+// for a line, when it was made.
+inline std::vector<std::filesystem::path> DevicesToRefuse(const PseudoTerminal& terminal) {
+  std::vector<std::filesystem::path> devices;
+  for (const char* p : {"/dev/null", "/dev/zero"})
+    if (std::filesystem::exists(p)) devices.emplace_back(p);
+  if (terminal.made()) devices.push_back(terminal.path());
+  return devices;
+}
 
 // A deadline for a read that may wait on a pipe, watched from a thread of its
 // own while the read runs: once `limit` has passed, the watch runs `unblock`
