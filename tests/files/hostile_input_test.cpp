@@ -243,6 +243,21 @@ TEST(EndlessFiles, AnImportFromAnEndlessPipeEnds) {
   std::filesystem::remove_all(folder);
 }
 
+// Imports `in`, named "failing.txt", over a model of three beds: the import
+// fails, never throws, and leaves the model as it was. Its messages go to
+// `texts`.
+void ImportFailing(std::istream& in, std::vector<std::string>& texts) {
+  Model m = RichModel(3);
+  const Model before = m;
+  PlotChecks checks;
+  CollectedMessages messages;
+  ImportOutcome outcome;
+  ASSERT_NO_THROW(outcome = ImportText(in, "failing.txt", m, checks, &messages));
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_TRUE(m == before);
+  texts = messages.texts;
+}
+
 // A read that fails partway through a model or an ad hoc bed file ends the
 // import with a message and changes nothing; the failure never escapes the
 // import.
@@ -254,20 +269,15 @@ TEST(FailingFiles, AReadErrorAnywhereEndsTheImportWithAMessage) {
   ASSERT_GT(adHoc.size(), 1000u);
   for (const std::string* whole : {&model, &adHoc})
     for (const size_t cut : {size_t{0}, size_t{5}, size_t{40}, whole->size() / 2, whole->size() - 3}) {
+      SCOPED_TRACE(cut);
       testing::FailingBuf buf(whole->substr(0, cut));
       std::istream in(&buf);
-      Model m = RichModel(3);
-      const Model before = m;
-      PlotChecks checks;
-      CollectedMessages messages;
-      ImportOutcome outcome;
-      ASSERT_NO_THROW(outcome = ImportText(in, "failing.txt", m, checks, &messages)) << cut;
-      EXPECT_TRUE(outcome.failed) << cut;
-      ASSERT_EQ(messages.texts.size(), 1u) << cut;
-      const std::string& text = messages.texts[0];
+      std::vector<std::string> texts;
+      ASSERT_NO_FATAL_FAILURE(ImportFailing(in, texts));
+      ASSERT_EQ(texts.size(), 1u);
+      const std::string& text = texts[0];
       EXPECT_EQ(text.rfind("Could not import \"failing.txt\": ", 0), 0u) << text;
       EXPECT_NE(text.find("the file could not be read. Nothing was changed."), std::string::npos) << text;
-      EXPECT_TRUE(m == before) << cut;
     }
 }
 
@@ -299,16 +309,10 @@ TEST(FailingFiles, AReadErrorWhereAVersion27FileMayEndIsRefusedAtThatLine) {
   }
   testing::FailingBuf buf(file);
   std::istream in(&buf);
-  Model m = RichModel(3);
-  const Model before = m;
-  PlotChecks checks;
-  CollectedMessages messages;
-  ImportOutcome outcome;
-  ASSERT_NO_THROW(outcome = ImportText(in, "failing.txt", m, checks, &messages));
-  EXPECT_TRUE(outcome.failed);
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not import \"failing.txt\": line 13: the file could "
-                                                     "not be read. Nothing was changed."});
-  EXPECT_TRUE(m == before);
+  std::vector<std::string> texts;
+  ASSERT_NO_FATAL_FAILURE(ImportFailing(in, texts));
+  EXPECT_EQ(texts, std::vector<std::string>{"Could not import \"failing.txt\": line 13: the file could "
+                                            "not be read. Nothing was changed."});
 }
 
 }  // namespace
