@@ -151,6 +151,19 @@ class DrawingUnderway : public DigitizeWindow {
   // One case of each test below, on a fresh launch.
   void BedCase(const Case& c);
   void FaultCase(const Case& c);
+  // The case's command, run once the drawing is underway and settled: it
+  // goes ahead without a word, or gives its refusal, asks nothing and
+  // changes nothing.
+  void RunAndCheck(const Case& c) {
+    c.run();
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+    } else {
+      EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), c.refusal.toStdString());
+      EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(app->model() == settled);
+    }
+  }
 
   QTemporaryDir dir;
   QString modelFile;
@@ -257,14 +270,7 @@ void DrawingUnderway::BedCase(const Case& c) {
   const ViewState view = V();
   Settle();
 
-  c.run();
-  if (c.refusal.isEmpty()) {
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
-  } else {
-    EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), c.refusal.toStdString());
-    EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(app->model() == settled);
-  }
+  RunAndCheck(c);
   // The ad hoc beds and the bed half drawn are as they were, and no fault
   // is drawn beside it.
   EXPECT_EQ(G().nDbeds, 7);
@@ -353,18 +359,9 @@ void DrawingUnderway::FaultCase(const Case& c) {
   DragOut(100, 300, 200, 250);
   Click(300, 240);
   ASSERT_EQ(G().nr, 2);
-  const Model before = app->model();
-  prompter.messages.clear();
-  prompter.questions.clear();
+  Settle();
 
-  c.run();
-  if (c.refusal.isEmpty()) {
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
-  } else {
-    EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), c.refusal.toStdString());
-    EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(app->model() == before);
-  }
+  RunAndCheck(c);
   EXPECT_TRUE(V().DrawingMBfault);
   EXPECT_FALSE(V().DrawingBedWithMouse);
   CloseDialogs();
