@@ -39,8 +39,8 @@ class AddBedsW : public QDialog {
   QPushButton* PushButton2_;  // "Delete"
   BedTable* Listbox1_;
   QPushButton* PushButton3_;  // "Okay"
-  double growth_ = 1.0;  // how much the window grew with its font
   QPushButton* PushButton4_;  // "Cancel"
+  double growth_ = 1.0;  // how much the window grew with its font
 };
 
 // Model > Add Beds: creates the dialog, runs its opening and shows it as a

@@ -40,8 +40,8 @@ class AddNewFault : public QDialog {
   FaultGroup f_;
   SenseCoupling* coupling_ = nullptr;
   QPushButton* PushButton3_ = nullptr;  // "Okay"
-  double growth_ = 1.0;  // how much the window grew with its font
   QPushButton* PushButton4_ = nullptr;  // "Cancel"
+  double growth_ = 1.0;  // how much the window grew with its font
 };
 
 // Model > Start New Fault (`asSheet` True: a window-modal sheet of `parent`),

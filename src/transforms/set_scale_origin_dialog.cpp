@@ -1,5 +1,4 @@
 #include "transforms/set_scale_origin_dialog.h"
-#include "widgets/font_growth.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -7,6 +6,8 @@
 #include <QPushButton>
 
 #include <iterator>
+
+#include "widgets/font_growth.h"
 
 namespace brevan {
 

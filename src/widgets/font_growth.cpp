@@ -227,7 +227,7 @@ void Collect(QWidget* parent, bool byHand, std::vector<Placed>& placed, std::vec
 
 }  // namespace
 
-double GrowWithFont(QWidget* window, double atLeast) {
+double GrowWithFont(QWidget* window) {
   const double growth = FontGrowth(window->font());
   if (growth == 1.0) return 1.0;
 
@@ -237,15 +237,15 @@ double GrowWithFont(QWidget* window, double atLeast) {
   Collect(window, !qobject_cast<QMainWindow*>(window), placed, anchors);
 
   // The font's growth, or more until every text fits its scaled control.
-  double factor = std::max(growth, atLeast);
+  double factor = growth;
   const auto allFit = [&placed](double f) {
     for (const Placed& p : placed)
       if (p.pixels > 0) SetPixelSize(p.widget, Grown(p.pixels, f));
     return std::all_of(placed.begin(), placed.end(),
                        [f](const Placed& p) { return TextFits(p.widget, Grown(p.rect, f).size()); });
   };
-  for (int step = 0; step < 100 && !allFit(factor); ++step) factor *= 1.01;
-  allFit(factor);
+  // The last call sets the pixel fonts for the factor kept.
+  for (int step = 0; !allFit(factor) && step < 100; ++step) factor *= 1.01;
 
   for (AnchorLayout* anchor : anchors) anchor->Scale(factor);
   for (const Placed& p : placed)

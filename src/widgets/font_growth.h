@@ -47,10 +47,10 @@ bool TextFits(const QWidget* control, QSize size);
 
 // Grows `window`, once after it is built, with its font: its size (fixed or
 // not) and every child placed by hand or by an AnchorLayout are scaled by
-// the font's growth, or by more where a tight text needs more (and by at
-// least `atLeast`); a control's own font given in pixels grows by as much.
+// the font's growth, or by more where a tight text needs more; a control's
+// own font given in pixels grows by as much.
 // Children that a QLayout manages are left to it. Returns
 // the factor applied: exactly 1, with nothing changed, at the design font.
-double GrowWithFont(QWidget* window, double atLeast = 1.0);
+double GrowWithFont(QWidget* window);
 
 }  // namespace brevan

@@ -103,7 +103,7 @@ Need Measure(const QWidget* c) {
         .arg(room.width())
         .arg(room.height());
   };
-  Need n{{}, r, true};
+  Need n{{}, r, true, {}};
   if (const auto* label = qobject_cast<const QLabel*>(c)) {
     if (label->text().isEmpty()) return n;
     const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
@@ -208,7 +208,7 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
     const bool ownParts = qobject_cast<QTabWidget*>(parent) || qobject_cast<QStackedWidget*>(parent);
     for (QObject* o : parent->children()) {
       auto* c = qobject_cast<QWidget*>(o);
-      if (!c || c->isWindow() || c->isHidden() && c->objectName().isEmpty()) continue;
+      if (!c || c->isWindow() || (c->isHidden() && c->objectName().isEmpty())) continue;
       const Need n = Measure(c);
       const QString where = parent->objectName() + QStringLiteral("/") + c->objectName();
       if (!n.problem.isEmpty()) faults.push_back((where + QStringLiteral(": ") + n.problem).toStdString());
