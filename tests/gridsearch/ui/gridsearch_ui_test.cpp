@@ -946,6 +946,7 @@ TEST_F(GridSearchUi, TheReportTimesTheModelsRunSinceTheResume) {
   // Suspended inside its first model, a long search has run none of its six.
   calls = 0;
   GridSearchWindow* d = Dialog(kEndless);
+  d->CheckBox1->setChecked(true);  // on a flat bed each model ends soon otherwise
   d->PushButton1->click();
   ASSERT_TRUE(c->Running());
   c->Suspend();
