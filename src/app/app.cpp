@@ -15,6 +15,7 @@
 #include "app/window1.h"
 #include "app/wire_inspector.h"
 #include "model/defaults.h"
+#include "plot/painter.h"
 #include "plot/tables.h"
 
 // The pictures of the application package live in a static library: their
@@ -94,7 +95,8 @@ void App::Event_Open() {
 
 void App::SetDefaultValues() {
   Window1& w = MainWindow();
-  brevan::SetDefaultValues(*model_, w.Canvas1->height(), w.messages());
+  // The canvas as laid out, not as the desktop's font and screen made it.
+  brevan::SetDefaultValues(*model_, kCanvasHeight, w.messages());
   w.FillBedsListBox();
 }
 

@@ -48,8 +48,8 @@ class App : public QObject {
   // The open step: the cursor, the launch check marks, the two disabled
   // picture items and the launch defaults.
   void Event_Open();
-  // The launch state of the whole model for the main window's canvas height,
-  // and the bed table filled from it.
+  // The launch state of the whole model for the canvas as laid out (the same
+  // at every font and on every screen), and the bed table filled from it.
   void SetDefaultValues();
 
   Model& model() { return *model_; }

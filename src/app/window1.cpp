@@ -211,7 +211,7 @@ void Window1::BuildControls() {
 
   Canvas1 = new Canvas(section);
   Canvas1->handlers.Paint = [this](QPainter& p) { Canvas1_Paint(p); };
-  sectionLayout->Add(Canvas1, QRect(0, 0, 1158, 565), LockAll);
+  sectionLayout->Add(Canvas1, QRect(0, 0, kCanvasWidth, kCanvasHeight), LockAll);
 
   ScrollBarY = new QScrollBar(Qt::Vertical, section);
   ScrollBarX = new QScrollBar(Qt::Horizontal, section);

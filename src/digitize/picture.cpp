@@ -19,6 +19,7 @@
 
 #include "dialogs/dialog_util.h"
 #include "model/numtext.h"
+#include "plot/painter.h"
 #include "widgets/font_growth.h"
 
 namespace brevan {
@@ -306,8 +307,10 @@ void ScanScalePositionDialog::PushButton1_Action() {
   }
 
   if (fit) {
-    const int canvasWidth = c_.canvas ? c_.canvas->width() : 0;
-    if (pix.loaded()) pix.scale = static_cast<double>(canvasWidth) / static_cast<double>(pix.image.width());
+    // The width of the canvas as laid out: the picture's scale, and so where
+    // its features lie in the drawing, is the same whatever size the window
+    // has grown to with the desktop's font or the screen.
+    if (pix.loaded()) pix.scale = static_cast<double>(kCanvasWidth) / static_cast<double>(pix.image.width());
     pix.x = pix.width() * 0.5;
     pix.y = pix.height() * 0.5;
   } else {

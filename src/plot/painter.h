@@ -20,7 +20,11 @@ class QPainter;
 
 namespace brevan {
 
-// The layout size of the canvas.
+// The canvas's size in the main window as laid out, at the 9-point font. The
+// model is made for this canvas whatever the window's size: the launch
+// model's origin lies 50 pixels above its foot, and a picture fitted to the
+// window's width spans it. A window grown with a larger font or opened on a
+// larger screen shows more of the cross-section, not another model.
 inline constexpr int kCanvasWidth = 1158;
 inline constexpr int kCanvasHeight = 565;
 

@@ -745,14 +745,14 @@ TEST_F(Picture1, TheDialogKeepsItsSizeAndShowsEveryCaptionWhole) {
 }
 
 TEST_F(Picture1, FitWindowWidthSpansTheCanvasFromTheTop) {
-  Open(Save(Filled(2 * canvas->width(), 100, Qt::green), "wide.png", "PNG"));
+  Open(Save(Filled(2 * kCanvasWidth, 100, Qt::green), "wide.png", "PNG"));
   V().pix.x = 123;
   ScanScalePositionDialog* d = Dialog();
   d->RadioButton2->setChecked(true);
   d->TextField1->setText(QStringLiteral("300"));
   d->PushButton1->click();
   EXPECT_EQ(V().pix.scale, 0.5);
-  EXPECT_EQ(V().pix.x, canvas->width());
+  EXPECT_EQ(V().pix.x, kCanvasWidth);
   EXPECT_EQ(V().pix.y, 50.0);
   EXPECT_FALSE(V().draggingScan);
   EXPECT_EQ(Dialog()->TextField1->text(), QStringLiteral("50.0"));
