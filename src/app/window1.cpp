@@ -298,6 +298,7 @@ void Window1::BuildControls() {
   TextArea1->setAcceptRichText(true);
   TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   TextArea1->setFont(QApplication::font());
+  KeepLinesWhole(*TextArea1);
   groupLayout->Add(TextArea1, QRect(10, 24, 530, 273), LockAll);
 
   GridSearchListbox = new InfoTable(GroupBox1);
