@@ -605,6 +605,29 @@ TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
       reach = std::max(reach, box.x() + line.x() + line.naturalTextWidth());
     }
     EXPECT_EQ(lines, 10);
+    // Each field after a tab starts in the column it starts in at the design
+    // font: the tab stops grow with the History.
+    QTextEdit design;
+    QFont designFont(QStringLiteral("DejaVu Sans"));
+    designFont.setPointSizeF(9.0);
+    design.setFont(designFont);
+    design.setLineWrapMode(QTextEdit::NoWrap);
+    theResult(design, fixture.model.G, QStringLiteral("Start of Run"), when, QLocale::c());
+    theResult(design, fixture.model.G, QStringLiteral("End of Run"), when, QLocale::c());
+    const auto columns = [](const QTextBlock& block, qreal stop) {
+      block.document()->documentLayout()->blockBoundingRect(block);
+      std::vector<long> found;
+      const QTextLine line = block.layout()->lineAt(0);
+      for (int i = 0; i < block.text().size(); ++i)
+        if (block.text()[i] == u'\t') found.push_back(std::lround(line.cursorToX(i + 1) / stop));
+      return found;
+    };
+    for (QTextBlock block = log.document()->begin(), ref = design.document()->begin(); ref.isValid();
+         block = block.next(), ref = ref.next()) {
+      ASSERT_TRUE(block.isValid());
+      EXPECT_EQ(columns(block, log.tabStopDistance()), columns(ref, design.tabStopDistance()))
+          << block.text().toStdString();
+    }
     // The whole of the widest line can be scrolled into view; at the design
     // font every line fits the History, which shows no scroll bar across.
     const QScrollBar* across = log.horizontalScrollBar();
