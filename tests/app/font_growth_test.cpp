@@ -589,7 +589,8 @@ TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
                                         "     Axis 2:\tLength = 234.5\tStretch = 0.56\torientation = 44.4\u00B0\r"
                                         "     LNFEs at = -12.3\u00B0  &  78.9\u00B0\r"));
     QCoreApplication::processEvents();
-    testing::SaveRender(window.grab(), QStringLiteral("history-%1-%2pt.png").arg(QLatin1String(screen.name)).arg(GetParam()));
+    testing::SaveRender(window.grab(),
+                        QStringLiteral("history-%1-%2pt.png").arg(QLatin1String(screen.name)).arg(GetParam()));
 
     // Where each line's text ends (its trailing spaces hang past the edge).
     QAbstractTextDocumentLayout* layout = log.document()->documentLayout();
