@@ -148,6 +148,8 @@ Window1::Window1(Model& model, PictureReadThreads& pictureReads, QWidget* parent
   // At a font larger than the one the window is laid out for, the window and
   // its controls grow with it.
   growth_ = GrowWithFont(this);
+  // The History's tab stops grow with it, so its report keeps its columns.
+  TextArea1->setTabStopDistance(TextArea1->tabStopDistance() * growth_);
   // List rows as compact as their text in the font they grew to; the columns
   // fill the width, so no horizontal scroll bar, but for results too wide for
   // a narrowed window.
@@ -298,6 +300,7 @@ void Window1::BuildControls() {
   TextArea1->setAcceptRichText(true);
   TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   TextArea1->setFont(QApplication::font());
+  KeepLinesWhole(*TextArea1);
   groupLayout->Add(TextArea1, QRect(10, 24, 530, 273), LockAll);
 
   GridSearchListbox = new InfoTable(GroupBox1);

@@ -1,15 +1,18 @@
 #include "plot/history.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextBlockFormat>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/numtext.h"
 
@@ -81,6 +84,81 @@ void AppendToHistory(QTextEdit& log, const QString& text) {
   if (cursor.block().length() <= 1) cursor.setBlockFormat(own);
   cursor.endEditBlock();
 }
+
+namespace {
+
+// How far the text of `block` reaches when laid out on one line in `font`
+// with the log's text options: its last character but trailing spaces, which
+// hang past the edge of a line and never wrap it.
+qreal InkWidth(const QTextBlock& block, const QFont& font, QTextOption option) {
+  const QString text = block.text();
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1].isSpace()) --end;
+  if (end == 0) return 0;
+  QTextLayout layout(text, font);
+  layout.setFormats(block.textFormats());
+  const QList<QTextOption::Tab> stops = block.blockFormat().tabPositions();
+  if (!stops.isEmpty()) option.setTabs(stops);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  return line.isValid() ? line.cursorToX(static_cast<int>(end)) : 0;
+}
+
+// Lays the log out at its width or at its widest line's, whichever is wider.
+class WholeLines : public QObject {
+ public:
+  explicit WholeLines(QTextEdit& log) : QObject(&log), log_(log) {
+    log_.setLineWrapMode(QTextEdit::FixedPixelWidth);
+    log_.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    log_.installEventFilter(this);
+    log_.viewport()->installEventFilter(this);
+    connect(log_.document(), &QTextDocument::contentsChange, this, [this](int at, int removed, int added) {
+      if (removed > 0) {
+        Remeasure();
+      } else {
+        Measure(log_.document()->findBlock(at), log_.document()->findBlock(at + added));
+        Fit();
+      }
+    });
+    Remeasure();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == log_.viewport() && event->type() == QEvent::Resize) Fit();
+    if (watched == &log_ && event->type() == QEvent::FontChange) Remeasure();
+    return false;
+  }
+
+ private:
+  void Measure(QTextBlock block, const QTextBlock& last) {
+    const QFont font = log_.font();
+    const QTextOption option = log_.document()->defaultTextOption();
+    for (; block.isValid(); block = block.next()) {
+      widest_ = std::max(widest_, InkWidth(block, font, option));
+      if (block == last) break;
+    }
+  }
+  void Remeasure() {
+    widest_ = 0;
+    Measure(log_.document()->begin(), log_.document()->lastBlock());
+    Fit();
+  }
+  void Fit() {
+    const int margins = 2 * static_cast<int>(std::ceil(log_.document()->documentMargin()));
+    const int width = std::max(log_.viewport()->width(), static_cast<int>(std::ceil(widest_)) + margins);
+    if (width != log_.lineWrapColumnOrWidth()) log_.setLineWrapColumnOrWidth(width);
+  }
+
+  QTextEdit& log_;
+  qreal widest_ = 0;
+};
+
+}  // namespace
+
+void KeepLinesWhole(QTextEdit& log) { new WholeLines(log); }
 
 QString HistoryRunHeader(const QDateTime& when, const QLocale& locale) {
   const QString pad(32, QLatin1Char(' '));

@@ -37,6 +37,13 @@ void AppendToHistory(QTextEdit& log, const QString& text);
 // widest text that the stop before it holds, three spaces to spare.
 QList<QTextOption::Tab> HistoryColumnStops(const QFont& font);
 
+// The log's report reads in columns: from now on its lines are never
+// wrapped. The text is laid out at the log's width, or, when a line is wider
+// than that (a larger font, a narrower window), at the width of the widest
+// line, and the log scrolls across. While every line fits, the log looks as
+// one that wraps at its width: no scroll bar across.
+void KeepLinesWhole(QTextEdit& log);
+
 // Appends one entry. "Start of Run" writes an empty line and the header in
 // bold, underlined red 0xFF0202; any other text is written as it stands. Both
 // are followed by the two parameter lines in the default style. `when` is the

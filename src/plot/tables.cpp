@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionViewItem>
 
 #include <QHeaderView>
@@ -105,17 +106,38 @@ std::vector<int> Shares(const std::vector<double>& shares, double whole, double 
 
 }  // namespace
 
+int InfoTable::HeaderNeed(int column) const {
+  const QHeaderView* header = horizontalHeader();
+  const QString title = model()->headerData(column, Qt::Horizontal).toString();
+  if (!header || title.isEmpty()) return 0;
+  QStyleOptionHeader opt;
+  opt.initFrom(header);
+  opt.orientation = Qt::Horizontal;
+  opt.state |= QStyle::State_Horizontal;
+  opt.section = column;
+  opt.text = title;
+  if (header->isSortIndicatorShown()) opt.sortIndicator = QStyleOptionHeader::SortDown;
+  return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+}
+
 std::vector<int> InfoTable::ColumnWidths(int width) const {
   const int n = std::min(columnCount(), static_cast<int>(percents_.size()));
   std::vector<int> widths =
       Shares(std::vector<double>(percents_.begin(), percents_.begin() + n), 100.0, static_cast<double>(width));
-  if (!fitText_ || static_cast<int>(textNeeds_.size()) < n) return widths;
+  // Each column needs room for its header's title, and, when the table fits
+  // its columns to their texts, for its widest cell text.
+  std::vector<int> needs(static_cast<size_t>(n), 0);
+  for (int c = 0; c < n; ++c) {
+    needs[static_cast<size_t>(c)] = HeaderNeed(c);
+    if (fitText_ && c < static_cast<int>(textNeeds_.size()))
+      needs[static_cast<size_t>(c)] = std::max(needs[static_cast<size_t>(c)], textNeeds_[static_cast<size_t>(c)]);
+  }
 
   // What the narrow columns lack and what the others can spare.
   long lacking = 0, spare = 0;
   std::vector<double> spares(static_cast<size_t>(n), 0.0);
   for (size_t c = 0; c < static_cast<size_t>(n); ++c) {
-    const int room = widths[c] - textNeeds_[c];
+    const int room = widths[c] - needs[c];
     if (room < 0) {
       lacking -= room;
     } else {
@@ -126,10 +148,10 @@ std::vector<int> InfoTable::ColumnWidths(int width) const {
   if (lacking == 0) return widths;
   // Too narrow for all the texts: each column as wide as its text, and the
   // table scrolls across.
-  if (spare < lacking) return std::vector<int>(textNeeds_.begin(), textNeeds_.begin() + n);
+  if (spare < lacking) return needs;
   const std::vector<int> given = Shares(spares, static_cast<double>(spare), static_cast<double>(lacking));
   for (size_t c = 0; c < static_cast<size_t>(n); ++c)
-    widths[c] = std::max(widths[c] - given[c], textNeeds_[c]);
+    widths[c] = std::max(widths[c] - given[c], needs[c]);
   return widths;
 }
 

@@ -30,7 +30,11 @@ class InfoTable : public QTableWidget {
   void SetColumnPercents(std::vector<double> percents);
   const std::vector<double>& columnPercents() const { return percents_; }
 
-  // Applies the percent widths to the current width.
+  // Applies the percent widths to the current width. A column too narrow for
+  // its header's title widens to show it whole, taking the room from the
+  // columns that can spare it; while every title fits, the percent widths
+  // stand. When the titles together need more than the width, each column is
+  // as wide as its title.
   void ApplyColumnPercents();
 
   // From now on, a column too narrow for its widest cell text widens to show it
@@ -53,6 +57,8 @@ class InfoTable : public QTableWidget {
   // the texts of rows first..last; Remeasure measures every row afresh.
   void MeasureTexts(int first, int last);
   void RemeasureTexts();
+  // The width the header's title of `column` needs with the style's margins.
+  int HeaderNeed(int column) const;
   std::vector<int> ColumnWidths(int width) const;
 
   std::vector<double> percents_;

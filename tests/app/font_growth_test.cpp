@@ -6,22 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <cmath>
 #include <functional>
@@ -48,6 +56,7 @@
 #include "inspector/inspector.h"
 #include "model/defaults.h"
 #include "model/messages.h"
+#include "plot/history.h"
 #include "transforms/move_model_dialog.h"
 #include "transforms/rotate_model_dialog.h"
 #include "transforms/set_scale_origin_dialog.h"
@@ -458,6 +467,176 @@ TEST(FontGrowth, IsOneAtTheDesignFontAndFollowsLargerOnes) {
   EXPECT_NEAR(FontGrowth(font), 11.0 / 9.0, 0.05);
   font.setPointSizeF(14.0);
   EXPECT_NEAR(FontGrowth(font), 14.0 / 9.0, 0.05);
+}
+
+// ---------------------------------------------------------------------------
+// Table headers, the main window at the size it opens at, and the History.
+
+// Every section of every table header `window` shows has room for its title:
+// the label area the style leaves inside the section (its margins, and the
+// sort indicator's room when the header shows one) holds the text.
+std::vector<std::string> HeaderFaults(const QWidget* window) {
+  std::vector<std::string> faults;
+  for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
+    if (!header->isVisible() || !header->model()) continue;
+    const bool across = header->orientation() == Qt::Horizontal;
+    const QFontMetrics fm(header->font());
+    for (int i = 0; i < header->count(); ++i) {
+      const QString title = header->model()->headerData(i, header->orientation()).toString();
+      if (header->isSectionHidden(i) || title.isEmpty()) continue;
+      QStyleOptionHeader opt;
+      opt.initFrom(header);
+      opt.orientation = header->orientation();
+      if (across) opt.state |= QStyle::State_Horizontal;
+      opt.section = i;
+      opt.text = title;
+      opt.rect = across ? QRect(0, 0, header->sectionSize(i), header->height())
+                        : QRect(0, 0, header->width(), header->sectionSize(i));
+      if (header->isSortIndicatorShown()) opt.sortIndicator = QStyleOptionHeader::SortDown;
+      const QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+      const QSize need(fm.horizontalAdvance(title), fm.height());
+      if (need.width() > room.width() || need.height() > room.height())
+        faults.push_back(QStringLiteral("%1: header \"%2\" needs %3x%4, has %5x%6")
+                             .arg(header->parentWidget()->objectName(), title)
+                             .arg(need.width())
+                             .arg(need.height())
+                             .arg(room.width())
+                             .arg(room.height())
+                             .toStdString());
+    }
+  }
+  return faults;
+}
+
+// The size the main window opens at on a screen of `screen` pixels: its grown
+// size, fitted to the room the screen leaves (less the frame the window
+// allows for, as on the test's own screen), never below its design size.
+QSize OpeningSize(const Window1& window, QSize screen) {
+  const QSize frame = window.screen()->availableGeometry().size() - ScreenRoom(&window);
+  const int menu = window.menuBar()->sizeHint().height();
+  const QSize grown = window.centralWidget()->layout()->sizeHint() + QSize(0, menu);
+  return FitOnScreen(grown, QSize(Window1::kWidth, Window1::kHeight + menu), screen - frame);
+}
+
+// The screens the main window is looked at on: a laptop's, a desktop's, and
+// the test's own (800 pixels square), where it keeps the size it opened at.
+const struct Screen {
+  const char* name;
+  QSize size;  // invalid: the test's own screen
+} kScreens[] = {{"1366x768", QSize(1366, 768)}, {"1920x1080", QSize(1920, 1080)}, {"own screen", QSize()}};
+
+// Each window, the main window at its full grown size, shows every table
+// header's titles whole.
+TEST_P(AtFont, EveryTableHeaderShowsItsTitlesWhole) {
+  for (const WindowCase& wc : Windows()) {
+    SCOPED_TRACE(wc.name);
+    Fixture fixture;
+    std::unique_ptr<QWidget> window(wc.make(fixture));
+    if (auto* main = qobject_cast<Window1*>(window.get()))
+      main->resize(main->centralWidget()->layout()->sizeHint() + QSize(0, main->menuBar()->sizeHint().height()));
+    window->show();
+    auto* tabs = window->findChild<TabPanel*>();
+    for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+      if (tabs) tabs->setValue(page);
+      QCoreApplication::processEvents();
+      for (const std::string& fault : HeaderFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
+    }
+    window->close();
+  }
+}
+
+// Opened on a screen smaller than it would grow to, the main window is made
+// smaller as a user would make it: every text, table header and all, is
+// still whole, and nothing overlaps.
+TEST_P(AtFont, TheMainWindowShowsAllItsTextAtTheSizeItOpensAt) {
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    Fixture fixture;
+    Window1 window(fixture.model, fixture.pictureReads);
+    if (screen.size.isValid()) window.resize(OpeningSize(window, screen.size));
+    window.show();
+    for (int page = 0; page < window.TabPanel1->count(); ++page) {
+      window.TabPanel1->setValue(page);
+      QCoreApplication::processEvents();
+      for (const std::string& fault : LayoutFaults(&window)) ADD_FAILURE() << fault;
+      for (const std::string& fault : HeaderFaults(&window)) ADD_FAILURE() << fault;
+      testing::SaveRender(window.grab(), QStringLiteral("opened-%1-%2pt-%3.png")
+                                             .arg(QLatin1String(screen.name))
+                                             .arg(GetParam())
+                                             .arg(page));
+    }
+  }
+}
+
+// The History's report reads in columns: each line of an entry (the run's
+// header, the two parameter lines, a marker's strain details) stays one
+// line, however narrow the History is at the font; a line wider than the
+// History scrolls across into view.
+TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    Fixture fixture;
+    Window1 window(fixture.model, fixture.pictureReads);
+    if (screen.size.isValid()) window.resize(OpeningSize(window, screen.size));
+    window.show();
+    window.TabPanel1->setValue(1);
+    QTextEdit& log = *window.TextArea1;
+    const QDateTime when(QDate(2024, 6, 1), QTime(8, 50, 3));
+    theResult(log, fixture.model.G, QStringLiteral("Start of Run"), when, QLocale::c());
+    theResult(log, fixture.model.G, QStringLiteral("End of Run"), when, QLocale::c());
+    AppendToHistory(log, QStringLiteral("Ellipse Strain Details\r"
+                                        "     Axis 1:\tLength = 1234.5\tStretch = 12.34\torientation = -45.6\u00B0\r"
+                                        "     Axis 2:\tLength = 234.5\tStretch = 0.56\torientation = 44.4\u00B0\r"
+                                        "     LNFEs at = -12.3\u00B0  &  78.9\u00B0\r"));
+    QCoreApplication::processEvents();
+    testing::SaveRender(window.grab(),
+                        QStringLiteral("history-%1-%2pt.png").arg(QLatin1String(screen.name)).arg(GetParam()));
+
+    // Where each line's text ends (its trailing spaces hang past the edge).
+    QAbstractTextDocumentLayout* layout = log.document()->documentLayout();
+    qreal reach = 0;
+    int lines = 0;
+    for (QTextBlock block = log.document()->begin(); block.isValid(); block = block.next()) {
+      const QRectF box = layout->blockBoundingRect(block);  // lays the block out
+      if (block.text().trimmed().isEmpty()) continue;
+      ++lines;
+      ASSERT_NE(block.layout(), nullptr);
+      EXPECT_EQ(block.layout()->lineCount(), 1) << "wrapped: \"" << block.text().toStdString() << "\"";
+      const QTextLine line = block.layout()->lineAt(0);
+      reach = std::max(reach, box.x() + line.x() + line.naturalTextWidth());
+    }
+    EXPECT_EQ(lines, 10);
+    // Each field after a tab starts in the column it starts in at the design
+    // font: the tab stops grow with the History.
+    QTextEdit design;
+    QFont designFont(QStringLiteral("DejaVu Sans"));
+    designFont.setPointSizeF(9.0);
+    design.setFont(designFont);
+    design.setLineWrapMode(QTextEdit::NoWrap);
+    theResult(design, fixture.model.G, QStringLiteral("Start of Run"), when, QLocale::c());
+    theResult(design, fixture.model.G, QStringLiteral("End of Run"), when, QLocale::c());
+    const auto columns = [](const QTextBlock& block, qreal stop) {
+      block.document()->documentLayout()->blockBoundingRect(block);
+      std::vector<long> found;
+      const QTextLine line = block.layout()->lineAt(0);
+      for (int i = 0; i < block.text().size(); ++i)
+        if (block.text()[i] == u'\t') found.push_back(std::lround(line.cursorToX(i + 1) / stop));
+      return found;
+    };
+    for (QTextBlock block = log.document()->begin(), ref = design.document()->begin(); ref.isValid();
+         block = block.next(), ref = ref.next()) {
+      ASSERT_TRUE(block.isValid());
+      EXPECT_EQ(columns(block, log.tabStopDistance()), columns(ref, design.tabStopDistance()))
+          << block.text().toStdString();
+    }
+    // The whole of the widest line can be scrolled into view; at the design
+    // font every line fits the History, which shows no scroll bar across.
+    const QScrollBar* across = log.horizontalScrollBar();
+    EXPECT_GE(across->maximum() + log.viewport()->width(), static_cast<int>(std::ceil(reach)));
+    if (FontGrowth(QApplication::font()) == 1.0) {
+      EXPECT_FALSE(across->isVisible());
+    }
+  }
 }
 
 }  // namespace

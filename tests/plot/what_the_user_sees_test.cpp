@@ -3,11 +3,14 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "plot/group2d.h"
 #include "plot/painter.h"
@@ -178,6 +181,64 @@ TEST(InfoTables, VerticalGridLinesOnly) {
   for (int y = 0; y < image.height(); ++y) {
     const QRgb c = image.pixel(edge, y) | 0xFF000000;
     EXPECT_TRUE(c != white && c != stripe) << "y " << y;
+  }
+}
+
+// Where a header section's title lies: the label area the style leaves in
+// the section; whether the title's text fits it.
+bool TitleFits(const QTableWidget& table, int column) {
+  const QHeaderView* header = table.horizontalHeader();
+  QStyleOptionHeader opt;
+  opt.initFrom(header);
+  opt.orientation = Qt::Horizontal;
+  opt.state |= QStyle::State_Horizontal;
+  opt.section = column;
+  opt.text = table.horizontalHeaderItem(column)->text();
+  opt.rect = QRect(0, 0, header->sectionSize(column), header->height());
+  const QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+  return header->fontMetrics().horizontalAdvance(opt.text) <= room.width();
+}
+
+// A table narrower than it is laid out for still shows every column's title
+// whole: a column too narrow for its title widens, at the cost of the columns
+// that can spare the room, and the columns still fill the table's width. Laid
+// out as designed, each column keeps its share.
+TEST(InfoTables, ColumnTitlesStayWhole) {
+  const struct {
+    const char* name;
+    std::function<void(InfoTable&)> setup;
+    int width;
+    int pixels;  // the font: DejaVu Sans of this size, as the window gives it
+  } cases[] = {
+      {"beds, as designed", SetupBedTable, 601, 12},
+      {"beds, narrow", SetupBedTable, 400, 12},
+      {"strain, as designed", SetupStrainTable, 601, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InfoTable table;
+    c.setup(table);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(c.pixels);
+    table.setFont(font);
+    table.horizontalHeader()->setFont(font);
+    table.resize(c.width, 180);
+    table.show();
+    int sum = 0;
+    bool shares = true;
+    double before = 0.0;
+    for (int col = 0; col < table.columnCount(); ++col) {
+      EXPECT_TRUE(TitleFits(table, col)) << table.horizontalHeaderItem(col)->text().toStdString();
+      sum += table.columnWidth(col);
+      const double share = table.columnPercents()[static_cast<size_t>(col)];
+      const int edge = static_cast<int>(std::lround(table.viewport()->width() * (before + share) / 100.0));
+      shares = shares && sum == edge;
+      before += share;
+    }
+    EXPECT_EQ(sum, table.viewport()->width());
+    if (c.width == 601) {
+      EXPECT_TRUE(shares) << "the columns keep their shares";
+    }
   }
 }
 
