@@ -20,7 +20,7 @@ ImportOutcome ImportText(std::istream& in, const std::string& name, Model& m, Pl
                          const ImportRefusal& refusal) {
   ImportOutcome outcome;
   auto unreadable = [&] {
-    Tell(messages, "Could not import \"" + name + "\": the file could not be read. Nothing was changed.");
+    Tell(messages, ImportProblemText(name, FileProblem{1, "the file could not be read"}));
     outcome.failed = true;
     return outcome;
   };

@@ -169,11 +169,11 @@ bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
   // ends at the 20th line, or at a bound, even on a pipe whose writer stays
   // open. A first line longer than any tag is refused unread beyond that.
   // A read that fails on the first line leaves the stream bad (its reads
-  // catch what the buffer throws) and names no line; past it, the line
+  // catch what the buffer throws) and is refused at line 1; past it, the line
   // reader refuses the file at the line being read.
   std::string tag;
   if (!ReadTagLine(in, tag)) {
-    problem = {0, 0, "the file could not be read"};
+    problem = {1, 0, "the file could not be read"};
     return false;
   }
   const bool line = EqualsIgnoreCase(tag, kTagLine);
@@ -318,9 +318,9 @@ bool ReadSuspendedFile(const std::vector<std::string>& lines, Int nDbeds,
 
 std::string ResumeProblemText(const std::string& name, const SuspendedFileProblem& p) {
   if (!p.opened) return OpenProblemText(name, p.what);
-  if (p.line == 1) return kNotSuspendedFile;
+  if (p.what == kNotSuspendedFile) return kNotSuspendedFile;
   std::string where;
-  if (p.line > 1) where = "line " + Str(p.line) + (p.field > 0 ? ", field " + Str(p.field) : "") + ": ";
+  if (p.line > 0) where = "line " + Str(p.line) + (p.field > 0 ? ", field " + Str(p.field) : "") + ": ";
   return "Could not resume the grid search from \"" + name + "\": " + where + p.what +
          ". Nothing was changed.";
 }

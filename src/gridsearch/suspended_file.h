@@ -39,7 +39,7 @@ struct SuspendedSearch {
 };
 
 struct SuspendedFileProblem {
-  Int line = 0;   // 0: the file as a whole (it could not be opened, or its first line read)
+  Int line = 0;   // 0: the file as a whole (it could not be opened)
   Int field = 0;  // 0: the line's single value, or the line as a whole
   std::string what;
   bool opened = true;  // false: the file could not be opened, for the reason `what`
@@ -57,7 +57,7 @@ struct SuspendedFileProblem {
 // largest displacement beyond kMaxIncrements slip increments; or, for a best
 // below 1.0E12, a best increment that is not a whole number from 1 to the
 // last increment of the displacement range; or a read that fails (at the line
-// being read; on the first line, at none): gives false and the problem
+// being read, line 1 too): gives false and the problem
 // (`out` is then meaningless).
 bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
                        SuspendedSearch& out, SuspendedFileProblem& problem);

@@ -169,6 +169,10 @@ TEST_F(Canvas1, TheMeasuringReadoutShowsWhatAPixelTellsAndFitsItsField) {
       {kLargest, 10, 17, 1009, 560, "Length = --;     Angle = -28.5"},
       {kLargest, 30, 515, 31, 515, "Length = 1.8e+308;     Angle = 0"},
       {kLargest, 100, 100, 100, 40, "Length = --;     Angle = 90"},
+      // A drag that ends where it began has no direction.
+      {1, 100, 100, 100, 100, "Length = 0;     Angle = --"},
+      {0.4, 0, 0, 0, 0, "Length = 0;     Angle = --"},
+      {kLargest, 30, 515, 30, 515, "Length = 0;     Angle = --"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Str(c.scale) + " from " + Str(c.x0) + ", " + Str(c.y0));
@@ -191,6 +195,12 @@ TEST_F(Canvas1, TheMeasuringReadoutShowsWhatAPixelTellsAndFitsItsField) {
   EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 1137;     Angle = -28.5"));
   DragOut(100, 100, 101, 101, Qt::ShiftModifier);
   EXPECT_EQ(w->TextField1->text(), QStringLiteral("Length = 1.4;     Angle = -45"));
+  // Out and back to the press point: no angle again.
+  Press(100, 100, Qt::ShiftModifier);
+  Drag(130, 60, Qt::ShiftModifier);
+  Drag(100, 100, Qt::ShiftModifier);
+  EXPECT_EQ(w->TextField1->text().toStdString(), "Length = 0;     Angle = --");
+  Release(100, 100, Qt::ShiftModifier);
 }
 
 TEST_F(Canvas1, APressAndReleaseWithoutMovementChangesNoReadout) {

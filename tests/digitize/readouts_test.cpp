@@ -36,6 +36,7 @@ TEST(Readouts, AnglesOfTheMeasuringDragAndOfAFaultSegment) {
   EXPECT_EQ(MeasuringAngle(100, 100, 100, 40), 90.0);
   EXPECT_EQ(MeasuringAngle(100, 100, 100, 160), 90.0);
   EXPECT_NEAR(MeasuringAngle(100, 100, 103, 96), 53.1301, 1e-4);
+  EXPECT_TRUE(std::isnan(MeasuringAngle(100, 100, 100, 100)));
   // Below the vertex -90, above it +90, on it not a number.
   EXPECT_EQ(SegmentAngle({10, 10}, {10, 50}), -kDegPerRad * (kPi / 2));
   EXPECT_EQ(SegmentAngle({10, 10}, {10, -50}), kDegPerRad * (kPi / 2));

@@ -281,6 +281,31 @@ TEST(FailingFiles, AReadErrorAnywhereEndsTheImportWithAMessage) {
     }
 }
 
+// A read that fails before the first line has ended is refused at line 1,
+// as a failure further on is refused at its line, whatever the first line
+// would have named; one that fails just past it, at line 2.
+TEST(FailingFiles, AReadErrorWithinTheFirstLineIsRefusedAtLine1) {
+  const std::pair<std::string, Int> cases[] = {
+      {"", 1},
+      {"Tess", 1},
+      {"Tessaroc.dat_4.0", 1},
+      {"Tessaroc.dat_2.7", 1},
+      {"TessarocDefBeds.dat", 1},
+      {"neither kind of file", 1},
+      {"Tessaroc.dat_4.0\n", 2},
+      {"TessarocDefBeds.dat\n", 2},
+  };
+  for (const auto& [text, line] : cases) {
+    SCOPED_TRACE(text);
+    testing::FailingBuf buf(text);
+    std::istream in(&buf);
+    std::vector<std::string> texts;
+    ASSERT_NO_FATAL_FAILURE(ImportFailing(in, texts));
+    EXPECT_EQ(texts, std::vector<std::string>{"Could not import \"failing.txt\": line " + Str(line) +
+                                              ": the file could not be read. Nothing was changed."});
+  }
+}
+
 // A version 2.7 model file may end after its old faults or go on with a
 // surface block: a read that fails just there is refused at the line that
 // would follow, as anywhere else, and never escapes the import.

@@ -360,19 +360,27 @@ TEST(SuspendedFile, AReadEndsOnAPipeThatStaysOpen) {
 }
 
 // A read that fails partway (a disk fault, a network share gone) is refused
-// at the line being read, as Import Text File refuses it; one that fails on
-// the first line names no line.
+// at the line being read, as Import Text File refuses it, the first line
+// too: before its end it is not yet known to be a suspended file or not.
 TEST(SuspendedFile, AReadErrorPartwayIsRefusedAtItsLine) {
   std::string whole;
   for (const std::string& l : BoxFile()) whole += l + "\n";
   const size_t tag = BoxFile()[0].size();
   const size_t line6 = whole.find("0\t20\t2\n");
   ASSERT_NE(line6, std::string::npos);
-  const std::pair<size_t, Int> cases[] = {
-      {0, 0}, {5, 0}, {tag, 0}, {tag + 1, 2}, {line6 + 3, 6}, {whole.size() - 1, 20},
+  const std::string lineVariant = std::string(kTagLine) + "\n" + whole.substr(tag + 1);
+  const std::string notOurs = "Tessaroc.dat_4.0\n" + whole.substr(tag + 1);
+  struct Case {
+    const std::string& text;
+    size_t cut;
+    Int line;
   };
-  for (const auto& [cut, line] : cases) {
-    testing::FailingBuf buf(whole.substr(0, cut));
+  const Case cases[] = {
+      {whole, 0, 1},          {whole, 5, 1},          {whole, tag, 1},        {lineVariant, tag, 1},
+      {notOurs, 16, 1},       {whole, tag + 1, 2},    {whole, line6 + 3, 6},  {whole, whole.size() - 1, 20},
+  };
+  for (const auto& [text, cut, line] : cases) {
+    testing::FailingBuf buf(text.substr(0, cut));
     std::istream in(&buf);
     SuspendedSearch s;
     SuspendedFileProblem p;
@@ -380,9 +388,8 @@ TEST(SuspendedFile, AReadErrorPartwayIsRefusedAtItsLine) {
     ASSERT_NO_THROW(read = ReadSuspendedFile(in, 1, Grid_Search{}, s, p)) << cut;
     EXPECT_FALSE(read) << cut;
     EXPECT_EQ(ResumeProblemText("failing.txt", p),
-              "Could not resume the grid search from \"failing.txt\": " +
-                  (line > 0 ? "line " + Str(line) + ": " : std::string()) +
-                  "the file could not be read. Nothing was changed.")
+              "Could not resume the grid search from \"failing.txt\": line " + Str(line) +
+                  ": the file could not be read. Nothing was changed.")
         << cut;
   }
 }

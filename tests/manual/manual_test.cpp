@@ -136,6 +136,28 @@ TEST(ManualText, QuotesForwardToAdHocsQuestionAsTheProgramAsksIt) {
           << "Forward->Ad Hoc's question not quoted as asked: " << paragraph.toStdString();
 }
 
+TEST(ManualText, NumbersItsFiguresInOrderAndRefersOnlyToThem) {
+  // The captions count 1, 2, 3 ... down the text, and every "Figure N" the
+  // text or a caption names is one of them.
+  const QString text = ManualText();
+  static const QRegularExpression caption(QStringLiteral(R"(\*Figure (\d+)\.)"));
+  int count = 0;
+  for (auto it = caption.globalMatch(text); it.hasNext();) {
+    const int n = it.next().captured(1).toInt();
+    EXPECT_EQ(n, ++count) << "figure " << n << " stands where figure " << count << " belongs";
+  }
+  ASSERT_GE(count, 6);
+  static const QRegularExpression named(QStringLiteral(R"(Figures? (\d+)(?: and (\d+))?)"));
+  for (auto it = named.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    for (int i = 1; i <= 2; ++i)
+      if (match.hasCaptured(i) && !match.captured(i).isEmpty()) {
+        EXPECT_GE(match.captured(i).toInt(), 1) << match.captured(0).toStdString();
+        EXPECT_LE(match.captured(i).toInt(), count) << "no such figure: " << match.captured(0).toStdString();
+      }
+  }
+}
+
 // Runs a poppler tool on the built manual and returns what it printed.
 QString Poppler(const char* tool, const QStringList& args) {
   QProcess p;
@@ -882,6 +904,38 @@ TEST_F(LaidOutText, KeepsAQuotedLabelWholeWhateverItsLength) {
   ExpectEachSpanWholeAfterEveryLeadIn(
       {QStringLiteral("and set "), QStringLiteral(", the status line says "), QStringLiteral(" and check ")}, labels,
       QStringLiteral(" as well."));
+}
+
+TEST_F(LaidOutText, BreaksALongQuotedLabelRatherThanLeaveTheLineBeforeItShort) {
+  // A label kept whole that would leave the line before it less than a
+  // third full, in mid-paragraph or on the paragraph's first line, starts on
+  // that line and breaks between its words; elsewhere it stands whole.
+  const QString label =
+      QStringLiteral("\"A fault or a bed is being drawn with the mouse. Please finish drawing it before …\"");
+  constexpr int kParagraphs = 60;
+  QString markdown = QStringLiteral("# A manual\n\nWhat it is about.\n\n");
+  for (int i = 0; i < kParagraphs; ++i)
+    markdown += QStringLiteral("Lead ") + QStringLiteral("i ").repeated(i) + QStringLiteral("and refused with ") +
+                label + QStringLiteral(", naming what it would do, to the end.\n\n");
+  const std::vector<PrintedLine> lines = PrintedLines(Lay(markdown));
+  ASSERT_FALSE(lines.empty());
+  double width = 0;
+  for (const PrintedLine& l : lines) width = std::max(width, l.Width());
+  const QString unquoted = label.mid(1, label.size() - 2).normalized(QString::NormalizationForm_KC);
+  int whole = 0, broken = 0;
+  for (const PrintedLine& l : lines) {
+    const QString text = l.Text();
+    if (text.contains(unquoted)) ++whole;
+    else if (text.contains(QStringLiteral("\"A fault"))) ++broken;
+    // Every line of a paragraph but its last at least a third full.
+    if (text.startsWith(QStringLiteral("Lead")) || text.contains(QStringLiteral("\"A fault")) ||
+        (text.startsWith(QStringLiteral("i")) && !text.contains(QStringLiteral("end.")))) {
+      EXPECT_GE(l.Width(), width / 3) << "a line left short: " << text.toStdString();
+    }
+  }
+  EXPECT_EQ(whole + broken, kParagraphs);
+  EXPECT_GT(broken, 0) << "the lead-ins test too little";
+  EXPECT_GT(whole, broken) << "the label breaks where it could stand whole";
 }
 
 TEST_F(LaidOutText, KeepsABoldOrItalicCommandNameWhole) {

@@ -320,7 +320,7 @@ QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::For
 }  // namespace
 
 namespace {
-QImage CatskillCheck(const FigureSources& sources, QString* error);
+QImage CatskillCheck(const FigureSources& sources, QString* error, QImage* numbered);
 }  // namespace
 
 std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QString* error) {
@@ -438,7 +438,9 @@ std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QStr
   ViewState shown = ForwardView();
   shots[QStringLiteral("figures/multibend.png")] = Paint(app.model(), shown, kForwardCanvas);
   QString failure;
-  QImage check = CatskillCheck(sources, &failure);
+  QImage numbered;
+  QImage check = CatskillCheck(sources, &failure, &numbered);
+  if (!numbered.isNull()) shots[QStringLiteral("figures/catskill-numbered.png")] = numbered;
   if (!check.isNull()) shots[QStringLiteral("figures/catskill-check.png")] = check;
   if (!failure.isEmpty()) *error = failure;
   return shots;
@@ -451,7 +453,9 @@ namespace {
 // answered Yes to forward-model the retrodeformed beds, the New Model sheet
 // taken as it comes (the restored tip, the lines fitted to the restored beds,
 // the slip found) and Run. The model's beds are drawn over the traced beds.
-QImage CatskillCheck(const FigureSources& sources, QString* error) {
+// `numbered` gets the canvas as it stands while the sheet is open, before
+// the search: the launch model and the traced beds, each with its number.
+QImage CatskillCheck(const FigureSources& sources, QString* error, QImage* numbered) {
   App app;
   SilentPrompter prompter;
   const QString retrodeformed = QStringLiteral("Do you want to forward model the retrodeformed beds?");
@@ -469,6 +473,16 @@ QImage CatskillCheck(const FigureSources& sources, QString* error) {
     return {};
   }
   FillWorkedExample(sheet);
+  {
+    // What the window shows, at the other Catskill figures' offsets; the
+    // beds were read as Import Text File reads them, which checks Plot > Ad
+    // Hoc Beds.
+    ViewState shown = CatskillView();
+    shown.plot = w.view().plot;
+    shown.plot.PlotDigitizedBeds = true;
+    shown.ShowDefBedNumbers = w.view().ShowDefBedNumbers;
+    *numbered = Paint(app.model(), shown, kCatskillCanvas);
+  }
   ok->click();
   Settle();
   if (!w.ModelHeld() || !WaitWhile([&w] { return w.ModelHeld(); }, 60000)) {

@@ -25,7 +25,10 @@ std::map<QString, QImage> RenderFigures(const FigureSources& sources, QString* e
 // after a run of the launch model with strain ellipses and particle paths,
 // also the README's picture), "figures/info.png" (the Info page then) and
 // "figures/grid-search.png" (the grid-search sheet over the Catskill beds,
-// filled in for the worked example). Needs a QApplication.
+// filled in for the worked example), "figures/catskill-numbered.png" (the
+// canvas while that sheet is open: the Catskill beds with their numbers),
+// "figures/multibend.png" and "figures/catskill-check.png". Needs a
+// QApplication.
 std::map<QString, QImage> RenderWindowFigures(const FigureSources& sources, QString* error);
 
 }  // namespace brevan::manual

@@ -779,6 +779,53 @@ void BreakWhatIsLongerThanALine(QTextDocument& doc, QPagedPaintDevice& device) {
   SetSpaces(doc, breaks, QLatin1Char(' '));
 }
 
+// A stretch kept whole where it fits on a line (kBreaksIfLong: a long quoted
+// label, say) that starts a line and leaves the line before it, in the same
+// paragraph, less than a third full starts on that line instead and breaks
+// between its words: a line nearly empty in mid-paragraph reads as the end of
+// a paragraph. Its last word stays with the word before it, and a short word
+// that opens a bracket with the word after it.
+void BreakWhatLeavesTheLineBeforeItShort(QTextDocument& doc, QPagedPaintDevice& device) {
+  Pager pager(doc, device);
+  static const QRegularExpression opener(QStringLiteral(R"((?:^|[\s\x{00A0}])[(\[][\w.]{1,4}$)"));
+  std::vector<int> breaks;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (IsCode(b)) continue;
+    const QTextLayout* laid = pager.Laid().findBlock(b.position()).layout();
+    if (laid->lineCount() < 2) continue;
+    const QString text = b.text();
+    // The block's characters: a place a line may break at (a space), a space
+    // kept from breaking only where its stretch fits (its rank), or neither.
+    std::vector<int> rank(static_cast<size_t>(text.size()), 3);
+    for (auto f = b.begin(); !f.atEnd(); ++f) {
+      const QTextFragment fragment = f.fragment();
+      const int r = fragment.charFormat().intProperty(kBreaksIfLong);
+      for (int i = 0; i < fragment.length(); ++i) {
+        const int at = fragment.position() - b.position() + i;
+        if (text[at] == QLatin1Char(' ')) rank[static_cast<size_t>(at)] = 0;
+        else if (text[at] == kNoBreakSpace && r > 0) rank[static_cast<size_t>(at)] = r;
+      }
+    }
+    for (int from = 0; from < text.size();) {
+      int to = from;
+      std::vector<int> loose;
+      for (; to < text.size() && rank[static_cast<size_t>(to)] != 0; ++to)
+        if (rank[static_cast<size_t>(to)] == 1 && !opener.match(text.left(to)).hasMatch()) loose.push_back(to);
+      const QTextLine line = laid->lineForTextPosition(from);
+      if (!loose.empty() && line.isValid() && line.lineNumber() > 0 && line.textStart() == from) {
+        const QTextLine before = laid->lineAt(line.lineNumber() - 1);
+        const int end = before.textStart() + before.textLength() - 1;
+        const bool ownBreak = end >= 0 && end < text.size() && text[end] == QChar::LineSeparator;
+        if (!ownBreak && before.naturalTextWidth() < before.width() / 3)
+          for (int at : loose) breaks.push_back(b.position() + at);
+      }
+      from = to + 1;
+    }
+  }
+  std::sort(breaks.begin(), breaks.end());
+  SetSpaces(doc, breaks, QLatin1Char(' '));
+}
+
 // Whether `text` is what `heading` says, the layout's non-breaking spaces
 // and word joiners left aside.
 QString Plain(QString text) {
@@ -1020,6 +1067,7 @@ Printed PrintPaged(QTextDocument& doc, QPagedPaintDevice& device) {
   Printed printed;
   device.setPageMargins(QMarginsF(0, 0, 0, 0));
   BreakWhatIsLongerThanALine(doc, device);
+  BreakWhatLeavesTheLineBeforeItShort(doc, device);
   KeepShortSettingsPathsWhole(doc, device);
   FitCodeSpans(doc, device);
   printed.headings = MarkHeadings(doc);

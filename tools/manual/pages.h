@@ -75,7 +75,9 @@ struct Printed {
 // Lays `doc` out into the pages of `device` (2 cm margins) and prints them
 // with their numbers: keeps a desktop's settings path that fits on a line
 // whole and breaks what KeepPathsWhole kept whole only where it fits and is
-// longer than its line, puts the list of chapters (the level-1 headings after
+// longer than its line, or where keeping it whole would leave the line before
+// it less than a third full (a long quoted label then starts on that line and
+// breaks between its words), puts the list of chapters (the level-1 headings after
 // the title) and their sections, indented under them, with their page
 // numbers after the title's first paragraph, and writes "on page N" after
 // every "see *Heading*" that names a heading.

@@ -23,7 +23,7 @@ std::string PositionText(double x, double y, double unitsPerPixel) {
 }
 
 double MeasuringAngle(int x0, int y0, int x, int y) {
-  if (x == x0) return 90.0;
+  if (x == x0) return y == y0 ? std::nan("") : 90.0;
   return -kDegPerRad * std::atan(static_cast<double>(y - y0) / static_cast<double>(x - x0));
 }
 

@@ -21,7 +21,8 @@ std::string PositionText(double x, double y, double unitsPerPixel);
 
 // The measuring angle of a drag from (x0, y0) to (x, y), canvas pixels: 90.0
 // straight up or down, else -57.2957795131 * atan(dy / dx) (a rise to the
-// right is positive).
+// right is positive); NaN for a drag that ends where it began, which has no
+// direction (the readout shows "--").
 double MeasuringAngle(int x0, int y0, int x, int y);
 
 // The direction from stored point a to stored point b as the readout shows it
