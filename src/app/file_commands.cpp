@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/drawing_hold.h"
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/window1.h"
@@ -35,9 +36,6 @@ void AddFileCommands(Window1& w) {
   w.SetMenuHandler(QStringLiteral("ExportDigitizedBeds"), [window] { return ExportDigitizedBeds_Action(*window); });
 }
 
-const char* const kImportingModel = "importing a model";
-const char* const kImportingAdHocBeds = "importing Ad Hoc beds";
-
 bool FileImportTextFile_Action(Window1& w) {
   const QString path =
       w.prompter().OpenFile(&w, QStringLiteral("Import Text File"), FileTypes1::Text().Filter());
@@ -55,8 +53,8 @@ bool FileImportTextFile_Action(Window1& w) {
   const auto refusal = [window = &w](ImportedKind reader) {
     const ViewState& v = window->view();
     if (reader == ImportedKind::Model && window->ModelHeld()) return std::string(kModelHeld);
-    if (reader == ImportedKind::Model && v.DrawingMBfault) return FinishDrawingFirst(kImportingModel);
-    if (reader == ImportedKind::AdHocBeds && v.DrawingBedWithMouse) return FinishDrawingFirst(kImportingAdHocBeds);
+    if (reader == ImportedKind::Model) return DrawingRefusal(v, "FileImportTextFile, model file");
+    if (reader == ImportedKind::AdHocBeds) return DrawingRefusal(v, "FileImportTextFile, Ad Hoc bed file");
     return std::string();
   };
   const ImportOutcome outcome = ImportTextFile(LocalPath(path), w.model(), checks, w.messages(),

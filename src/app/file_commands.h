@@ -14,10 +14,6 @@ void AddFileCommands(Window1& w);
 // Each returns False when the user cancels the file dialog, else True (also
 // when the file could not be written or read: a message has said so).
 bool FileImportTextFile_Action(Window1& w);
-// Import Text File's work named in its refusal while what the file would
-// replace is being drawn with the mouse (FinishDrawingFirst).
-extern const char* const kImportingModel;
-extern const char* const kImportingAdHocBeds;
 bool ExportForwardModel_Action(Window1& w);
 bool ExportDigitizedBeds_Action(Window1& w);
 

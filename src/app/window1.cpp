@@ -26,6 +26,7 @@
 #include "app/file_commands.h"
 #include "app/wire_export.h"
 #include "app/menu_bar.h"
+#include "app/drawing_hold.h"
 #include "app/model_hold.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
@@ -385,33 +386,9 @@ bool Window1::HasMenuHandler(const QString& name) const {
   return handlers_.contains(name) || appHandlers_.contains(name);
 }
 
-namespace {
-
-// A fault being drawn takes the next click as its next vertex, whatever fault
-// the model holds by then: a new model or a new fault with a typed trace
-// would take it into that trace, and a new fault would keep the half-drawn
-// one as an old fault; Modify with a new ramp angle would put a bend of no
-// length at the last vertex drawn. These commands wait for the drawing to end.
-bool RefuseWhileDrawingFault(Window1& w, const QString& name) {
-  static constexpr std::pair<const char*, const char*> kWaiting[] = {
-      {"FileNew", "starting a new model"},
-      {"ModelModify", "modifying the model"},
-      {"ModelStartNewFault", "starting a new fault"},
-  };
-  if (!w.view().DrawingMBfault) return false;
-  for (const auto& [item, doing] : kWaiting) {
-    if (name != QLatin1String(item)) continue;
-    w.prompter().Message(&w, QString::fromStdString(FinishDrawingFirst(doing)));
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool Window1::Dispatch(const QString& name) {
   if (RefuseHeldCommand(*this, name)) return true;
-  if (RefuseWhileDrawingFault(*this, name)) return true;
+  if (RefuseWhileDrawing(*this, name)) return true;
   // Copies: a command may replace handlers while it runs.
   if (auto it = handlers_.constFind(name); it != handlers_.constEnd()) {
     MenuHandler h = it.value();
@@ -549,8 +526,12 @@ DialogContext Window1::dialogContext() {
   c.setPlotChecked = [this](const QString& item, bool checked) { SetChecked(item, checked); };
   c.stopRun = [this] { StopRun(); };
   c.modelHeld = [this] { return ModelHeld(); };
-  c.bedBeingDrawn = [this] { return view_.DrawingBedWithMouse; };
-  c.startFaultDrawing = startFaultDrawing_;
+  c.drawingRefusal = [this](const char* step) { return DrawingRefusal(view_, step); };
+  if (startFaultDrawing_)
+    c.startFaultDrawing = [this] {
+      startFaultDrawing_();
+      NoteFaultDrawing();
+    };
   return c;
 }
 

@@ -144,7 +144,8 @@ class Window1 : public QMainWindow {
   // Runs the command of an item as if it were chosen: the window's command,
   // then the application's; True when one handled it. An item without a
   // command runs nothing. While the model is held, a held command is refused
-  // with a message instead (and counts as handled).
+  // with a message instead (and counts as handled), and so is a command that
+  // waits for the fault or the ad hoc bed being drawn (drawing_hold.h).
   bool Dispatch(const QString& name);
 
   // The enabling step run before a menu is shown and before a shortcut is
@@ -172,6 +173,14 @@ class Window1 : public QMainWindow {
     if (held == modelHeld_) return;
     modelHeld_ = held;
     emit modelHeldChanged(held);
+  }
+  // Tells faultDrawingChanged when a multi-bend fault has begun or ended to
+  // be drawn since the last call: run after each step that may begin or end
+  // one (a sheet's Okay handing a fault to the canvas, a canvas release).
+  void NoteFaultDrawing() {
+    if (view_.DrawingMBfault == faultDrawingNoted_) return;
+    faultDrawingNoted_ = view_.DrawingMBfault;
+    emit faultDrawingChanged(faultDrawingNoted_);
   }
   // The digitizing subsystem (canvas interaction, Digitize menu, picture).
   Digitizer* digitizer() const { return digitizer_; }
@@ -227,6 +236,7 @@ class Window1 : public QMainWindow {
  signals:
   void closed();
   void modelHeldChanged(bool held);
+  void faultDrawingChanged(bool drawing);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -262,6 +272,7 @@ class Window1 : public QMainWindow {
   bool watchingMouse_ = false;
   int framesSkipped_ = 0;
   bool modelHeld_ = false;
+  bool faultDrawingNoted_ = false;
 };
 
 }  // namespace brevan

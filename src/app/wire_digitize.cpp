@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include "app/canvas.h"
+#include "app/drawing_hold.h"
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/tab_panel.h"
@@ -49,6 +50,7 @@ Digitizer* InstallDigitize(Window1& w, PictureReadThreads& pictureReads) {
   };
   c.xcurs = [win] { return win->xcurs; };
   c.modelHeld = [win] { return win->ModelHeld(); };
+  c.drawingRefusal = [win](const char* step) { return DrawingRefusal(win->view(), step); };
 
   auto* d = new Digitizer(win, std::move(c), pictureReads);
   d->pictureFilter =
@@ -58,7 +60,11 @@ Digitizer* InstallDigitize(Window1& w, PictureReadThreads& pictureReads) {
   CanvasDispatcher* canvas = &d->canvas();
   h.MouseDown = [canvas](int x, int y, QMouseEvent* e) { return canvas->MouseDown(x, y, e); };
   h.MouseDrag = [canvas](int x, int y, Qt::KeyboardModifiers m) { canvas->MouseDrag(x, y, m); };
-  h.MouseUp = [canvas](int x, int y) { canvas->MouseUp(x, y); };
+  // A release may end the fault being drawn.
+  h.MouseUp = [canvas, win](int x, int y) {
+    canvas->MouseUp(x, y);
+    win->NoteFaultDrawing();
+  };
   h.DoubleClick = [canvas](int x, int y) { canvas->DoubleClick(x, y); };
   h.MouseEnter = [canvas] { canvas->MouseEnter(); };
   h.MouseMove = [canvas](int x, int y, Qt::KeyboardModifiers m) { canvas->MouseMove(x, y, m); };

@@ -1,9 +1,9 @@
 #include "app/wire_gridsearch.h"
 
+#include "app/drawing_hold.h"
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/window1.h"
-#include "digitize/digitizer.h"
 #include "gridsearch/ui/controller.h"
 
 namespace brevan {
@@ -30,10 +30,7 @@ GridSearchController* InstallGridSearch(Window1& w) {
   c.fillBedsListBox = [win] { win->FillBedsListBox(); };
   c.stopRun = [win] { win->StopRun(); };
   c.holdModel = [win](bool held) { win->SetModelHeld(held); };
-  c.drawingUnderway = [win] {
-    const Digitizer* d = win->digitizer();
-    return d && d->DrawingUnderway();
-  };
+  c.drawingRefusal = [win](const char* step) { return DrawingRefusal(win->view(), step); };
 
   auto* controller = new GridSearchController(std::move(c));
   w.SetMenuHandler(QStringLiteral("RestoreGridSearchParams"),

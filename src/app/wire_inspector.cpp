@@ -23,8 +23,10 @@ void InstallInspector(App& app) {
         app.MainWindow().SetChecked(QStringLiteral("WindowsInspector"), shown);
       };
       hooks.modelHeld = [&app] { return app.MainWindow().ModelHeld(); };
+      hooks.faultBeingDrawn = [&app] { return app.MainWindow().view().DrawingMBfault; };
       auto* inspector = new Inspector(std::move(hooks), &main);
       QObject::connect(&main, &Window1::modelHeldChanged, inspector, &Inspector::SetModelHeld);
+      QObject::connect(&main, &Window1::faultDrawingChanged, inspector, &Inspector::SetFaultBeingDrawn);
       *window = inspector;
     }
     return window->data();

@@ -13,7 +13,6 @@ TransformContext TransformContextOf(Window1& w) {
   c.canvas = w.Canvas1;
   Window1* window = &w;
   c.scrollOffsets = [window] { return QPoint(window->view().dx, window->view().dy); };
-  c.drawingUnderway = [window] { return window->view().DrawingMBfault || window->view().DrawingBedWithMouse; };
   return c;
 }
 

@@ -77,7 +77,7 @@ void AddNewFault::Open() {
 
 void AddNewFault::PushButton3_Action() {
   if (RefuseWhileModelHeld(ctx_, this)) return;
-  if (f_.CheckBox2->isChecked() && RefuseFaultDrawingWhileDrawingBed(ctx_, this)) return;
+  if (f_.CheckBox2->isChecked() && RefuseWhileDrawing(ctx_, this, "ModelStartNewFault Okay, fault drawn")) return;
   GlobalModule& g = ctx_.model.G;
   if (RefuseNumberTooLarge(ctx_, this,
                            {{f_.TextField1, "Ramp angle"},

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "model/messages.h"
 #include "model/state.h"
@@ -51,9 +52,11 @@ struct DialogContext {
   // into the model when it comes back, so no dialog may change the model
   // meanwhile. Empty: the model is never held.
   std::function<bool()> modelHeld;
-  // Window1.DrawingBedWithMouse: True while the canvas takes clicks as the
-  // vertices of an ad hoc bed. Empty: no bed is ever drawn.
-  std::function<bool()> bedBeingDrawn;
+  // The message that refuses `step` (a sheet's Okay, named as the window's
+  // table of waits names it) while a fault or an ad hoc bed is being drawn
+  // with the mouse; empty when it may go ahead. Empty function: nothing is
+  // ever being drawn.
+  std::function<std::string(const char* step)> drawingRefusal;
 };
 
 }  // namespace brevan

@@ -105,9 +105,11 @@ bool RefuseWhileModelHeld(const DialogContext& ctx, QWidget* parent) {
   return true;
 }
 
-bool RefuseFaultDrawingWhileDrawingBed(const DialogContext& ctx, QWidget* parent) {
-  if (!ctx.bedBeingDrawn || !ctx.bedBeingDrawn()) return false;
-  TellUser(ctx, parent, QString::fromStdString(FinishDrawingFirst(kDrawingFault)));
+bool RefuseWhileDrawing(const DialogContext& ctx, QWidget* parent, const char* step) {
+  if (!ctx.drawingRefusal) return false;
+  const std::string why = ctx.drawingRefusal(step);
+  if (why.empty()) return false;
+  TellUser(ctx, parent, QString::fromStdString(why));
   return true;
 }
 

@@ -83,13 +83,10 @@ bool AskUser(const DialogContext& ctx, QWidget* parent, const QString& text);
 // dialog stays open and nothing changes).
 bool RefuseWhileModelHeld(const DialogContext& ctx, QWidget* parent);
 
-// What waits for an ad hoc bed being drawn to end (FinishDrawingFirst): a new
-// fault drawn with the mouse would take the same clicks as the bed, each
-// drawing getting the other's vertices.
-inline const char* const kDrawingFault = "drawing a fault with the mouse";
-// While an ad hoc bed is being drawn: tells so and returns true (the dialog
-// stays open and nothing changes). For the Okay of a fault to be drawn.
-bool RefuseFaultDrawingWhileDrawingBed(const DialogContext& ctx, QWidget* parent);
+// While the drawing under way makes `step` wait (DialogContext::
+// drawingRefusal): tells so and returns true (the dialog stays open and
+// nothing changes).
+bool RefuseWhileDrawing(const DialogContext& ctx, QWidget* parent, const char* step);
 
 // Tells that `text`, typed in `where`, reads as a number too large to hold.
 void TellNumberTooLarge(const DialogContext& ctx, QWidget* parent, const QString& text,

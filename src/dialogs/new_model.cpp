@@ -98,7 +98,7 @@ void NewModel::Open() {
 
 void NewModel::PushButton1_Action() {
   if (RefuseWhileModelHeld(ctx_, this)) return;
-  if (f_.CheckBox2->isChecked() && !ctx_.useSame && RefuseFaultDrawingWhileDrawingBed(ctx_, this)) return;
+  if (f_.CheckBox2->isChecked() && !ctx_.useSame && RefuseWhileDrawing(ctx_, this, "FileNew Okay, fault drawn")) return;
   if (RefuseNumberTooLarge(ctx_, this,
                            {{f_.TextField1, "Ramp angle"},
                             {f_.TextField2, "Trishear angle"},

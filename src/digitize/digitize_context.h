@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 #include "model/messages.h"
 #include "model/state.h"
@@ -68,10 +69,25 @@ struct DigitizeContext {
   std::function<QCursor()> xcurs;
   // True while a grid search holds the model (a fault being drawn must wait).
   std::function<bool()> modelHeld;
+  // The message that refuses a step of a command (the Okay of Move Ad Hoc
+  // Beds, named as the window's table of waits names it) while a fault or an
+  // ad hoc bed is being drawn; empty when it may go ahead. The menu commands
+  // themselves are refused by the window before they are run. Empty
+  // function: nothing waits.
+  std::function<std::string(const char* step)> drawingRefusal;
 };
 
 inline void Call(const std::function<void()>& f) {
   if (f) f();
+}
+
+// Tells the user and returns true while the drawing under way makes `step`
+// wait (DigitizeContext::drawingRefusal).
+inline bool RefuseWhileDrawing(DigitizeContext& c, const char* step) {
+  const std::string why = c.drawingRefusal ? c.drawingRefusal(step) : std::string();
+  if (why.empty()) return false;
+  if (c.message) c.message(QString::fromStdString(why));
+  return true;
 }
 
 }  // namespace brevan

@@ -11,10 +11,6 @@ const char* const Digitizer::kAddToExisting = "Add to existing forward model bed
 const char* const Digitizer::kDefineFault =
     "Every forward model must be associated with an active fault. Define the fault asociated with this new "
     "forward model in the following dialog box.";
-const char* const Digitizer::kCopyingForward = "copying the forward beds to Ad Hoc beds";
-const char* const Digitizer::kCopyingAdHoc = "copying the Ad Hoc beds to the forward model";
-const char* const Digitizer::kClearing = "clearing the Ad Hoc beds";
-const char* const Digitizer::kDrawingBed = "drawing an Ad Hoc bed";
 const char* const Digitizer::kEraseAll = "Are you sure you want to erase all Ad Hoc beds?";
 const char* const Digitizer::kSetFull =
     "There are already 20 Ad Hoc beds, as many as there can be. Nothing was changed";
@@ -34,15 +30,6 @@ namespace {
 
 void Tell(DigitizeContext& c, const char* text) {
   if (c.message) c.message(QString::fromLatin1(text));
-}
-
-// True, after the message, while a bed is being drawn: it goes on into the
-// last ad hoc bed at the next release, so `doing` would overwrite, empty or
-// move what is being drawn.
-bool RefuseWhileDrawingBed(DigitizeContext& c, const char* doing) {
-  if (!c.view.DrawingBedWithMouse) return false;
-  if (c.message) c.message(QString::fromStdString(FinishDrawingFirst(doing)));
-  return true;
 }
 
 // True while Draw Ad Hoc Bed has opened its bed (the last ad hoc bed) and no
@@ -68,12 +55,6 @@ void SetChecked(DigitizeContext& c, const char* item, bool on) {
 }  // namespace
 
 bool Digitizer::DigitizeDrawDigitizedBed_Action() {
-  // A fault being drawn would take the bed's clicks as its vertices, and the
-  // bed the fault's.
-  if (c_.view.DrawingMBfault) {
-    if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kDrawingBed)));
-    return false;
-  }
   // Chosen again before the bed's first click, the command goes on with that
   // bed.
   if (!OpenedBedUnclicked(c_) && !OpenAdHocBed(c_.model)) {
@@ -102,12 +83,6 @@ QString Digitizer::ReplaceAdHocQuestion(Int nDbeds) {
 }
 
 bool Digitizer::DigitizeForwardDigitize_Action() {
-  // A bed being drawn goes on into the last ad hoc bed, which the copy would
-  // replace; a fault being drawn is not yet one to copy.
-  if (DrawingUnderway()) {
-    if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kCopyingForward)));
-    return false;
-  }
   // The copy would give up the ad hoc beds held: the question says so and
   // offers Cancel (also Escape, the question's close box and Return).
   QMessageBox::StandardButton answer = QMessageBox::No;
@@ -135,17 +110,8 @@ bool Digitizer::DigitizeForwardDigitize_Action() {
 }
 
 bool Digitizer::DigitizeDigitizeForward_Action() {
-  // A fault being drawn takes the next click as its next vertex: put in place
-  // of the forward beds, the ad hoc beds would want a new fault from Start
-  // New Fault, which cannot be cancelled then and would take the fault drawn
-  // so far away or have the drawing go on into its typed trace. Refused
-  // before the question, whatever the answer would be. A bed being drawn is
-  // copied as drawn so far and goes on into its ad hoc bed; until its first
-  // click it holds nothing to copy and is left out.
-  if (c_.view.DrawingMBfault) {
-    if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kCopyingAdHoc)));
-    return false;
-  }
+  // A bed being drawn is copied as drawn so far and goes on into its ad hoc
+  // bed; until its first click it holds nothing to copy and is left out.
   GlobalModule& g = c_.model.G;
   const Int copied = g.nDbeds - (OpenedBedUnclicked(c_) ? 1 : 0);
   if (!AdHocBedsHeld(g) || copied < 1) {
@@ -167,8 +133,6 @@ bool Digitizer::DigitizeDigitizeForward_Action() {
 }
 
 bool Digitizer::DigitizeClearAdHocBeds_Action() {
-  // The bed being drawn would go on into a bed no longer held and be lost.
-  if (RefuseWhileDrawingBed(c_, kClearing)) return false;
   GlobalModule& g = c_.model.G;
   if (!AdHocBedsHeld(g)) {
     Tell(c_, kNoAdHocBeds);
@@ -183,9 +147,6 @@ bool Digitizer::DigitizeClearAdHocBeds_Action() {
 }
 
 bool Digitizer::DigitizeMoveDigitizedBeds_Action() {
-  // The dialog's Okay would refuse as well (MoveDefBeds): said before any
-  // distance is typed.
-  if (RefuseWhileDrawingBed(c_, MoveDefBeds::kMoving)) return false;
   // A dialog closed a moment ago may not be deleted yet: a fresh one opens.
   if (moveDialog_ && !moveDialog_->isVisible()) {
     moveDialog_->deleteLater();

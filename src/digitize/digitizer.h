@@ -30,7 +30,8 @@ class Digitizer : public QObject {
   Prompts& prompts() { return prompts_; }
 
   // The menu commands; True when carried out, False when stopped at a
-  // message or declined.
+  // message or declined. While a fault or a bed is being drawn the window
+  // refuses those that wait for it before they are run (app/drawing_hold.h).
   bool DigitizeDrawDigitizedBed_Action();
   bool DigitizeForwardDigitize_Action();
   bool DigitizeDigitizeForward_Action();
@@ -66,11 +67,6 @@ class Digitizer : public QObject {
   static const char* const kIncludeFaults;
   static const char* const kAddToExisting;
   static const char* const kDefineFault;
-  // The work that waits for a drawing to end (FinishDrawingFirst).
-  static const char* const kCopyingForward;
-  static const char* const kCopyingAdHoc;
-  static const char* const kClearing;
-  static const char* const kDrawingBed;
   static const char* const kEraseAll;
   static const char* const kSetFull;
   static const char* const kTooManyBeds;

@@ -14,7 +14,6 @@ const char* const MoveDefBeds::kNotFinite =
     "The distances are too large for the present scale: they would carry the Ad Hoc beds far "
     "outside the drawing, so the beds were not moved.";
 
-const char* const MoveDefBeds::kMoving = "moving the Ad Hoc beds";
 
 MoveDefBeds::MoveDefBeds(QWidget* parent, DigitizeContext& c)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
@@ -81,10 +80,7 @@ void MoveDefBeds::Event_Open() {
 void MoveDefBeds::PushButton1_Action() {
   // The dialog does not hold the window: a bed may have been begun since it
   // opened. Moved now, it would jump back to the clicks at the next release.
-  if (c_.view.DrawingBedWithMouse) {
-    if (c_.message) c_.message(QString::fromStdString(FinishDrawingFirst(kMoving)));
-    return;
-  }
+  if (RefuseWhileDrawing(c_, "DigitizeMoveDigitizedBeds Okay")) return;
   const double deltaX = Val(TextField1->text().toStdString());
   const double deltaY = Val(TextField2->text().toStdString());
   if (!MoveAdHocBeds(c_.model.G, deltaX, deltaY)) {

@@ -33,8 +33,6 @@ class MoveDefBeds : public QDialog {
   // Refuses a shift that is not finite or would carry the beds far outside
   // the drawing.
   static const char* const kNotFinite;
-  // Its work, refused while an ad hoc bed is being drawn (FinishDrawingFirst).
-  static const char* const kMoving;
 
  private:
   DigitizeContext& c_;

@@ -299,6 +299,13 @@ void ScanScalePositionDialog::PushButton1_Action() {
   // turn, and is shown as that angle.
   const double rotation = -WithinOneTurn(val(TextField4)) / kDegPerRad;
   if (!std::isfinite(rotation)) return refuse(kBadRotation);
+  // The press that drags the picture would also be the next click of a fault
+  // or a bed being drawn.
+  if (drag && RefuseWhileDrawing(c_, "DigitizePictureScalePosition Okay, dragging")) {
+    raise();
+    activateWindow();
+    return;
+  }
   double x = pix.x, y = pix.y;
   if (!fit && !drag) {
     x = pix.x + val(TextField2) / g.scale;

@@ -175,6 +175,7 @@ Inspector::Inspector(InspectorHooks hooks, QWidget* parent)
 
   ConnectHandlers();
   SetModelHeld(hooks_.modelHeld && hooks_.modelHeld());
+  SetFaultBeingDrawn(hooks_.faultBeingDrawn && hooks_.faultBeingDrawn());
   GrowWithFont(this);
 
   // Centred over the main window.
@@ -568,16 +569,18 @@ void Inspector::Slider1_ValueChanged() {
 // Activation
 
 void Inspector::Refill() {
+  if (hooks_.faultBeingDrawn) SetFaultBeingDrawn(hooks_.faultBeingDrawn());
   RefillModelPage();
   RefillStylePages();
 }
 
 void Inspector::RefillModelPage() {
-  // While a grid search holds the model the greyed page still shows the
-  // model, but with its controls silent: their handlers would write the
-  // shown options back into the model the search's outcome goes to.
+  // While a grid search holds the model, or a fault is being drawn, the
+  // greyed page still shows the model, but with its controls silent: their
+  // handlers would write the shown options back into the model the search's
+  // outcome goes to, or the fault is computed in.
   std::vector<QSignalBlocker> silent;
-  if (modelHeld_) {
+  if (modelHeld_ || faultBeingDrawn_) {
     const QList<QWidget*> controls = TabPanel1->widget(0)->findChildren<QWidget*>();
     silent.reserve(static_cast<size_t>(controls.size()));
     for (QWidget* c : controls) silent.emplace_back(c);
@@ -646,9 +649,21 @@ void Inspector::RefillStylePages() {
 void Inspector::SetModelHeld(bool held) {
   if (held == modelHeld_) return;
   modelHeld_ = held;
-  TabPanel1->widget(0)->setEnabled(!held);
-  // Given back, the page shows the model as the search left it.
-  if (!held && isVisible()) RefillModelPage();
+  UpdateModelPage();
+}
+
+void Inspector::SetFaultBeingDrawn(bool drawing) {
+  if (drawing == faultBeingDrawn_) return;
+  faultBeingDrawn_ = drawing;
+  UpdateModelPage();
+}
+
+void Inspector::UpdateModelPage() {
+  const bool open = !modelHeld_ && !faultBeingDrawn_;
+  if (open == TabPanel1->widget(0)->isEnabled()) return;
+  TabPanel1->widget(0)->setEnabled(open);
+  // Given back, the page shows the model as the search or the drawing left it.
+  if (open && isVisible()) RefillModelPage();
 }
 
 void Inspector::changeEvent(QEvent* event) {

@@ -53,6 +53,10 @@ struct InspectorHooks {
   // True while a grid search holds the model (read when the window is made;
   // SetModelHeld follows the changes).
   std::function<bool()> modelHeld;
+  // True while a multi-bend fault is being drawn with the mouse (read when
+  // the window is made and at each activation; SetFaultBeingDrawn follows
+  // the changes).
+  std::function<bool()> faultBeingDrawn;
 };
 
 // Color (0xRRGGBB) to and from QColor.
@@ -84,6 +88,9 @@ class Inspector : public QWidget {
   // model on it but runs none of its handlers. The Strain and Plot pages
   // stay as they are.
   void SetModelHeld(bool held);
+  // So it is while a fault is being drawn: its slip, kinematics and trishear
+  // options are those its vertices are computed with so far.
+  void SetFaultBeingDrawn(bool drawing);
 
   // ---- Controls ------------------------------------------------------
   QTabWidget* TabPanel1 = nullptr;
@@ -212,7 +219,10 @@ class Inspector : public QWidget {
   void RefillStylePages();
 
   InspectorHooks hooks_;
+  void UpdateModelPage();
+
   bool modelHeld_ = false;
+  bool faultBeingDrawn_ = false;
 };
 
 }  // namespace brevan

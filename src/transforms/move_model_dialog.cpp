@@ -65,7 +65,7 @@ void MoveModelDialog::PushButton1_Action() {
   GlobalModule& g = ctx_.window.model.G;
   const double dX = ValOf(TextField1_);
   const double dY = ValOf(TextField2_);
-  std::string why = TransformBlocked(ctx_, kMovingModel);
+  std::string why = TransformBlocked(ctx_, "ModelMoveModel Okay");
   if (why.empty()) why = CheckMove(g, dX, dY);
   if (!why.empty()) {
     TellUser(ctx_.window, this, QString::fromStdString(why));

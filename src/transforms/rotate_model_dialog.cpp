@@ -13,6 +13,11 @@
 
 namespace brevan {
 
+namespace {
+// The Okay as the window's table of waits names it.
+constexpr const char* kOkay = "ModelRotateModel Okay";
+}  // namespace
+
 RotateModelDialog::RotateModelDialog(QWidget* parent, const TransformContext& ctx)
     : PointPickSheet(parent, ctx) {
   setObjectName(QStringLiteral("RotateModelDialog"));
@@ -68,7 +73,7 @@ void RotateModelDialog::PushButton1_Action() {
     return;
   }
   // Said before a centre is picked; the turn checks again.
-  if (const std::string why = TransformBlocked(ctx_, kRotating); !why.empty()) {
+  if (const std::string why = TransformBlocked(ctx_, kOkay); !why.empty()) {
     Refuse(why);
     return;
   }
@@ -85,7 +90,7 @@ void RotateModelDialog::PointPicked(QPoint stored) { Turn(stored.x(), stored.y()
 
 void RotateModelDialog::Turn(double cx, double cy) {
   GlobalModule& g = ctx_.window.model.G;
-  std::string why = TransformBlocked(ctx_, kRotating);
+  std::string why = TransformBlocked(ctx_, kOkay);
   if (why.empty()) why = CheckRotate(g, angle_, cx, cy);
   if (!why.empty()) {
     Refuse(why);

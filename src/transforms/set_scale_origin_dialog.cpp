@@ -11,6 +11,11 @@
 
 namespace brevan {
 
+namespace {
+// The Okay with *rescale current model* as the window's table of waits names it.
+constexpr const char* kRescalingOkay = "ModelSetScaleandOrigin Okay, rescaling";
+}  // namespace
+
 SetScaleOriginDialog::SetScaleOriginDialog(QWidget* parent, const TransformContext& ctx)
     : PointPickSheet(parent, ctx) {
   setObjectName(QStringLiteral("SetScaleOriginDialog"));
@@ -72,7 +77,7 @@ void SetScaleOriginDialog::PushButton1_Action() {
   std::string why = CheckScaleNumbers(g, request_.pixels, request_.units);
   if (why.empty() && request_.rescale) why = CheckRescaleFactor(g, request_.pixels, request_.units);
   // Said before an origin is picked; the change checks again.
-  if (why.empty()) why = TransformBlocked(ctx_, request_.rescale ? kRescaling : nullptr);
+  if (why.empty()) why = TransformBlocked(ctx_, request_.rescale ? kRescalingOkay : nullptr);
   if (!why.empty()) {
     Refuse(why);
     return;
@@ -92,7 +97,7 @@ void SetScaleOriginDialog::PointPicked(QPoint stored) {
 
 void SetScaleOriginDialog::Apply() {
   GlobalModule& g = ctx_.window.model.G;
-  std::string why = TransformBlocked(ctx_, request_.rescale ? kRescaling : nullptr);
+  std::string why = TransformBlocked(ctx_, request_.rescale ? kRescalingOkay : nullptr);
   if (why.empty()) why = CheckSetScale(g, request_);
   if (!why.empty()) {
     Refuse(why);

@@ -76,9 +76,9 @@ bool PointPickSheet::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-std::string TransformBlocked(const TransformContext& ctx, const char* doing) {
+std::string TransformBlocked(const TransformContext& ctx, const char* step) {
   if (ctx.window.modelHeld && ctx.window.modelHeld()) return kModelHeld;
-  if (doing && ctx.drawingUnderway && ctx.drawingUnderway()) return FinishDrawingFirst(doing);
+  if (step && ctx.window.drawingRefusal) return ctx.window.drawingRefusal(step);
   return std::string();
 }
 

@@ -26,20 +26,15 @@ struct TransformContext {
   QWidget* canvas = nullptr;
   // The scroll offsets (dx, dy) that the canvas adds to every stored point.
   std::function<QPoint()> scrollOffsets;
-  // True while a fault or an ad hoc bed is being drawn with the mouse. Empty:
-  // nothing is ever being drawn.
-  std::function<bool()> drawingUnderway;
 };
 
 // Why no transform can be made now, empty when one can: a grid search is
 // under way, or a fault or a bed is being drawn, whose next click would go on
 // from the points the transform carried while those to come stay where they
-// are clicked. `doing` names the transform's work for that message; null
-// for a change that carries no point (a new scale without a rescale).
-std::string TransformBlocked(const TransformContext& ctx, const char* doing);
-inline const char* const kRotating = "rotating the model";
-inline const char* const kMovingModel = "moving the model";
-inline const char* const kRescaling = "rescaling the model";
+// are clicked. `step` names the sheet's Okay as the window's table of waits
+// does (DialogContext::drawingRefusal); null for a change that carries no
+// point (a new scale without a rescale).
+std::string TransformBlocked(const TransformContext& ctx, const char* step);
 
 // A sheet whose Okay can wait for a point picked with the mouse. While it
 // waits, the red prompt shows and the sheet stays open; the next press and

@@ -58,7 +58,7 @@ TEST_F(Digitize1, ForwardToAdHocThatWouldOverfillIsRefusedAfterTheQuestion) {
 // replace: Forward->Ad Hoc waits for the drawing to end, whatever the answer
 // would have been, and so it does for a fault being drawn.
 TEST_F(Digitize1, ForwardToAdHocWaitsForADrawingToEnd) {
-  const QString finishFirst = QString::fromStdString(FinishDrawingFirst(Digitizer::kCopyingForward));
+  const QString finishFirst = QString::fromStdString(FinishDrawingFirst("copying the forward beds to Ad Hoc beds"));
   for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
     SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
     G().nDbeds = 0;
@@ -70,7 +70,7 @@ TEST_F(Digitize1, ForwardToAdHocWaitsForADrawingToEnd) {
     prompter.messages.clear();
     prompter.questions.clear();
     prompter.answers = {answer};
-    EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+    EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));  // refused: handled
     EXPECT_EQ(prompter.messages, QStringList{finishFirst});
     EXPECT_TRUE(prompter.questions.isEmpty());
     EXPECT_TRUE(app->model() == before);
@@ -87,7 +87,7 @@ TEST_F(Digitize1, ForwardToAdHocWaitsForADrawingToEnd) {
   const Model before = app->model();
   prompter.messages.clear();
   prompter.questions.clear();
-  EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));
+  EXPECT_TRUE(w->Dispatch(QStringLiteral("DigitizeForwardDigitize")));  // refused: handled
   EXPECT_EQ(prompter.messages, QStringList{finishFirst});
   EXPECT_TRUE(prompter.questions.isEmpty());
   EXPECT_TRUE(app->model() == before);

@@ -10,11 +10,20 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/drawing_hold.h"
+#include "app/menu_bar.h"
+#include "dialogs/add_beds.h"
 #include "dialogs/modify_model.h"
 #include "digitize/move_dialog.h"
+#include "digitize/picture.h"
 #include "digitize_test_support.h"
+#include "gridsearch/ui/gridsearch_window.h"
+#include "inspector/inspector.h"
 #include "transforms/move_model_dialog.h"
 #include "transforms/rotate_model_dialog.h"
 #include "transforms/set_scale_origin_dialog.h"
@@ -27,6 +36,20 @@ QString FinishFirst(const char* doing) {
              "A fault or a bed is being drawn with the mouse. "
              "Please finish drawing it before %1.")
       .arg(QLatin1String(doing));
+}
+
+// Every command of the table of waits (drawing_hold.cpp), run as a user
+// would while a bed or a fault is being drawn: refused with its words when
+// it waits for that drawing, or when the command whose step it is waits; let
+// through otherwise.
+QString Expected(const DrawingWait& e, unsigned drawing) {
+  if (e.waitsFor & drawing) return FinishFirst(e.doing);
+  const std::string_view key = e.command;
+  const size_t end = key.find_first_of(" ,");
+  if (end == std::string_view::npos) return QString();
+  const DrawingWait* command = FindDrawingWait(key.substr(0, end));
+  if (command && (command->waitsFor & drawing)) return FinishFirst(command->doing);
+  return QString();
 }
 
 struct Case {
@@ -95,12 +118,13 @@ class DrawingUnderway : public DigitizeWindow {
     for (QPushButton* b : sheet->findChildren<QPushButton*>())
       if (b->text() == QLatin1String("Okay")) b->click();
   }
-  // The new fault's sheet given Okay with the multi-bend option.
+  // The new fault's sheet, if one is open, given Okay with the multi-bend
+  // option.
   void DrawnFaultOkay() {
     QDialog* sheet = nullptr;
     for (QDialog* d : w->findChildren<QDialog*>())
       if (d->isVisible()) sheet = d;
-    ASSERT_NE(sheet, nullptr);
+    if (!sheet) return;
     sheet->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
     for (QPushButton* b : sheet->findChildren<QPushButton*>())
       if (b->text() == QLatin1String("Okay")) b->click();
@@ -122,27 +146,152 @@ class DrawingUnderway : public DigitizeWindow {
       if (d->isVisible()) d->reject();
   }
 
-  // Rotate Model, Move Model and Set Scale and Origin rescaling, each given
-  // Okay: they would carry off what is drawn so far but not what is still to
-  // come, so each is refused whichever drawing is underway.
-  std::vector<Case> MovingTheModel() {
+  // How a user reaches each command of the table of waits: the menu item
+  // chosen, or its sheet opened and given Okay (questions answered Yes).
+  // `before` runs before the drawing starts (the ad hoc beds a command needs,
+  // a window left open, the picture).
+  struct Driver {
+    std::function<void()> run;
+    std::function<void()> before = {};
+  };
+  std::map<std::string, Driver> Drivers() {
+    const auto choose = [this](const char* item) {
+      return [this, item] {
+        prompter.answers = {QMessageBox::Yes};
+        w->Dispatch(QLatin1String(item));
+      };
+    };
+    // A run goes a few ticks, as it would before the next click.
+    const auto run = [this](const char* item) {
+      return [this, item] {
+        w->Dispatch(QLatin1String(item));
+        for (int i = 0; i < 3 && w->RunTimerActive(); ++i) w->Timer_Run_Action();
+        w->StopRun();
+      };
+    };
+    const auto adHocBeds = [this] { ImportCatskill(); };
+    const auto picture = [this] {
+      QImage image(200, 100, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      D().PlacePicture(image);
+    };
+    const auto okay = [this](auto* sheet, const char* button) {
+      if (sheet) sheet->template findChild<QPushButton*>(QLatin1String(button))->click();
+    };
     return {
-        {"Rotate Model",
-         [this] { Transform<RotateModelDialog>("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
-         FinishFirst("rotating the model")},
-        {"Move Model",
-         [this] { Transform<MoveModelDialog>("ModelMoveModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); },
-         FinishFirst("moving the model")},
-        {"Set Scale and Origin, rescaling",
-         [this] {
+        {"FileNew",
+         {[this] {
+           prompter.answers = {QMessageBox::No};
+           NewTypedFault("FileNew");
+         }}},
+        {"FileNew Okay, fault drawn",
+         {[this] {
+           w->Dispatch(QStringLiteral("FileNew"));
+           // Opened, after its question about the ad hoc beds held.
+           if (prompter.messages.isEmpty()) Settle();
+           DrawnFaultOkay();
+         }}},
+        {"FileImportTextFile, model file", {[this] { ImportFile(modelFile); }}},
+        {"FileImportTextFile, Ad Hoc bed file", {[this] { ImportCatskill(); }}},
+        {"ModelRun", {run("ModelRun")}},
+        {"ModelContinue", {run("ModelContinue")}},
+        {"ModelModify",
+         {[=, this] {
+           w->Dispatch(QStringLiteral("ModelModify"));
+           ModifyModel* d = Open<ModifyModel>();
+           if (d) Type(*d, "TextField1", "10");
+           okay(d, "PushButton1");
+         }}},
+        {"ModelAddBeds",
+         {[=, this] {
+           w->Dispatch(QStringLiteral("ModelAddBeds"));
+           okay(Open<AddBedsW>(), "PushButton3");
+         }}},
+        {"ModelStartNewFault", {[this] { NewTypedFault("ModelStartNewFault"); }}},
+        {"ModelStartNewFault Okay, fault drawn",
+         {[this] {
+           w->Dispatch(QStringLiteral("ModelStartNewFault"));
+           DrawnFaultOkay();
+         }}},
+        {"ModelRotateModel Okay",
+         {[this] {
+           Transform<RotateModelDialog>("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", "10"); });
+         }}},
+        {"ModelMoveModel Okay",
+         {[this] { Transform<MoveModelDialog>("ModelMoveModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); }}},
+        {"ModelSetScaleandOrigin Okay, rescaling",
+         {[this] {
            Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
              Type(d, "TextField1", "100");
              Type(d, "TextField2", "200");
              d.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
            });
-         },
-         FinishFirst("rescaling the model")},
+         }}},
+        {"RestoreGridSearchParams", {choose("RestoreGridSearchParams"), adHocBeds}},
+        // The sheet is window-modal: a drawing under way when it opened is
+        // one begun past the window.
+        {"RestoreGridSearchParams OK",
+         {[=, this] { okay(Open<GridSearchWindow>(), "PushButton1"); },
+          [this] {
+            ImportCatskill();
+            ASSERT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
+          }}},
+        {"RestoreResumeGridSearch",
+         {[this] {
+            prompter.openAnswer = modelFile;
+            w->Dispatch(QStringLiteral("RestoreResumeGridSearch"));
+          },
+          adHocBeds}},
+        {"DigitizeForwardDigitize", {choose("DigitizeForwardDigitize")}},
+        {"DigitizeDigitizeForward", {choose("DigitizeDigitizeForward"), adHocBeds}},
+        {"DigitizeDrawDigitizedBed", {choose("DigitizeDrawDigitizedBed"), adHocBeds}},
+        {"DigitizeMoveDigitizedBeds", {choose("DigitizeMoveDigitizedBeds"), adHocBeds}},
+        // The window opened before the drawing stays open beside the main
+        // window.
+        {"DigitizeMoveDigitizedBeds Okay",
+         {[this] {
+            MoveDefBeds* d = D().moveDialog();
+            ASSERT_NE(d, nullptr);
+            d->TextField1->setText(QStringLiteral("10"));
+            d->PushButton1->click();
+          },
+          [this] {
+            ImportCatskill();
+            ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds")));
+          }}},
+        {"DigitizeClearAdHocBeds", {choose("DigitizeClearAdHocBeds"), adHocBeds}},
+        {"DigitizePictureScalePosition Okay, dragging",
+         {[this] {
+            ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizePictureScalePosition")));
+            ScanScalePositionDialog* d = D().pictureDialog();
+            ASSERT_NE(d, nullptr);
+            d->RadioButton1->setChecked(true);
+            d->CheckBox1->setChecked(true);
+            d->PushButton1->click();
+          },
+          picture}},
     };
+  }
+  // One case for each entry of the table that waits for something, run
+  // while `drawing` is under way.
+  std::vector<Case> TableCases(unsigned drawing) {
+    std::vector<Case> cases;
+    const std::map<std::string, Driver> drivers = Drivers();
+    for (const DrawingWait& e : DrawingWaits()) {
+      if (e.waitsFor == kNothing) continue;
+      const auto d = drivers.find(e.command);
+      EXPECT_NE(d, drivers.end()) << "no way to run " << e.command;
+      if (d == drivers.end()) continue;
+      cases.push_back({e.command, d->second.run, Expected(e, drawing), d->second.before});
+    }
+    return cases;
+  }
+  // Set Scale and Origin with no rescale moves no point.
+  void NewScaleOnly() {
+    Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
+      Type(d, "TextField1", "100");
+      Type(d, "TextField2", "200");
+    });
   }
   static void Append(std::vector<Case>& cases, std::vector<Case> more) {
     cases.insert(cases.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
@@ -157,11 +306,14 @@ class DrawingUnderway : public DigitizeWindow {
   void RunAndCheck(const Case& c) {
     c.run();
     if (c.refusal.isEmpty()) {
-      EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+      // What it says of its own work (a bed added below the surface) is not
+      // a refusal.
+      for (const QString& m : prompter.messages) EXPECT_FALSE(m.startsWith(FinishFirst("").left(40))) << m.toStdString();
     } else {
       EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), c.refusal.toStdString());
       EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
       EXPECT_TRUE(app->model() == settled);
+      EXPECT_FALSE(V().draggingScan);
     }
   }
 
@@ -174,83 +326,20 @@ class DrawingUnderway : public DigitizeWindow {
 // command that replaced, emptied, moved or rescaled the ad hoc beds would
 // have that bed overwrite the last one, draw into nothing, or jump back.
 TEST_F(DrawingUnderway, ABedHalfDrawnIsNeitherOverwrittenNorMovedNorDropped) {
-  const auto yes = [this] { prompter.answers = {QMessageBox::Yes}; };
-  std::vector<Case> cases = {
-      {"Import Text File of an ad hoc bed file", [this] { ImportCatskill(); }, FinishFirst("importing Ad Hoc beds")},
-      {"Import Text File of a model file", [this] { ImportFile(modelFile); }, QString()},
-      {"Forward->Ad Hoc",
-       [&] {
-         yes();
-         w->Dispatch(QStringLiteral("DigitizeForwardDigitize"));
-       },
-       FinishFirst("copying the forward beds to Ad Hoc beds")},
-      {"Clear Ad Hoc Beds",
-       [&] {
-         yes();
-         w->Dispatch(QStringLiteral("DigitizeClearAdHocBeds"));
-       },
-       FinishFirst("clearing the Ad Hoc beds")},
-      {"Move Ad Hoc Beds", [this] { w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds")); },
-       FinishFirst("moving the Ad Hoc beds")},
-      {"Move Ad Hoc Beds opened before the drawing, its Okay",
-       [this] {
-         MoveDefBeds* d = D().moveDialog();
-         ASSERT_NE(d, nullptr);
-         d->TextField1->setText(QStringLiteral("10"));
-         d->PushButton1->click();
-       },
-       FinishFirst("moving the Ad Hoc beds"),
-       [this] { ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds"))); }},
-      // Every click would serve both drawings: the fault's vertices would go
-      // on into the bed, the bed's into the fault.
-      {"File > New with a drawn fault",
-       [this] {
-         ASSERT_TRUE(w->Dispatch(QStringLiteral("FileNew")));
-         Settle();  // after its question about the retrodeformed beds
-         DrawnFaultOkay();
-       },
-       FinishFirst("drawing a fault with the mouse")},
-      {"Start New Fault with a drawn fault",
-       [this] {
-         ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelStartNewFault")));
-         DrawnFaultOkay();
-       },
-       FinishFirst("drawing a fault with the mouse")},
-      // The sheet that cannot be cancelled: the typed fault is the way out
-      // (below, once the case is checked).
-      {"Ad Hoc->Forward, replacing the forward beds, then a drawn fault",
-       [&] {
-         prompter.answers = {QMessageBox::No};
-         ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
-         Settle();
-         DrawnFaultOkay();
-       },
-       FinishFirst("drawing a fault with the mouse")},
-      {"Start New Fault with a typed fault", [this] { NewTypedFault("ModelStartNewFault"); }, QString()},
-      {"File > New with a typed fault",
-       [this] {
-         prompter.answers = {QMessageBox::No};
-         NewTypedFault("FileNew");
-       },
-       QString()},
-      // The forward copy keeps the part drawn so far; the rest goes on into
-      // the ad hoc bed.
-      {"Ad Hoc->Forward, added to the forward beds",
-       [&] {
-         yes();
-         w->Dispatch(QStringLiteral("DigitizeDigitizeForward"));
-       },
-       QString()},
-      {"Set Scale and Origin, not rescaling",
-       [this] {
-         Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
-           Type(d, "TextField1", "100");
-           Type(d, "TextField2", "200");
-         });
-       },
-       QString()},
-  };
-  Append(cases, MovingTheModel());
+  std::vector<Case> cases = TableCases(kBed | kClickedBed);
+  Append(cases, {
+                    // The sheet that cannot be cancelled: the typed fault is the
+                    // way out (below, once the case is checked).
+                    {"Ad Hoc->Forward, replacing the forward beds, then a drawn fault",
+                     [&] {
+                       prompter.answers = {QMessageBox::No};
+                       ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+                       Settle();
+                       DrawnFaultOkay();
+                     },
+                     FinishFirst("drawing a fault with the mouse")},
+                    {"Set Scale and Origin, not rescaling", [this] { NewScaleOnly(); }, QString()},
+                });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BedCase(c);
@@ -300,47 +389,26 @@ void DrawingUnderway::BedCase(const Case& c) {
   EXPECT_EQ(G().defBeds(7, n), StoredPoint(V(), 500, 340));
 }
 
-// A fault half drawn takes the next click as its next vertex: a model file
+// A fault half drawn takes the next click as its next vertex: a run would
+// carry its tip up-dip, with the next vertex left behind it; a model file
 // read meanwhile, or a new model or new fault with a typed trace, would get
-// the vertex in place of the drawing's, and a transform would carry off the
+// the vertex in place of the drawing's; a transform would carry off the
 // vertices drawn so far but not those to come.
 TEST_F(DrawingUnderway, AFaultHalfDrawnGoesOnWhereItWasClicked) {
-  std::vector<Case> cases = {
-      {"Import Text File of a model file", [this] { ImportFile(modelFile); }, FinishFirst("importing a model")},
-      {"Import Text File of an ad hoc bed file", [this] { ImportCatskill(); }, QString()},
-      {"File > New with a typed fault", [this] { NewTypedFault("FileNew"); }, FinishFirst("starting a new model")},
-      {"Start New Fault with a typed fault", [this] { NewTypedFault("ModelStartNewFault"); },
-       FinishFirst("starting a new fault")},
-      {"Modify with a new ramp angle",
-       [this] {
-         ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelModify")));
-         ModifyModel* d = Open<ModifyModel>();
-         if (!d) return;
-         Type(*d, "TextField1", "10");
-         d->findChild<QPushButton*>(QStringLiteral("PushButton1"))->click();
-       },
-       FinishFirst("modifying the model")},
-      // Every click would serve both drawings: the bed's vertices would go on
-      // into the fault, the fault's into the bed.
-      {"Draw Ad Hoc Bed", [this] { w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")); },
-       FinishFirst("drawing an Ad Hoc bed")},
-      {"Draw Ad Hoc Bed, with Ad Hoc beds held", [this] { w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")); },
-       FinishFirst("drawing an Ad Hoc bed"), [this] { ImportCatskill(); }},
-      {"Ad Hoc->Forward, added to the forward beds",
-       [this] {
-         prompter.answers = {QMessageBox::Yes};
-         w->Dispatch(QStringLiteral("DigitizeDigitizeForward"));
-       },
-       FinishFirst("copying the Ad Hoc beds to the forward model"), [this] { ImportCatskill(); }},
-      {"Ad Hoc->Forward, replacing the forward beds, then a typed fault",
-       [this] {
-         prompter.answers = {QMessageBox::No};
-         w->Dispatch(QStringLiteral("DigitizeDigitizeForward"));
-         TypedFaultOkay();
-       },
-       FinishFirst("copying the Ad Hoc beds to the forward model"), [this] { ImportCatskill(); }},
-  };
-  Append(cases, MovingTheModel());
+  std::vector<Case> cases = TableCases(kFault);
+  Append(cases, {
+                    {"Draw Ad Hoc Bed, no Ad Hoc bed held",
+                     [this] { w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")); },
+                     FinishFirst("drawing an Ad Hoc bed")},
+                    {"Ad Hoc->Forward, replacing the forward beds, then a typed fault",
+                     [this] {
+                       prompter.answers = {QMessageBox::No};
+                       w->Dispatch(QStringLiteral("DigitizeDigitizeForward"));
+                       TypedFaultOkay();
+                     },
+                     FinishFirst("copying the Ad Hoc beds to the forward model"), [this] { ImportCatskill(); }},
+                    {"Set Scale and Origin, not rescaling", [this] { NewScaleOnly(); }, QString()},
+                });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FaultCase(c);
@@ -374,6 +442,65 @@ void DrawingUnderway::FaultCase(const Case& c) {
   const Vertex clicked[] = {StoredPoint(V(), 200, 250), StoredPoint(V(), 300, 240), StoredPoint(V(), 400, 220)};
   for (Int i = 2; i <= 4; ++i) EXPECT_EQ(G().xyf[static_cast<size_t>(i)], clicked[i - 2]) << i;
   EXPECT_EQ(w->drawnFault.nrOld, 3);
+}
+
+// The table names every command of the menus, and each of its steps belongs
+// to one: a command added to the menus is placed in it, and so tested above.
+TEST_F(DrawingUnderway, TheTableNamesEveryMenuCommand) {
+  for (const MenuItemEntry& item : MenuBarTable()) {
+    if (item.kind == ItemKind::Menu || item.kind == ItemKind::Submenu || item.kind == ItemKind::Separator) continue;
+    EXPECT_NE(FindDrawingWait(item.name), nullptr) << item.name;
+  }
+  for (const DrawingWait& e : DrawingWaits()) {
+    const std::string_view key = e.command;
+    const std::string_view item = key.substr(0, key.find_first_of(" ,"));
+    EXPECT_NE(w->MenuItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))), nullptr) << key;
+    EXPECT_EQ(e.waitsFor == kNothing, e.doing == nullptr) << key;
+  }
+}
+
+// The Inspector's Model page holds the slip, kinematics and trishear options
+// that the vertices of a fault being drawn are computed with: it is greyed
+// from the Okay that hands the fault to the canvas until the fault is
+// finished, and a refill meanwhile writes nothing. A bed being drawn leaves
+// it open.
+TEST_F(DrawingUnderway, TheInspectorsModelPageWaitsForAFaultBeingDrawn) {
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("WindowsInspector")));
+  auto* inspector = w->findChild<Inspector*>();
+  ASSERT_NE(inspector, nullptr);
+  QWidget* modelPage = inspector->TabPanel1->widget(0);
+  EXPECT_TRUE(modelPage->isEnabled());
+
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelStartNewFault")));
+  QDialog* sheet = Open<QDialog>();
+  ASSERT_NE(sheet, nullptr);
+  sheet->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
+  for (QPushButton* b : sheet->findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("Okay")) b->click();
+  ASSERT_TRUE(V().DrawingMBfault);
+  EXPECT_FALSE(modelPage->isEnabled());
+  EXPECT_TRUE(inspector->TabPanel1->widget(1)->isEnabled());
+  EXPECT_TRUE(inspector->TabPanel1->widget(2)->isEnabled());
+
+  DragOut(100, 300, 200, 250);
+  Click(300, 240);
+  EXPECT_FALSE(modelPage->isEnabled());
+  // A refill (the window activated) shows the model and changes nothing.
+  const Model drawn = app->model();
+  inspector->Refill();
+  EXPECT_TRUE(app->model() == drawn);
+  EXPECT_FALSE(modelPage->isEnabled());
+
+  Click(400, 220);
+  Click(400, 220);  // the end
+  ASSERT_FALSE(V().DrawingMBfault);
+  EXPECT_TRUE(modelPage->isEnabled());
+
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+  Click(100, 300);
+  ASSERT_TRUE(V().DrawingBedWithMouse);
+  inspector->Refill();
+  EXPECT_TRUE(modelPage->isEnabled());
 }
 
 // Draw Ad Hoc Bed opens the bed at once, but until its first click it holds

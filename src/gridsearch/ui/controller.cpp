@@ -46,7 +46,6 @@ const QString kSaveInterim =
 
 }  // namespace
 
-const char* const GridSearchController::kStartingSearch = "starting a grid search";
 
 GridSearchController::GridSearchController(GridSearchContext ctx)
     : QObject(ctx.window), c_(std::move(ctx)), ticks_(MonotonicTicks) {
@@ -80,9 +79,11 @@ void GridSearchController::Hold(bool held) {
   if (c_.holdModel) c_.holdModel(held);
 }
 
-bool GridSearchController::RefuseWhileDrawing(QWidget* parent) {
-  if (!c_.drawingUnderway || !c_.drawingUnderway()) return false;
-  Tell(parent, QString::fromStdString(FinishDrawingFirst(kStartingSearch)));
+bool GridSearchController::RefuseWhileDrawing(QWidget* parent, const char* step) {
+  if (!c_.drawingRefusal) return false;
+  const std::string why = c_.drawingRefusal(step);
+  if (why.empty()) return false;
+  Tell(parent, QString::fromStdString(why));
   return true;
 }
 
@@ -92,7 +93,7 @@ bool GridSearchController::RestoreGridSearchParams_Action() {
     dialog_->activateWindow();
     return true;
   }
-  if (RefuseWhileDrawing(c_.window)) return false;
+  if (RefuseWhileDrawing(c_.window, "RestoreGridSearchParams")) return false;
   auto* dialog = new GridSearchWindow(c_.window, [this](const GridSearchDialogInput& in) { return DialogOK(in); });
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
@@ -121,7 +122,7 @@ bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
     Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, QString::fromLatin1(kSearchRunning));
     return false;
   }
-  if (RefuseWhileDrawing(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window)) return false;
+  if (RefuseWhileDrawing(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, "RestoreGridSearchParams OK")) return false;
   // The search replaces the beds and the fault the run is moving.
   Call(c_.stopRun);
   const DialogOutcome outcome = GridSearchDialogOK(in, gs_, c_.model);
@@ -153,7 +154,7 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
     Tell(c_.window, Q(beyond));
     return false;
   }
-  if (RefuseWhileDrawing(c_.window)) return false;
+  if (RefuseWhileDrawing(c_.window, "RestoreResumeGridSearch")) return false;
   const QString path =
       c_.openFile ? c_.openFile(QStringLiteral("Resume Grid Search"), c_.textFilter) : QString();
   if (path.isEmpty()) return false;

@@ -42,8 +42,7 @@ class GridSearchController : public QObject {
   bool Running() const { return run_ != nullptr; }
 
   // The commands. While a fault or a bed is being drawn with the mouse both
-  // refuse with FinishDrawingFirst(kStartingSearch), and so does the
-  // dialog's OK.
+  // refuse (GridSearchContext::drawingRefusal), and so does the dialog's OK.
   bool RestoreGridSearchParams_Action();
   bool RestoreResumeGridSearch_Action();
 
@@ -70,9 +69,6 @@ class GridSearchController : public QObject {
   // The finishing sequences run so far.
   int finishings() const { return finishings_; }
 
-  // The work that waits for a drawing to end (FinishDrawingFirst).
-  static const char* const kStartingSearch;
-
  private:
   void HandBack();
   void Finish();
@@ -80,8 +76,9 @@ class GridSearchController : public QObject {
   Int ModelCount() const;
   void Tell(QWidget* parent, const QString& text);
   void Hold(bool held);
-  // Tells the user over `parent` and returns true while a drawing is underway.
-  bool RefuseWhileDrawing(QWidget* parent);
+  // Tells the user over `parent` and returns true while the drawing under
+  // way makes `step` wait.
+  bool RefuseWhileDrawing(QWidget* parent, const char* step);
 
   GridSearchContext c_;
   Grid_Search gs_;

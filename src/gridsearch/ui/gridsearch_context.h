@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 #include "model/state.h"
 #include "plot/view_state.h"
@@ -52,9 +53,12 @@ struct GridSearchContext {
   // written, then gives it back (false); while it holds it the window
   // refuses every command that would change the model or its beds.
   std::function<void(bool held)> holdModel;
-  // True while a fault or an ad hoc bed is being drawn with the mouse: no
-  // search starts from a half-drawn one.
-  std::function<bool()> drawingUnderway;
+  // The message that refuses a command or the sheet's OK ("RestoreGridSearchParams
+  // OK"), named as the window's table of waits names them, while a fault or
+  // an ad hoc bed is being drawn with the mouse: no search starts from a
+  // half-drawn one. Empty when it may go ahead; empty function: nothing is
+  // ever being drawn.
+  std::function<std::string(const char* step)> drawingRefusal;
 };
 
 }  // namespace brevan

@@ -528,7 +528,7 @@ TEST_F(GridSearchUi, StartingAnotherWhileOneRunsIsRefused) {
 TEST_F(GridSearchUi, NoSearchStartsWhileAFaultOrBedIsBeingDrawn) {
   CatskillBed();
   c->SetThreads(1);
-  const QString drawing = QString::fromStdString(FinishDrawingFirst(GridSearchController::kStartingSearch));
+  const QString drawing = QString::fromStdString(FinishDrawingFirst("starting a grid search"));
   struct Case {
     const char* what;
     bool fault;
