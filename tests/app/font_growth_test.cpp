@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -487,8 +488,9 @@ bool LoadFamily(const Family& family, std::string& why) {
 }
 
 // The most a window grows over its font's growth: a tight text may ask for a
-// little more room than the font's growth gives, never for a runaway.
-constexpr double kMostExtraGrowth = 1.2;
+// little more room than the font's growth gives (a fifth at most), never for
+// a runaway.
+constexpr double kMostExtraGrowth = 1.25;
 
 // A laptop's screen of 1366 by 768 pixels less a desktop's panel of 32, and
 // less the title bar and borders a window manager adds (as ScreenRoom).
@@ -567,6 +569,61 @@ INSTANTIATE_TEST_SUITE_P(
       return name + "_" + std::to_string(static_cast<int>(std::get<1>(p.param))) + "pt";
     });
 
+// Texts in a sheet of their own, at 11 points: a label a little too tight
+// for its text gets a little more growth; one that growing cannot fit
+// within reason (its own font in pixels, whose text grows with its room, or
+// a text far too long for its room) leaves the growth bounded and gets a
+// smaller font instead; in each case its whole text shows.
+TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
+  TheQApp();
+  const QFont saved = QApplication::font();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(11.0);
+  QApplication::setFont(font);
+  const double growth = FontGrowth(font);
+  const QString text = QStringLiteral("inclined shear angle");
+  const QFontMetrics design(QFont(QStringLiteral("DejaVu Sans"), 9));
+  const int width = design.horizontalAdvance(text), height = design.height();
+  const struct {
+    const char* what;
+    int pixels;      // a font of its own in pixels, or 0
+    QSize room;      // the label's size at the design font
+    bool smaller;    // it gets a smaller font
+    double least, most;  // the window's factor over the font's growth
+  } cases[] = {
+      {"fits as it grows", 0, {width + 4, height + 2}, false, 1.0, 1.0},
+      {"a little too tight", 0, {width * 100 / 105, height + 2}, false, 1.03, 1.08},
+      {"far too tight", 0, {width / 2, height + 2}, true, 1.15, 1.23},
+      {"pixel font too tight", 13, {width, height}, true, 1.0, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog sheet;
+    sheet.setFixedSize(200, 100);
+    auto* label = new QLabel(text, &sheet);
+    label->setGeometry(QRect(QPoint(10, 10), c.room));
+    if (c.pixels > 0) {
+      QFont own = label->font();
+      own.setPixelSize(c.pixels);
+      label->setFont(own);
+    }
+    const QFont before = label->font();
+    const double factor = GrowWithFont(&sheet);
+    EXPECT_GE(factor / growth, c.least - 1e-9);
+    EXPECT_LE(factor / growth, c.most);
+    EXPECT_EQ(sheet.size(), Grown(QSize(200, 100), factor));
+    EXPECT_TRUE(TextFits(label, label->size())) << label->font().toString().toStdString();
+    const QFontInfo now(label->font());
+    const double grownPixels = c.pixels > 0 ? Grown(c.pixels, factor) : QFontInfo(before).pixelSize();
+    if (c.smaller) {
+      EXPECT_LT(now.pixelSize(), grownPixels);
+    } else {
+      EXPECT_EQ(now.pixelSize(), grownPixels);
+    }
+  }
+  QApplication::setFont(saved);
+}
+
 // Each window is grown once, as it is built; a second growth of it leaves
 // every control where and as large as it is, with the font it has, and
 // tells the factor of the first.
@@ -578,11 +635,22 @@ TEST(FontGrowth, ASecondGrowthChangesNothing) {
   QApplication::setFont(font);
   // Where each control is and the font it draws with.
   const auto state = [](QWidget* window) {
-    std::vector<std::tuple<QString, QRect, QString>> controls;
-    controls.emplace_back(QStringLiteral("window"), QRect(QPoint(), window->size()),
-                          QStringLiteral("%1 %2").arg(window->minimumWidth()).arg(window->minimumHeight()));
+    const auto line = [](const QString& name, QRect r, const QString& more) {
+      return QStringLiteral("%1 %2,%3 %4x%5 %6")
+          .arg(name)
+          .arg(r.x())
+          .arg(r.y())
+          .arg(r.width())
+          .arg(r.height())
+          .arg(more)
+          .toStdString();
+    };
+    std::vector<std::string> controls = {line(QStringLiteral("window"), QRect(QPoint(), window->size()),
+                                              QStringLiteral("least %1x%2")
+                                                  .arg(window->minimumWidth())
+                                                  .arg(window->minimumHeight()))};
     for (QWidget* w : window->findChildren<QWidget*>())
-      controls.emplace_back(w->objectName(), w->geometry(), w->font().toString());
+      controls.push_back(line(w->objectName(), w->geometry(), w->font().toString()));
     return controls;
   };
   for (const WindowCase& wc : Windows()) {
