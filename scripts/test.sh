@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The font families the tests lay the windows out with, in a folder of their own.
+bash scripts/test-fonts.sh
 # Test discovery runs the test programs during the build: no display needed.
 export QT_QPA_PLATFORM=offscreen
 bash scripts/build.sh

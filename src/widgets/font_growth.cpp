@@ -26,6 +26,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolBar>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,35 @@ void SetPixelSize(QWidget* w, int pixels) {
   w->setFont(font);
 }
 
+// Makes the text of `w` fit `size` with a smaller font, when the room the
+// window's growth gives it is not enough: a pixel at a time for a font given
+// in pixels, half a point at a time for one in points, down to half the size
+// it has. False when even that is too large.
+bool ShrinkToFit(QWidget* w, QSize size) {
+  QFont font = w->font();
+  if (font.pixelSize() > 0) {
+    for (int pixels = font.pixelSize() - 1; pixels >= (font.pixelSize() + 1) / 2; --pixels) {
+      SetPixelSize(w, pixels);
+      if (TextFits(w, size)) return true;
+    }
+  } else if (font.pointSizeF() > 0) {
+    const double start = font.pointSizeF();
+    for (double points = start - 0.5; points >= start / 2; points -= 0.5) {
+      font.setPointSizeF(points);
+      w->setFont(font);
+      if (TextFits(w, size)) return true;
+    }
+  }
+  return false;
+}
+
+// The property in which a grown window keeps the factor it grew by.
+constexpr char kGrownBy[] = "brevanGrownBy";
+
+// How far the window grows over its font's growth, at most, for a text that
+// needs more room than the font's growth gives: twenty steps of 1 %.
+constexpr int kMostSteps = 20;
+
 void Collect(QWidget* parent, bool byHand, std::vector<Placed>& placed, std::vector<AnchorLayout*>& anchors) {
   QLayout* layout = parent->layout();
   auto* anchor = dynamic_cast<AnchorLayout*>(layout);
@@ -228,6 +258,9 @@ void Collect(QWidget* parent, bool byHand, std::vector<Placed>& placed, std::vec
 }  // namespace
 
 double GrowWithFont(QWidget* window) {
+  // A window grows once: a later call changes nothing.
+  const QVariant grownBy = window->property(kGrownBy);
+  if (grownBy.isValid()) return grownBy.toDouble();
   const double growth = FontGrowth(window->font());
   if (growth == 1.0) return 1.0;
 
@@ -236,16 +269,28 @@ double GrowWithFont(QWidget* window) {
   // A main window's own layout places its central area and menu bar.
   Collect(window, !qobject_cast<QMainWindow*>(window), placed, anchors);
 
-  // The font's growth, or more until every text fits its scaled control.
-  double factor = growth;
-  const auto allFit = [&placed](double f) {
-    for (const Placed& p : placed)
-      if (p.pixels > 0) SetPixelSize(p.widget, Grown(p.pixels, f));
-    return std::all_of(placed.begin(), placed.end(),
-                       [f](const Placed& p) { return TextFits(p.widget, Grown(p.rect, f).size()); });
+  // The font's growth, or a little more until every text fits its scaled
+  // control. A text in a font of its own given in pixels grows with the
+  // factor as its control does: growing the window cannot fit it, and it
+  // has no say in the factor.
+  const auto fits = [](const Placed& p, double f) {
+    return p.pixels > 0 || TextFits(p.widget, Grown(p.rect, f).size());
   };
-  // The last call sets the pixel fonts for the factor kept.
-  for (int step = 0; !allFit(factor) && step < 100; ++step) factor *= 1.01;
+  double factor = growth;
+  for (int step = 0; step < kMostSteps; ++step) {
+    const double f = factor;
+    if (std::all_of(placed.begin(), placed.end(), [&fits, f](const Placed& p) { return fits(p, f); })) break;
+    factor *= 1.01;
+  }
+  // A pixel font grows by the factor, or by a little less where its text
+  // would not fit its control (its family's letters wider or its lines
+  // taller than the design font's at that size); a text that the largest
+  // factor still leaves too tight gets a smaller font too.
+  for (const Placed& p : placed) {
+    if (p.pixels > 0) SetPixelSize(p.widget, Grown(p.pixels, factor));
+    const QSize room = Grown(p.rect, factor).size();
+    if (!TextFits(p.widget, room)) ShrinkToFit(p.widget, room);
+  }
 
   for (AnchorLayout* anchor : anchors) anchor->Scale(factor);
   for (const Placed& p : placed)
@@ -258,6 +303,7 @@ double GrowWithFont(QWidget* window) {
     if (window->minimumSize() == window->size()) window->setMinimumSize(size);
     window->resize(size);
   }
+  window->setProperty(kGrownBy, factor);
   return factor;
 }
 

@@ -47,10 +47,15 @@ bool TextFits(const QWidget* control, QSize size);
 
 // Grows `window`, once after it is built, with its font: its size (fixed or
 // not) and every child placed by hand or by an AnchorLayout are scaled by
-// the font's growth, or by more where a tight text needs more; a control's
-// own font given in pixels grows by as much.
+// the font's growth, or by a little more (at most about a fifth) where a
+// tight text needs more; a control's own font given in pixels grows by as
+// much. A text that still does not fit its control (a font of its own in
+// pixels, whose text grows with the control, in a family larger than the
+// design's at that size) gets a smaller font instead.
 // Children that a QLayout manages are left to it. Returns
 // the factor applied: exactly 1, with nothing changed, at the design font.
+// A later call on the same window changes nothing and returns the factor
+// of the first.
 double GrowWithFont(QWidget* window);
 
 }  // namespace brevan

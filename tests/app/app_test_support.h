@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "app/prompter.h"
 #include "app/window1.h"
+#include "../support/design_fonts.h"
 
 namespace brevan::apptest {
 
@@ -26,6 +27,7 @@ inline QApplication& TheQApp() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    brevan::testing::UseDesignFonts();
     return new QApplication(argc, argv);
   }();
   return *app;

@@ -9,6 +9,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -31,10 +34,12 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/about_window.h"
@@ -453,6 +458,223 @@ INSTANTIATE_TEST_SUITE_P(DesktopFonts, AtFont, ::testing::Values(9.0, 10.0, 11.0
                          [](const ::testing::TestParamInfo<double>& p) {
                            return std::to_string(static_cast<int>(p.param)) + "pt";
                          });
+
+// ---------------------------------------------------------------------------
+// The families of common desktops (KDE's Noto Sans, GNOME's Cantarell, the
+// metric twins of Arial and Helvetica) besides DejaVu Sans, at the sizes
+// desktops offer. Each family's line and letters differ from DejaVu's in
+// their own way, and a window must grow by what its font needs, not run
+// away, whatever the family.
+
+// The families' faces, loaded from the tests' own copies (fetched by
+// scripts/test-fonts.sh), not from the machine's fonts.
+struct Family {
+  const char* name;
+  std::vector<const char*> files;  // none: the machine's own
+};
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> families = {
+      {"DejaVu Sans", {}},
+      {"Noto Sans", {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"}},
+      {"Cantarell", {"Cantarell-Regular.otf", "Cantarell-Bold.otf"}},
+      {"Liberation Sans", {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}},
+      {"Nimbus Sans", {"NimbusSans-Regular.otf", "NimbusSans-Bold.otf"}},
+  };
+  return families;
+}
+
+// Loads `family`'s faces; false, with the reason in `why`, when one is missing.
+bool LoadFamily(const Family& family, std::string& why) {
+  for (const char* file : family.files) {
+    const QString path = QStringLiteral(BREVAN_TESTS_DIR "/fonts/") + QLatin1String(file);
+    if (QFontDatabase::addApplicationFont(path) < 0) {
+      why = path.toStdString() + " cannot be loaded (scripts/test-fonts.sh fetches it)";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The most a window grows over its font's growth: a tight text may ask for a
+// little more room than the font's growth gives (a fifth at most), never for
+// a runaway.
+constexpr double kMostExtraGrowth = 1.25;
+
+// A laptop's screen of 1366 by 768 pixels less a desktop's panel of 32, and
+// less the title bar and borders a window manager adds (as ScreenRoom).
+const QSize kLaptopRoom(1366 - 16, 768 - 32 - 48);
+
+class FamilyAtSize : public ::testing::TestWithParam<std::tuple<std::string, double>> {
+ protected:
+  void SetUp() override {
+    TheQApp();
+    saved_ = QApplication::font();
+    const std::string& name = std::get<0>(GetParam());
+    for (const Family& family : Families()) {
+      if (name != family.name) continue;
+      std::string why;
+      ASSERT_TRUE(LoadFamily(family, why)) << why;
+    }
+    QFont font(QString::fromStdString(name));
+    font.setPointSizeF(std::get<1>(GetParam()));
+    QApplication::setFont(font);
+    // The family itself, not a stand-in for it.
+    ASSERT_EQ(QFontInfo(font).family().toStdString(), name);
+  }
+  void TearDown() override { QApplication::setFont(saved_); }
+
+  QFont saved_;
+};
+
+TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
+  const double points = std::get<1>(GetParam());
+  const double growth = FontGrowth(QApplication::font());
+  for (const WindowCase& wc : Windows()) {
+    SCOPED_TRACE(wc.name);
+    Fixture fixture;
+    std::unique_ptr<QWidget> window(wc.make(fixture));
+    // A second growth changes nothing and tells the factor of the first.
+    // (Qt's message boxes lay themselves out.)
+    const QSize opened = window->size();
+    const double factor = wc.designSize.isValid() ? GrowWithFont(window.get()) : growth;
+    ASSERT_EQ(window->size(), opened);
+    auto* main = qobject_cast<Window1*>(window.get());
+    // The main window on a screen as large as it wants.
+    if (main) main->resize(Grown(wc.designSize, factor) + QSize(0, main->menuBar()->sizeHint().height()));
+    window->show();
+    QCoreApplication::processEvents();
+    auto* tabs = window->findChild<TabPanel*>();
+    for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+      if (tabs) tabs->setValue(page);
+      QCoreApplication::processEvents();
+      for (const std::string& fault : LayoutFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
+    }
+    // Grown by the font's growth, or a little more where a text needs it.
+    EXPECT_GE(factor, growth);
+    EXPECT_LE(factor, growth * kMostExtraGrowth);
+    if (wc.designSize.isValid() && !main) {
+      const QSize grown = window->minimumSize() == window->maximumSize() ? window->size() : window->minimumSize();
+      EXPECT_LE(grown.width(), Grown(wc.designSize.width(), factor) + 1);
+      EXPECT_LE(grown.height(), Grown(wc.designSize.height(), factor) + 1);
+    }
+    // At a laptop's 11 points every window opens whole on its screen, its
+    // buttons on it. (The main window opens no larger than the screen.)
+    if (points == 11.0 && !main) {
+      EXPECT_LE(window->width(), kLaptopRoom.width());
+      EXPECT_LE(window->height(), kLaptopRoom.height());
+    }
+    window->close();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopFamilies, FamilyAtSize,
+    ::testing::Combine(::testing::Values("DejaVu Sans", "Noto Sans", "Cantarell", "Liberation Sans", "Nimbus Sans"),
+                       ::testing::Values(9.0, 10.0, 11.0, 12.0, 14.0)),
+    [](const ::testing::TestParamInfo<std::tuple<std::string, double>>& p) {
+      std::string name = std::get<0>(p.param);
+      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+      return name + "_" + std::to_string(static_cast<int>(std::get<1>(p.param))) + "pt";
+    });
+
+// Texts in a sheet of their own, at 11 points: a label a little too tight
+// for its text gets a little more growth; one that growing cannot fit
+// within reason (its own font in pixels, whose text grows with its room, or
+// a text far too long for its room) leaves the growth bounded and gets a
+// smaller font instead; in each case its whole text shows.
+TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
+  TheQApp();
+  const QFont saved = QApplication::font();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(11.0);
+  QApplication::setFont(font);
+  const double growth = FontGrowth(font);
+  const QString text = QStringLiteral("inclined shear angle");
+  const QFontMetrics design(QFont(QStringLiteral("DejaVu Sans"), 9));
+  const int width = design.horizontalAdvance(text), height = design.height();
+  const struct {
+    const char* what;
+    int pixels;      // a font of its own in pixels, or 0
+    QSize room;      // the label's size at the design font
+    bool smaller;    // it gets a smaller font
+    double least, most;  // the window's factor over the font's growth
+  } cases[] = {
+      {"fits as it grows", 0, {width + 4, height + 2}, false, 1.0, 1.0},
+      {"a little too tight", 0, {width * 100 / 105, height + 2}, false, 1.03, 1.08},
+      {"far too tight", 0, {width / 2, height + 2}, true, 1.15, 1.23},
+      {"pixel font too tight", 13, {width, height}, true, 1.0, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog sheet;
+    sheet.setFixedSize(200, 100);
+    auto* label = new QLabel(text, &sheet);
+    label->setGeometry(QRect(QPoint(10, 10), c.room));
+    if (c.pixels > 0) {
+      QFont own = label->font();
+      own.setPixelSize(c.pixels);
+      label->setFont(own);
+    }
+    const QFont before = label->font();
+    const double factor = GrowWithFont(&sheet);
+    EXPECT_GE(factor / growth, c.least - 1e-9);
+    EXPECT_LE(factor / growth, c.most);
+    EXPECT_EQ(sheet.size(), Grown(QSize(200, 100), factor));
+    EXPECT_TRUE(TextFits(label, label->size())) << label->font().toString().toStdString();
+    const QFontInfo now(label->font());
+    const double grownPixels = c.pixels > 0 ? Grown(c.pixels, factor) : QFontInfo(before).pixelSize();
+    if (c.smaller) {
+      EXPECT_LT(now.pixelSize(), grownPixels);
+    } else {
+      EXPECT_EQ(now.pixelSize(), grownPixels);
+    }
+  }
+  QApplication::setFont(saved);
+}
+
+// Each window is grown once, as it is built; a second growth of it leaves
+// every control where and as large as it is, with the font it has, and
+// tells the factor of the first.
+TEST(FontGrowth, ASecondGrowthChangesNothing) {
+  TheQApp();
+  const QFont saved = QApplication::font();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(11.0);
+  QApplication::setFont(font);
+  // Where each control is and the font it draws with.
+  const auto state = [](QWidget* window) {
+    const auto line = [](const QString& name, QRect r, const QString& more) {
+      return QStringLiteral("%1 %2,%3 %4x%5 %6")
+          .arg(name)
+          .arg(r.x())
+          .arg(r.y())
+          .arg(r.width())
+          .arg(r.height())
+          .arg(more)
+          .toStdString();
+    };
+    std::vector<std::string> controls = {line(QStringLiteral("window"), QRect(QPoint(), window->size()),
+                                              QStringLiteral("least %1x%2")
+                                                  .arg(window->minimumWidth())
+                                                  .arg(window->minimumHeight()))};
+    for (QWidget* w : window->findChildren<QWidget*>())
+      controls.push_back(line(w->objectName(), w->geometry(), w->font().toString()));
+    return controls;
+  };
+  for (const WindowCase& wc : Windows()) {
+    if (!wc.designSize.isValid()) continue;
+    SCOPED_TRACE(wc.name);
+    Fixture fixture;
+    std::unique_ptr<QWidget> window(wc.make(fixture));
+    const auto before = state(window.get());
+    const double factor = GrowWithFont(window.get());
+    EXPECT_EQ(state(window.get()), before);
+    EXPECT_GT(factor, 1.0);
+    EXPECT_LT(factor, 1.5);
+  }
+  QApplication::setFont(saved);
+}
 
 TEST(FontGrowth, IsOneAtTheDesignFontAndFollowsLargerOnes) {
   TheQApp();
