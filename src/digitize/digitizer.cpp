@@ -111,16 +111,17 @@ bool Digitizer::DigitizeForwardDigitize_Action() {
 
 bool Digitizer::DigitizeDigitizeForward_Action() {
   // A bed being drawn is copied as drawn so far and goes on into its ad hoc
-  // bed; until its first click it holds nothing to copy and is left out.
+  // bed; until its first click it holds nothing to copy and is left out, as
+  // is every bed of no points (AdHocToForward).
   GlobalModule& g = c_.model.G;
-  const Int copied = g.nDbeds - (OpenedBedUnclicked(c_) ? 1 : 0);
-  if (!AdHocBedsHeld(g) || copied < 1) {
+  const Int count = g.nDbeds - (OpenedBedUnclicked(c_) ? 1 : 0);
+  if (!AdHocBedsHeld(g) || AdHocBedsToCopy(g, count) < 1) {
     Tell(c_, kNoAdHocBeds);
     return false;
   }
   const auto answer = Ask(c_, kAddToExisting, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   if (answer != QMessageBox::Yes && answer != QMessageBox::No) return false;
-  AdHocToForward(c_.model, answer == QMessageBox::Yes, copied);
+  AdHocToForward(c_.model, answer == QMessageBox::Yes, count);
   SetChecked(c_, "PlotBeds", true);
   Call(c_.fillBedsListBox);
   Call(c_.invalidate);

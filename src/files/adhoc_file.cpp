@@ -32,8 +32,15 @@ bool WriteAdHocFile(std::ostream& out, const GlobalModule& g, std::string* probl
       return refuse("the point count of ad hoc bed " + Str(i) + " is " + Str(g.dBed[i].nPts) +
                     ", outside 0.." + Str(g.defBeds.ubound2()));
 
-  std::string text = std::string(kAdHocTag) + '\n' + Str(g.nDbeds) + '\n';
+  // A bed of no points (one that Draw Ad Hoc Bed opened and no click has
+  // reached yet, or one read from an older file) is left out: the count says
+  // how many beds follow, and read back they are numbered 1, 2, ... in order.
+  Int written = 0;
+  for (Int i = 1; i <= g.nDbeds; ++i)
+    if (g.dBed[i].nPts > 0) ++written;
+  std::string text = std::string(kAdHocTag) + '\n' + Str(written) + '\n';
   for (Int i = 1; i <= g.nDbeds; ++i) {
+    if (g.dBed[i].nPts == 0) continue;
     text += Str(g.dBed[i].nPts);
     text += '\n';
     const Vertex* row = g.defBeds.row(i);

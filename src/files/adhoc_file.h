@@ -13,8 +13,9 @@
 
 namespace brevan {
 
-// Writes the tag, nDbeds, then for each bed its point count and its points,
-// lines ending with LF. When a count lies outside the ad hoc arrays nothing is
+// Writes the tag, the number of beds that have points, then for each of them
+// in order its point count and its points, lines ending with LF; a bed of no
+// points is left out. When a count lies outside the ad hoc arrays nothing is
 // written, `problem` says which and the result is false; a failing stream also
 // gives false.
 bool WriteAdHocFile(std::ostream& out, const GlobalModule& g, std::string* problem = nullptr);
@@ -25,7 +26,8 @@ bool ExportAdHocFile(const std::filesystem::path& path, const GlobalModule& g, M
 
 // Reads an ad hoc bed file whose tag line has already been read from `rest`.
 // On success the ad hoc beds are replaced (count, and for each bed its point
-// count, the current default ad hoc colour and its points), `dbeds` is set and
+// count, the current default ad hoc colour and its points; a bed of no points,
+// which older files may hold, is read as such), `dbeds` is set and
 // `checks.adHocBeds` becomes true. On any problem (at most 20 beds of 1000
 // points): one message naming `name` and the line; false; nothing changed.
 // `beforeChange`, when given, runs once the file is read, just before the

@@ -94,6 +94,16 @@ bool Halted(const CandidateSetup& setup, const std::atomic<bool>* dropped) {
          (dropped && dropped->load(std::memory_order_relaxed));
 }
 
+// The score of the key bed's restored points: the chi-squared of their
+// straight-line fit. A bed of one point has no line and the fit gives no
+// number, so no increment of it is ever a best; a bed of no points has no
+// line either and is scored alike, never by the 0 of a sum of no residuals,
+// which would make every increment a perfect fit.
+double KeyBedChi2(const double* x, const double* y, Int n) {
+  if (n < 1) return std::numeric_limits<double>::quiet_NaN();
+  return FIT(x, y, n).chi2;
+}
+
 // Restores the key bed of one candidate increment by increment and scores
 // each increment by the chi-squared of a straight-line fit. `w` is the
 // calling thread's own kinematic state; `x`, `y` its own point arrays. A
@@ -139,7 +149,7 @@ void Evaluate(const CandidateSetup& setup, const Candidate& c, KinematicState& w
     MoveFault(w);
     for (Int j = 1; j <= n; ++j) MovePt(w, x[j], y[j]);
     if (k >= kmin) {
-      const double chi2 = FIT(x.data(), y.data(), n).chi2;
+      const double chi2 = KeyBedChi2(x.data(), y.data(), n);
       if (k <= static_cast<double>(kChiRows)) r.chi.push_back(chi2);
       if (chi2 < r.bestChi2) {
         r.improved = true;

@@ -245,7 +245,8 @@ struct GlobalModule : KinematicState {
   // Ad hoc (digitized) beds. Whether any are held is their count
   // (AdHocBedsHeld below); `dbeds` is the flag the model file carries: set
   // with the beds, cleared with them, and read back from a model file, which
-  // holds no ad hoc beds and so neither gives nor takes any.
+  // holds no ad hoc beds and so neither gives nor takes any. While it is set
+  // a turn or a rescale refits the forward beds' dips, beds held or not.
   Array2<Vertex> defBeds{kMaxAdHocBeds, kMaxAdHocPoints};
   std::vector<BedProperties> dBed = std::vector<BedProperties>(kMaxAdHocBeds + 1);
   Int nDbeds = 0;

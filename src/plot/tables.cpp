@@ -319,14 +319,15 @@ void FillBedsListBox(QTableWidget& table, const GlobalModule& g) {
     table.setItem(row, 2, Cell(vertexText(pts[1])));
     table.setItem(row, 3, Cell(vertexText(pts[n])));
 
-    // Length along the bed; steps longer than 25 pixels are gaps.
+    // Length along the bed; steps longer than 25 pixels are gaps. A bed of
+    // one point is 0 long; a bed of no point has no length.
     double length = 0.0;
     for (Int j = 2; j <= n; ++j) {
       double ddx = pts[j].x - pts[j - 1].x, ddy = pts[j].y - pts[j - 1].y;
       double step = std::sqrt(ddx * ddx + ddy * ddy);
       if (step <= 25.0) length += step;
     }
-    table.setItem(row, 4, Cell(Number(length, "#####0.0")));
+    table.setItem(row, 4, Cell(n < 1 ? NoNumber() : Number(length, "#####0.0")));
 
     // The area between this bed and the one below needs a line of each: a
     // bed of no point or of one point has none.

@@ -141,7 +141,7 @@ void RotateModel(GlobalModule& g, double angle, double cx, double cy) {
 
   SetTSBoundaries(g);
   CalcIntercepts(g, true);
-  if (AdHocBedsHeld(g)) RefitBedDips(g);
+  if (RefitsBedDips(g)) RefitBedDips(g);
 }
 
 // ---- Move Model --------------------------------------------------------------
@@ -242,7 +242,7 @@ void ReScaleModel(GlobalModule& g, double oldScale, Int oldOriginX, Int oldOrigi
                    static_cast<double>(g.OriginX), static_cast<double>(g.OriginY)});
   g.radius *= ratio;
   CalcIntercepts(g, true);
-  if (AdHocBedsHeld(g)) RefitBedDips(g);
+  if (RefitsBedDips(g)) RefitBedDips(g);
 }
 
 void ReExpressElevations(GlobalModule& g, double oldScale, Int oldOriginY) {

@@ -85,10 +85,16 @@ struct TurnMatrix {
 };
 TurnMatrix ModelTurnMatrix(double angle);
 
+// True when a turn or a rescale refits the forward beds' dips to their
+// carried points (RefitBedDips): while ad hoc beds are held, and while the
+// model file's flag `dbeds` is set with none held, as in a model saved with
+// ad hoc beds and opened again (the file keeps the flag, not the beds).
+inline bool RefitsBedDips(const GlobalModule& g) { return g.dbeds || AdHocBedsHeld(g); }
+
 // Turns every carried point by `angle` degrees (positive: clockwise on the
 // screen; taken within one turn) about (cx, cy), then re-derives the fault's segment slopes and
 // angles, the kink slopes 1..nr-1, the trishear-zone boundaries and every
-// intercept; while ad hoc beds are held the forward beds' dips are refitted.
+// intercept; the forward beds' dips are refitted while RefitsBedDips holds.
 void RotateModel(GlobalModule& g, double angle, double cx, double cy);
 std::string CheckRotate(const GlobalModule& g, double angle, double cx, double cy);
 
@@ -133,7 +139,8 @@ void SetScaleAndOrigin(GlobalModule& g, const ScaleRequest& request);
 
 // Carries the model over from the old scale and origin to those now in the
 // model state, so that every carried point keeps its model coordinates; the
-// run lengths, slip increments and marker radius follow the ratio.
+// run lengths, slip increments and marker radius follow the ratio; the
+// forward beds' dips are refitted while RefitsBedDips holds.
 void ReScaleModel(GlobalModule& g, double oldScale, Int oldOriginX, Int oldOriginY);
 // Without a rescale: each forward bed's elevation becomes the model y, under
 // the new scale and origin, of the height at which it was built.

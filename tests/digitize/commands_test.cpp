@@ -2,13 +2,16 @@
 // Beds dialog, and the user's round: a picture, a bed drawn over it with a
 // gap, exported, cleared and imported back.
 #include <QAction>
+#include <QFile>
 #include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/tab_panel.h"
 #include "dialogs/add_new_fault.h"
@@ -16,6 +19,7 @@
 #include "files/model_file.h"
 #include "gridsearch/suspended_file.h"
 #include "model/messages.h"
+#include "model/numtext.h"
 #include "../support/saved_renders.h"
 
 namespace brevan::digitizetest {
@@ -232,6 +236,27 @@ TEST_F(ForwardOverAdHoc, ReturnKeepsTheBeds) {
   app->SetPrompter(&prompter);
 }
 
+// Draw Ad Hoc Bed opens its bed at once; exported before the bed's first
+// click, the ad hoc beds are written without it, as they were before.
+TEST_F(ForwardOverAdHoc, TheExportLeavesOutABedAwaitingItsFirstClick) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto bytes = [](const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+  };
+  prompter.saveAnswer = dir.filePath(QStringLiteral("six.txt"));
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportDigitizedBeds")));
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+  ASSERT_EQ(G().nDbeds, 7);
+  prompter.saveAnswer = dir.filePath(QStringLiteral("opened.txt"));
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportDigitizedBeds")));
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(bytes(prompter.saveAnswer), bytes(dir.filePath(QStringLiteral("six.txt"))));
+  EXPECT_TRUE(bytes(prompter.saveAnswer).startsWith("TessarocDefBeds.dat\n6\n"));
+}
+
 // A model file holds no ad hoc beds, only a flag: the beds held stay held
 // whatever it says, and every command goes by them, as the canvas and the
 // exports do. The model file written carries the flag as it was read.
@@ -364,6 +389,96 @@ TEST_F(AdHocToForward1, NoReplacesTheBedsAndAsksForTheFault) {
   EXPECT_TRUE(dialog->isVisible());
   G().nfaults = 0;
   dialog->PushButton4_Action();
+}
+
+// A bed of no points is no bed to copy: Ad Hoc->Forward leaves out every
+// such bed, wherever it lies among the ad hoc beds, whether it was set by
+// the commands, read from a file that holds one or opened by Draw Ad Hoc Bed
+// and not yet clicked, and copies the others in their order. With none to
+// copy it says there are no beds and asks nothing.
+TEST_F(AdHocToForward1, BedsOfNoPointsAreLeftOut) {
+  struct Case {
+    const char* what;
+    std::vector<Int> counts;  // point counts of ad hoc beds 1, 2, ...
+    bool fromFile;            // read by File > Import Text File
+    bool opened;              // then Draw Ad Hoc Bed, with no click
+    QMessageBox::StandardButton answer;
+  };
+  const Case cases[] = {
+      {"the first of three, Yes", {0, 3, 4}, false, false, QMessageBox::Yes},
+      {"the middle one of three, No", {3, 0, 4}, false, false, QMessageBox::No},
+      {"the last of three, read from a file, Yes", {3, 4, 0}, true, false, QMessageBox::Yes},
+      {"one read from a file and one opened, No", {3, 0, 4}, true, true, QMessageBox::No},
+      {"one read from a file and one opened, Yes", {0, 4}, true, true, QMessageBox::Yes},
+      {"every one", {0, 0}, false, false, QMessageBox::Yes},
+      {"the only one read from a file, and one opened", {0}, true, true, QMessageBox::Yes},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    prompter.messages.clear();
+    prompter.questions.clear();
+    const Int n = static_cast<Int>(c.counts.size());
+    auto point = [](Int i, Int k) { return Vertex{100.0 * k, 50.0 * i + k}; };
+    if (c.fromFile) {
+      const QString path = dir.filePath(QStringLiteral("beds.txt"));
+      {
+        std::string text = "TessarocDefBeds.dat\n" + Str(n) + "\n";
+        for (Int i = 1; i <= n; ++i) {
+          text += Str(c.counts[static_cast<size_t>(i - 1)]) + "\n";
+          for (Int k = 1; k <= c.counts[static_cast<size_t>(i - 1)]; ++k)
+            text += Str(point(i, k).x) + "\t" + Str(point(i, k).y) + "\n";
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+      }
+      prompter.openAnswer = path;
+      ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+      ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+    } else {
+      G().nDbeds = n;
+      G().dbeds = true;
+      for (Int i = 1; i <= n; ++i) {
+        G().dBed[i].nPts = c.counts[static_cast<size_t>(i - 1)];
+        for (Int k = 1; k <= G().dBed[i].nPts; ++k) G().defBeds(i, k) = point(i, k);
+      }
+    }
+    ASSERT_EQ(G().nDbeds, n);
+    if (c.opened) {
+      ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+      ASSERT_EQ(G().nDbeds, n + 1);
+    }
+    std::vector<Int> kept;  // the ad hoc beds with points, in order
+    for (Int i = 1; i <= n; ++i)
+      if (c.counts[static_cast<size_t>(i - 1)] > 0) kept.push_back(i);
+    const Int forward = G().nbeds;
+    const Model before = app->model();
+    prompter.answers = {c.answer};
+    if (kept.empty()) {
+      EXPECT_FALSE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+      EXPECT_EQ(prompter.messages, QStringList{QString::fromLatin1(Digitizer::kNoAdHocBeds)});
+      EXPECT_TRUE(prompter.questions.isEmpty());
+      EXPECT_TRUE(app->model() == before);
+      continue;
+    }
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+    const Int first = c.answer == QMessageBox::Yes ? forward : 0;
+    ASSERT_EQ(G().nbeds, first + static_cast<Int>(kept.size()));
+    EXPECT_EQ(w->ListboxBeds->rowCount(), G().nbeds);
+    for (size_t b = 0; b < kept.size(); ++b) {
+      const Int to = first + static_cast<Int>(b) + 1, from = kept[b];
+      ASSERT_EQ(G().bed[static_cast<size_t>(to)].nPts, c.counts[static_cast<size_t>(from - 1)]) << "bed " << to;
+      for (Int k = 1; k <= G().bed[static_cast<size_t>(to)].nPts; ++k)
+        EXPECT_EQ(G().beds(to, k), point(from, k)) << "bed " << to;
+    }
+    // The ad hoc beds stay as they were.
+    EXPECT_EQ(G().nDbeds, before.G.nDbeds);
+    EXPECT_EQ(G().dBed, before.G.dBed);
+  }
 }
 
 TEST_F(AdHocToForward1, CancelChangesNothing) {

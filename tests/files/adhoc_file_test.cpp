@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "files/adhoc_file.h"
 #include "files/text_import.h"
@@ -52,17 +53,60 @@ Model ThreeBeds() {
 TEST(AdHocFileExport, WritesTagCountAndEachBedsPoints) {
   Model m = ThreeBeds();
   const auto L = SplitLines(AdHocText(m.G));
-  ASSERT_EQ(L.size(), 2u + 1 + 4 + 1 + 1 + 1000);
+  // Bed 2 has no points: it is left out, and the count says the two written.
+  ASSERT_EQ(L.size(), 2u + 1 + 4 + 1 + 1000);
   EXPECT_EQ(L[0], "TessarocDefBeds.dat");
-  EXPECT_EQ(L[1], "3");
+  EXPECT_EQ(L[1], "2");
   EXPECT_EQ(L[2], "4");
   EXPECT_EQ(L[3], Str(1 / 3.0 + 1) + "\t" + Str(-0.1 - 1e-9));
-  EXPECT_EQ(L[7], "0");  // a bed without points
-  EXPECT_EQ(L[8], "1000");
+  EXPECT_EQ(L[7], "1000");
   EXPECT_EQ(L.back(), Str(1000 / 3.0 + 3) + "\t" + Str(-1000 * 0.1 - 3e-9));
 
   Model none;
   EXPECT_EQ(AdHocText(none.G), "TessarocDefBeds.dat\n0\n");
+}
+
+// A bed of no points (one opened by Draw Ad Hoc Bed and not yet clicked, or
+// read from an older file) is not written: the count line counts the beds
+// written, which follow one another in their order, so that the file read
+// back numbers them 1, 2, ... with no empty bed among them.
+TEST(AdHocFileExport, BedsWithoutPointsAreLeftOutAndTheRestNumberedOnward) {
+  struct Case {
+    const char* what;
+    std::vector<Int> counts;  // point counts of beds 1, 2, ...
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the first", {0, 1, 2}, "TessarocDefBeds.dat\n2\n1\n2\t2\n2\n3\t3\n3.5\t3\n"},
+      {"one between", {1, 0, 2}, "TessarocDefBeds.dat\n2\n1\n1\t1\n2\n3\t3\n3.5\t3\n"},
+      {"the last", {1, 2, 0}, "TessarocDefBeds.dat\n2\n1\n1\t1\n2\n2\t2\n2.5\t2\n"},
+      {"two of three", {0, 1, 0}, "TessarocDefBeds.dat\n1\n1\n2\t2\n"},
+      {"every one", {0, 0}, "TessarocDefBeds.dat\n0\n"},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    GlobalModule& g = m.G;
+    g.nDbeds = static_cast<Int>(c.counts.size());
+    g.dbeds = true;
+    for (Int i = 1; i <= g.nDbeds; ++i) {
+      g.dBed[i].nPts = c.counts[static_cast<size_t>(i - 1)];
+      for (Int j = 1; j <= g.dBed[i].nPts; ++j) g.defBeds(i, j) = Vertex{i + 0.5 * (j - 1), static_cast<double>(i)};
+    }
+    const std::string text = AdHocText(g);
+    EXPECT_EQ(text, c.text) << c.what;
+    // Read back: the beds with points, in their order, and nothing else.
+    Model again;
+    PlotChecks checks;
+    ASSERT_EQ(Import(text, again, checks).kind, ImportedKind::AdHocBeds) << c.what;
+    Int k = 0;
+    for (Int i = 1; i <= g.nDbeds; ++i) {
+      if (g.dBed[i].nPts == 0) continue;
+      ++k;
+      ASSERT_EQ(again.G.dBed[k].nPts, g.dBed[i].nPts) << c.what << ", bed " << i;
+      for (Int j = 1; j <= g.dBed[i].nPts; ++j) EXPECT_EQ(again.G.defBeds(k, j), g.defBeds(i, j)) << c.what;
+    }
+    EXPECT_EQ(again.G.nDbeds, k) << c.what;
+  }
 }
 
 TEST(AdHocFileExport, RefusesCountsOutsideTheArrays) {
@@ -80,11 +124,15 @@ TEST(AdHocFileExport, RefusesCountsOutsideTheArrays) {
 
 TEST(AdHocFileImport, ReplacesTheBedsInTheDefaultColourAndChecksTheLayer) {
   Model source = ThreeBeds();
+  source.G.dBed[2].nPts = 2;  // every bed written
+  source.G.defBeds(2, 1) = Vertex{7, 8};
+  source.G.defBeds(2, 2) = Vertex{9, 10};
   const std::string text = AdHocText(source.G);
   Model m = testing::RichModel();  // a forward model and two ad hoc beds already there
   m.D.DefBedsColor = 0x0A0B0C;
   m.G.dbeds = false;
   m.G.dBed[1].weight = 3.0f;
+  m.G.defBeds(1, 5) = Vertex{12.5, -3.5};  // beyond the 4 points the file gives bed 1
   const Model before = m;
   PlotChecks checks{true, false, false};
   ASSERT_EQ(Import(text, m, checks).kind, ImportedKind::AdHocBeds);
@@ -97,7 +145,7 @@ TEST(AdHocFileImport, ReplacesTheBedsInTheDefaultColourAndChecksTheLayer) {
     for (Int j = 1; j <= source.G.dBed[i].nPts; ++j) ASSERT_EQ(m.G.defBeds(i, j), source.G.defBeds(i, j));
   }
   EXPECT_EQ(m.G.dBed[1].weight, 3.0f);  // other fields of the records stay
-  EXPECT_EQ(m.G.defBeds(2, 1), before.G.defBeds(2, 1));  // points beyond a bed's count stay
+  EXPECT_EQ(m.G.defBeds(1, 5), before.G.defBeds(1, 5));  // points beyond a bed's count stay
   // The forward model is untouched.
   Model forward = m;
   forward.G.defBeds = before.G.defBeds, forward.G.dBed = before.G.dBed;
@@ -111,9 +159,30 @@ TEST(AdHocFileImport, FewerBedsThanHeldLeaveOnlyTheFilesBeds) {
   m.G.nDbeds = 5;
   for (Int i = 4; i <= 5; ++i) m.G.dBed[i].nPts = 2;
   PlotChecks checks;
-  ASSERT_EQ(Import("TessarocDefBeds.dat\n2\n1\n1\t2\n0\n", m, checks).kind, ImportedKind::AdHocBeds);
+  ASSERT_EQ(Import("TessarocDefBeds.dat\n2\n1\n1\t2\n1\n3\t4\n", m, checks).kind, ImportedKind::AdHocBeds);
   EXPECT_EQ(m.G.nDbeds, 2);
-  EXPECT_EQ(AdHocText(m.G), "TessarocDefBeds.dat\n2\n1\n1\t2\n0\n");
+  EXPECT_EQ(AdHocText(m.G), "TessarocDefBeds.dat\n2\n1\n1\t2\n1\n3\t4\n");
+}
+
+// Files written before beds of no points were left out still read as they
+// did: the empty bed is held, numbered where the file has it.
+TEST(AdHocFileImport, AFileWithABedOfNoPointsStillReads) {
+  Model m = ThreeBeds();
+  m.G.dbeds = false;
+  PlotChecks checks;
+  CollectedMessages messages;
+  ASSERT_EQ(Import("TessarocDefBeds.dat\n3\n1\n1\t2\n0\n2\n3\t4\n5\t6\n", m, checks, &messages).kind,
+            ImportedKind::AdHocBeds);
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(m.G.nDbeds, 3);
+  EXPECT_TRUE(m.G.dbeds);
+  EXPECT_TRUE(checks.adHocBeds);
+  EXPECT_EQ(m.G.dBed[1].nPts, 1);
+  EXPECT_EQ(m.G.dBed[2].nPts, 0);
+  EXPECT_EQ(m.G.dBed[3].nPts, 2);
+  EXPECT_EQ(m.G.defBeds(3, 2), (Vertex{5, 6}));
+  // Written again, without the empty bed.
+  EXPECT_EQ(AdHocText(m.G), "TessarocDefBeds.dat\n2\n1\n1\t2\n2\n3\t4\n5\t6\n");
 }
 
 TEST(AdHocFileImport, CountZeroStillSetsTheFlagAndTheCheckMark) {

@@ -44,6 +44,40 @@ TEST_F(Loops, FirstFittedIncrementBeyondTheEarlyStopFindsNoBest) {
   EXPECT_NE(ReportText(gs, 1).find("Chi^2  = --     (see results below)"), std::string::npos);
 }
 
+// A key bed through which no line can be fitted, one of a single point or
+// one of no point at all (a bed imported from a file that holds one), is
+// never a fit: every model is run, none is a best, the model stays as
+// launched and the report says "--" for chi-squared and every best value.
+TEST_F(Loops, AKeyBedThatCannotBeFittedFindsNoBest) {
+  struct Case {
+    const char* what;
+    std::vector<Vertex> points;
+  };
+  const Case cases[] = {{"one point", {{1200.0, 800.0}}}, {"no point", {}}};
+  std::vector<std::string> columns;
+  for (const Case& c : cases) {
+    m = LaunchModel();
+    AddFlatAdHocBed(*m);
+    GlobalModule& g = m->G;
+    g.dBed[1].nPts = static_cast<Int>(c.points.size());
+    for (size_t j = 0; j < c.points.size(); ++j) g.defBeds(1, static_cast<Int>(j) + 1) = c.points[j];
+    gs = Grid_Search{};
+    Launch({}, true);
+    const Model before = *m;
+    SearchRun run = RunSearch(*m, gs, 1);
+    EXPECT_EQ(gs.nModel, 6) << c.what;
+    EXPECT_EQ(gs.globalBestchi2, kNoChi2) << c.what;
+    EXPECT_FALSE(run.outcome->replayed) << c.what;
+    EXPECT_TRUE(*m == before) << c.what;
+    const auto rows = ResultRows(gs, 1, m->G);
+    for (size_t r = 0; r < 8; ++r) EXPECT_EQ(rows[r][2], "--") << c.what << ": " << rows[r][1];
+    EXPECT_NE(ReportText(gs, 1).find("Chi^2  = --     (see results below)"), std::string::npos) << c.what;
+    columns.push_back(run.column);
+  }
+  // The column file scores the two alike.
+  EXPECT_EQ(columns[0], columns[1]);
+}
+
 TEST_F(Loops, HalfIncrementAtTheEndRunsOneMoreIncrement) {
   // |DisplMax / slipIncr| = 10.5.
   Launch({{F::DisplMax, "21"}, {F::PSMax, "1"}, {F::TSAMax, "40"}}, true);

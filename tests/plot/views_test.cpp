@@ -381,8 +381,9 @@ TEST(BedTable, LengthDipAndNumbers) {
 }
 
 // A cell whose value cannot be computed shows "--": the dip of a bed of one
-// point, or of points all at one x; the vertices of a bed of no point; a
-// position or an area beyond the range of numbers.
+// point, or of points all at one x; the vertices and the length of a bed of
+// no point (a bed of one point is 0 long); a position or an area beyond the
+// range of numbers.
 TEST(BedTable, ValuesThatCannotBeComputedShowAMark) {
   constexpr double kLargest = std::numeric_limits<double>::max();
   struct Case {
@@ -395,7 +396,7 @@ TEST(BedTable, ValuesThatCannotBeComputedShowAMark) {
   } cases[] = {
       {{{40, 505}}, 1.0, "10.0, 10.0", "10.0, 10.0", "0.0", "--"},
       {{{40, 505}, {40, 495}, {40, 485}}, 1.0, "10.0, 10.0", "10.0, 30.0", "20.0", "--"},
-      {{}, 1.0, "--", "--", "0.0", "--"},
+      {{}, 1.0, "--", "--", "--", "--"},
       {{{40, 515}, {50, 505}}, kLargest, "--, 0.0", "--, --", "14.1", "45.0"},
   };
   for (const Case& c : cases) {

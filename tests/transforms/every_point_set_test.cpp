@@ -38,6 +38,7 @@ constexpr AdHocCase kAdHocCases[] = {
     {", ad hoc beds", true, 2},
     {", ad hoc beds with the flag clear", false, 2},
     {", ad hoc beds cleared", false, 0},
+    {", the flag set and no ad hoc beds", true, 0},
 };
 
 Model EveryPointSet(const AdHocCase& adHoc) {
@@ -118,7 +119,7 @@ Model EveryPointSet(const AdHocCase& adHoc) {
     g.dBed[static_cast<size_t>(i)].dip = 0.3;
     for (Int j = 1; j <= 41; ++j) g.defBeds(i, j) = {200.0 + 3.0 * j, 300.0 + 10.0 * i + 0.2 * j};
   }
-  if (AdHocBedsHeld(g)) RefitBedDips(g);
+  if (g.dbeds || AdHocBedsHeld(g)) RefitBedDips(g);
   return m;
 }
 
@@ -265,9 +266,9 @@ TEST(EveryPointSet, CarriedSetsMoveAlikeAndTheRestStaysPut) {
         ASSERT_NEAR(now[i]->x, expected.x, tol) << what << " point " << i;
         ASSERT_NEAR(now[i]->y, expected.y, tol) << what << " point " << i;
       }
-      // Bed dips follow the points only with ad hoc beds, and only through
-      // the transforms that refit.
-      const bool refits = AdHocBedsHeld(before) && t.what.find("move") == std::string::npos &&
+      // Bed dips follow the points only with ad hoc beds held or the flag
+      // set, and only through the transforms that refit.
+      const bool refits = (before.dbeds || AdHocBedsHeld(before)) && t.what.find("move") == std::string::npos &&
                           t.what.find("not rescaled") == std::string::npos;
       for (Int i = 1; i <= g.nbeds; ++i) {
         if (refits) continue;

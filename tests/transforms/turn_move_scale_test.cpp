@@ -152,15 +152,19 @@ TEST(RotateModel, KinkAxesTurnWithTheModelButNotTheLastSlot) {
   }
 }
 
-// Held ad hoc beds go by their count, whatever the model file's flag says.
+// Held ad hoc beds go by their count, whatever the model file's flag says,
+// and are carried; the forward beds' dips are refitted while beds are held
+// or the flag is set (a model saved with ad hoc beds and opened again).
 struct AdHocCase {
   bool flag;
   Int count;
-  bool held;
+  bool carried;
+  bool refits;
 };
-constexpr AdHocCase kAdHocCases[] = {{true, 1, true}, {false, 1, true}, {false, 0, false}, {true, 0, false}};
+constexpr AdHocCase kAdHocCases[] = {
+    {true, 1, true, true}, {false, 1, true, true}, {false, 0, false, false}, {true, 0, false, true}};
 
-TEST(RotateModel, BedDipsAreRefittedOnlyWhileAdHocBedsArePresent) {
+TEST(RotateModel, BedDipsAreRefittedWhileAdHocBedsAreHeldOrFlagged) {
   for (const AdHocCase& adHoc : kAdHocCases) {
     SCOPED_TRACE(testing::Message() << "flag " << adHoc.flag << ", " << adHoc.count << " ad hoc beds");
     GlobalModule g = OneSegmentFault();
@@ -177,15 +181,17 @@ TEST(RotateModel, BedDipsAreRefittedOnlyWhileAdHocBedsArePresent) {
     g.dbeds = adHoc.flag;
     const GlobalModule before = g;
     RotateModel(g, 45.0, 0.0, 0.0);
-    if (adHoc.held) {
+    if (adHoc.refits) {
       EXPECT_NEAR(g.bed[1].dip, 0.7853981633974483, 1e-9);
       EXPECT_NEAR(g.bed[1].fitIntercept, 0.0, 1e-9);
-      EXPECT_NEAR(g.defBeds(1, 1).y, 7.071067811867188, 1e-9);
     } else {
       EXPECT_EQ(g.bed[1].dip, 0.3);
       EXPECT_EQ(g.bed[1].fitIntercept, 0.4);
-      EXPECT_EQ(g.defBeds, before.defBeds);
     }
+    if (adHoc.carried)
+      EXPECT_NEAR(g.defBeds(1, 1).y, 7.071067811867188, 1e-9);
+    else
+      EXPECT_EQ(g.defBeds, before.defBeds);
     EXPECT_NEAR(g.beds(1, 3).x, 14.14213562373438, 1e-9);
     EXPECT_EQ(g.bed[1].elevation, 12.0);
     EXPECT_EQ(g.dBed, before.dBed);
@@ -463,7 +469,7 @@ TEST(SetScaleAndOrigin, RescaleKeepsModelCoordinates) {
   }
 }
 
-TEST(SetScaleAndOrigin, RescaleRefitsDipsOnlyWithAdHocBeds) {
+TEST(SetScaleAndOrigin, RescaleRefitsDipsWhileAdHocBedsAreHeldOrFlagged) {
   for (const AdHocCase& adHoc : kAdHocCases) {
     SCOPED_TRACE(testing::Message() << "flag " << adHoc.flag << ", " << adHoc.count << " ad hoc beds");
     Model m = LaunchMidRun();
@@ -474,7 +480,7 @@ TEST(SetScaleAndOrigin, RescaleRefitsDipsOnlyWithAdHocBeds) {
     g.defBeds(1, 1) = {130, 215};
     g.dbeds = adHoc.flag;
     SetScaleAndOrigin(g, ScaleRequest{100, 100, false, 0, 0, true});  // ratio 1
-    if (adHoc.held) {
+    if (adHoc.refits) {
       EXPECT_NEAR(g.bed[1].dip, 0.0, 1e-12);  // the flat bed's fitted line
       EXPECT_NEAR(g.bed[1].fitIntercept, 515.0, 1e-9);
     } else {

@@ -1,6 +1,8 @@
 #include "digitize/core/adhoc_beds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/construction.h"
 #include "model/reach.h"
@@ -135,37 +137,40 @@ AdHocFit ForwardToAdHoc(Model& m, bool withFaults) {
 
 void AdHocToForward(Model& m, bool append) { AdHocToForward(m, append, m.G.nDbeds); }
 
+namespace {
+
+// The ad hoc beds among 1 to `count` that have points, in order.
+std::vector<Int> BedsWithPoints(const GlobalModule& g, Int count) {
+  const Int nAdHoc = std::clamp<Int>(std::min(count, g.nDbeds), 0, kMaxAdHocBeds);
+  std::vector<Int> beds;
+  for (Int i = 1; i <= nAdHoc; ++i)
+    if (g.dBed[static_cast<size_t>(i)].nPts > 0) beds.push_back(i);
+  return beds;
+}
+
+}  // namespace
+
+Int AdHocBedsToCopy(const GlobalModule& g, Int count) { return static_cast<Int>(BedsWithPoints(g, count).size()); }
+
 void AdHocToForward(Model& m, bool append, Int count) {
   GlobalModule& g = m.G;
-  const Int nAdHoc = std::clamp<Int>(std::min(count, g.nDbeds), 0, kMaxAdHocBeds);
+  const std::vector<Int> copied = BedsWithPoints(g, count);
+  const Int first = append ? g.nbeds : 0;  // the forward bed before the first copy
   if (append) {
-    const Int n = g.nbeds;
-    g.nbedsOld = n;
-    g.nbedsStart = n;
-    g.nbeds = n + nAdHoc;
-    for (Int b = n + 1; b <= g.nbeds; ++b) {
-      const Int i = b - n;
-      const Int nPts = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, kMaxAdHocPoints);
-      g.EnsureBedCapacity(b, nPts);
-      BedProperties& bd = g.bed[static_cast<size_t>(b)];
-      bd.nPts = nPts;
-      for (Int k = 1; k <= nPts; ++k) g.beds(b, k) = g.defBeds(i, k);
-      bd.shown = true;
-      bd.color = m.D.GrowthStrataColor;
-      bd.weight = m.D.GrowthStrataWeight;
-    }
-  } else {
-    g.nbeds = nAdHoc;
-    for (Int i = 1; i <= g.nbeds; ++i) {
-      const Int nPts = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, kMaxAdHocPoints);
-      g.EnsureBedCapacity(i, nPts);
-      BedProperties& bd = g.bed[static_cast<size_t>(i)];
-      bd.nPts = nPts;
-      for (Int k = 1; k <= nPts; ++k) g.beds(i, k) = g.defBeds(i, k);
-      bd.shown = true;
-      bd.color = m.D.preGrowthColor;
-      bd.weight = m.D.preGrowthWeight;
-    }
+    g.nbedsOld = first;
+    g.nbedsStart = first;
+  }
+  g.nbeds = first + static_cast<Int>(copied.size());
+  for (Int b = first + 1; b <= g.nbeds; ++b) {
+    const Int i = copied[static_cast<size_t>(b - first - 1)];
+    const Int nPts = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, kMaxAdHocPoints);
+    g.EnsureBedCapacity(b, nPts);
+    BedProperties& bd = g.bed[static_cast<size_t>(b)];
+    bd.nPts = nPts;
+    for (Int k = 1; k <= nPts; ++k) g.beds(b, k) = g.defBeds(i, k);
+    bd.shown = true;
+    bd.color = append ? m.D.GrowthStrataColor : m.D.preGrowthColor;
+    bd.weight = append ? m.D.GrowthStrataWeight : m.D.preGrowthWeight;
   }
 }
 

@@ -37,10 +37,15 @@ AdHocFit ForwardToAdHoc(Model& m, bool withFaults);
 
 // Ad Hoc->Forward. `append` (Yes): the ad hoc beds are added after the
 // forward beds as growth strata, the forward arrays growing as needed.
-// Otherwise (No): they replace the forward beds as pre-growth beds.
+// Otherwise (No): they replace the forward beds as pre-growth beds. A bed of
+// no points is no bed to copy: it is left out, and the beds copied follow
+// one another in their order.
 void AdHocToForward(Model& m, bool append);
 // The same with ad hoc beds 1 to `count` only (at most nDbeds).
 void AdHocToForward(Model& m, bool append, Int count);
+// How many of ad hoc beds 1 to `count` (at most nDbeds) AdHocToForward
+// copies: those that have points.
+Int AdHocBedsToCopy(const GlobalModule& g, Int count);
 
 // Clear Ad Hoc Beds after its Yes: the set is empty; the records and points
 // stay and are overwritten by the next beds.

@@ -440,6 +440,35 @@ TEST_F(GridSearchUi, ShortSearchToItsReport) {
   testing::SaveRender(w->grab(), QStringLiteral("brevan_gridsearch_info.png"));
 }
 
+// An ad hoc bed file written with a bed of no points (by an export while
+// Draw Ad Hoc Bed waited for its first click) still reads; searched as the
+// key bed, that bed is no fit: the report says "--" for chi-squared and
+// every best value.
+TEST_F(GridSearchUi, AKeyBedOfNoPointsIsNoFit) {
+  {
+    std::ofstream out(Path("empty bed.txt").toStdString(), std::ios::binary);
+    out << "TessarocDefBeds.dat\n2\n501\n";
+    for (int j = 0; j <= 500; ++j) out << 1000 + j << "\t800\n";
+    out << "0\n";
+  }
+  prompter.opens = {Path("empty bed.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+  ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(G().nDbeds, 2);
+  ASSERT_EQ(G().dBed[2].nPts, 0);
+  GridSearchWindow* d = Dialog(kAcceptance, 1);
+  d->PushButton1->click();
+  ASSERT_TRUE(WaitForFinish(1));
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  const QString history = History();
+  EXPECT_TRUE(history.contains(QStringLiteral("Best Fitting restoration of key bed 2 from grid search of 6 models")))
+      << history.toStdString();
+  EXPECT_TRUE(history.endsWith(QStringLiteral("\n     Chi^2  = --     (see results below)"))) << history.toStdString();
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 9u);
+  for (size_t r = 0; r < 8; ++r) EXPECT_EQ(rows[r][2], QStringLiteral("--")) << rows[r][1].toStdString();
+}
+
 // Every value of the results table shows whole in its column, numbers of
 // fifteen digits among them, at the window's laid-out size and when it is
 // made narrower.
