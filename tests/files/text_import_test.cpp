@@ -303,11 +303,11 @@ TEST_F(FileFolder, APipeIsReadWithoutWaitingForAWriter) {
   }
 }
 
-// A device is refused when it is opened, before anything is read: a
-// terminal, whose read would wait for a line nobody types, and /dev/null and
-// /dev/zero, which read without waiting, alike. Each import runs under a
-// deadline; one still reading when it passes fails, and the terminal is then
-// hung up so that the read ends.
+// A device is refused before it is opened, since opening one may act on it:
+// a terminal, whose read would wait for a line nobody types (the terminal is
+// found never opened), and /dev/null and /dev/zero, which read without
+// waiting, alike. Each import runs under a deadline; one still reading when
+// it passes fails, and the terminal is then hung up so that the read ends.
 TEST_F(FileFolder, ADeviceIsRefusedUnread) {
   testing::PseudoTerminal terminal;
   const std::vector<fs::path> devices = testing::DevicesToRefuse(terminal);
@@ -330,6 +330,36 @@ TEST_F(FileFolder, ADeviceIsRefusedUnread) {
         << device;
     EXPECT_TRUE(m == before) << device;
     EXPECT_EQ(checks, (PlotChecks{true, false, true})) << device;
+  }
+  if (terminal.made()) {
+    EXPECT_FALSE(terminal.Opened()) << "the import opened the terminal";
+  }
+}
+
+// A file that reports itself as a file but whose read would wait for more
+// (the kernel's log as a reader takes it, as root may) is read without
+// waiting: it is refused at once as a file whose reading fails. Each import
+// runs under a deadline; one still waiting when it passes fails, and a line
+// is then added to the file so that the read ends.
+TEST_F(FileFolder, AFileWhoseReadWouldWaitIsRefusedAtOnce) {
+  const std::vector<testing::WaitingFile> files = testing::WaitingFiles();
+  if (files.empty()) GTEST_SKIP() << "no file whose read waits can be read here (/proc/kmsg needs root)";
+  for (const testing::WaitingFile& f : files) {
+    Model m = RichModel();
+    const Model before = m;
+    PlotChecks checks;
+    CollectedMessages messages;
+    ImportOutcome outcome;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] { f.Wake(); });
+      outcome = ImportTextFile(f.path, m, checks, &messages);
+      EXPECT_TRUE(deadline.Ended()) << f.path << ": the import waited for the file";
+    }
+    EXPECT_TRUE(outcome.failed) << f.path;
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not import \"" + f.path.filename().string() +
+                                                       "\": the file could not be read. Nothing was changed."})
+        << f.path;
+    EXPECT_TRUE(m == before) << f.path;
   }
 }
 
