@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "files/adhoc_file.h"
@@ -246,6 +247,51 @@ TEST_F(FileFolder, ExportWritesThroughALinkAndKeepsPermissions) {
   ASSERT_TRUE(ExportAdHocFile(link, m.G, &messages));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// An export writes a file it makes anew beside the target: a name in use,
+// even by a link that leads nowhere, is passed over unopened. (Opening the
+// link would make the file it names, and the link would then be renamed over
+// the target.)
+TEST_F(FileFolder, AnExportMakesItsTemporaryFileAnew) {
+  Model m = RichModel();
+  const fs::path target = dir_ / "Brevan Model.txt";
+  const fs::path link = dir_ / ".Brevan Model.txt.part";
+  fs::create_symlink("elsewhere.txt", link);
+  CollectedMessages messages;
+  ASSERT_TRUE(ExportModelFile(target, m.G, {}, &messages)) << (messages.texts.empty() ? "" : messages.texts[0]);
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(ReadFile(target), ModelText(m.G));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere.txt"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+// An export onto a device is refused: the device is neither opened nor
+// replaced by a file under its name. A terminal, and, where the program may
+// make one (as root), a device made in the test's folder (a copy of
+// /dev/null).
+TEST_F(FileFolder, AnExportOntoADeviceIsRefused) {
+  testing::PseudoTerminal terminal;
+  std::vector<fs::path> devices;
+  if (terminal.made()) devices.push_back(terminal.path());
+  const fs::path made = dir_ / "null";
+  if (::mknod(made.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) devices.push_back(made);
+  if (devices.empty()) GTEST_SKIP() << "no device can be had here";
+  Model m = RichModel();
+  for (const fs::path& device : devices) {
+    CollectedMessages messages;
+    EXPECT_FALSE(ExportModelFile(device, m.G, {}, &messages)) << device;
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not export \"" + device.filename().string() +
+                                                       "\": it is a device. Any earlier file of that name is "
+                                                       "unchanged."})
+        << device;
+    EXPECT_TRUE(fs::is_character_file(device)) << device;
+  }
+  EXPECT_EQ(EntriesInFolder(), devices.size() - (terminal.made() ? 1 : 0));
+  if (terminal.made()) {
+    EXPECT_FALSE(terminal.Opened()) << "the export opened the terminal";
+  }
 }
 
 // A named pipe is opened without waiting for a program to write to it: one
