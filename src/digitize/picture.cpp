@@ -12,8 +12,14 @@
 
 #include <poppler-qt6.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -52,6 +58,51 @@ QString CannotOpen(const QString& path, const QString& why) {
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
+// Why a file of this type is not read as a picture; empty for a file or a
+// pipe.
+QString RefusedKind(mode_t mode) {
+  if (S_ISDIR(mode)) return QStringLiteral("it is a folder");
+  if (!S_ISREG(mode) && !S_ISFIFO(mode)) return QStringLiteral("it is a device");
+  return QString();
+}
+
+QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Opens the file chosen as a picture, or gives -1 and why not. A device (a
+// terminal, a serial line, a tape, /dev/null) is refused before it is opened,
+// since opening one may act on it (a terminal is set up, a serial line raises
+// its modem lines, a tape rewinds when closed), and again once opened, in
+// case the name came to stand for one in between. Nothing is waited for: not
+// a writer of a named pipe as it is opened, nor, as it is read, more than a
+// pipe or a file has to give; a read that would wait fails, since the read's
+// thread could not be stopped in it.
+int OpenWithoutWaiting(const QString& path, QString& why) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0) {
+    why = SystemReason();
+    return -1;
+  }
+  why = RefusedKind(st.st_mode);
+  if (!why.isEmpty()) return -1;
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    why = SystemReason();
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    why = SystemReason();
+    ::close(fd);
+    return -1;
+  }
+  why = RefusedKind(st.st_mode);
+  if (!why.isEmpty()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // A file read through plain reads that find the end of the data once the
 // read is cancelled, so that a decoder gives up at its next read. (Qt's TIFF
 // reader maps a plain file into memory, which no flag could stop.) A read of
@@ -60,19 +111,9 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // before its buffer.
 class CancellableFile : public QIODevice {
  public:
-  CancellableFile(const QString& path, const std::atomic<bool>* cancel, const std::function<void()>& decoding)
-      : file_(path), cancel_(cancel), decoding_(decoding) {}
-  bool open(OpenMode mode) override {
-    if (!file_.open(mode)) {
-      setErrorString(file_.errorString());
-      return false;
-    }
-    return QIODevice::open(mode | QIODevice::Unbuffered);
-  }
-  void close() override {
-    file_.close();
-    QIODevice::close();
-  }
+  CancellableFile(QFile& file, const std::atomic<bool>* cancel, const std::function<void()>& decoding)
+      : file_(file), cancel_(cancel), decoding_(decoding) {}
+  bool open(OpenMode mode) override { return QIODevice::open(mode | QIODevice::Unbuffered); }
   bool isSequential() const override { return false; }
   qint64 size() const override { return file_.size(); }
   bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
@@ -89,16 +130,19 @@ class CancellableFile : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  QFile file_;
+  QFile& file_;
   const std::atomic<bool>* cancel_;
   const std::function<void()>& decoding_;
   bool decodingCalled_ = false;
 };
 
-bool IsPdf(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  return f.read(5) == QByteArrayLiteral("%PDF-");
+// A PDF is a file (never a pipe) that starts with the PDF mark; the file is
+// left at its start.
+bool IsPdf(QFile& file) {
+  struct stat st {};
+  if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const bool pdf = file.read(5) == QByteArrayLiteral("%PDF-");
+  return file.seek(0) && pdf;
 }
 
 // What the renderer's check for a cancel looks at.
@@ -117,8 +161,10 @@ bool AbortRender(const QVariant& watchAddress) {
   return Cancelled(watch->cancel);
 }
 
-PictureFile ReadPdf(const QString& path, const std::atomic<bool>* cancel, const std::function<void()>& decoding) {
-  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+// Reads the PDF from `file`, which stays open as long as the document.
+PictureFile ReadPdf(const QString& path, QFile& file, const std::atomic<bool>* cancel,
+                    const std::function<void()>& decoding) {
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(&file);
   if (!doc) return {QImage(), CannotOpen(path, QStringLiteral("damaged PDF"))};
   if (doc->isLocked()) return {QImage(), CannotOpen(path, QStringLiteral("the PDF is locked"))};
   if (doc->numPages() < 1) return {QImage(), CannotOpen(path, QStringLiteral("the PDF has no page"))};
@@ -146,13 +192,21 @@ PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel
   std::call_once(limit, [] {
     if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
   });
+  QString why;
+  const int fd = OpenWithoutWaiting(path, why);
+  if (fd < 0) return {QImage(), CannotOpen(path, why)};
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return {QImage(), CannotOpen(path, file.errorString())};
+  }
   PictureFile out;
-  if (IsPdf(path)) {
-    out = ReadPdf(path, cancel, decoding);
+  if (IsPdf(file)) {
+    out = ReadPdf(path, file, cancel, decoding);
   } else {
-    CancellableFile file(path, cancel, decoding);
-    if (!file.open(QIODevice::ReadOnly)) return {QImage(), CannotOpen(path, file.errorString())};
-    QImageReader reader(&file);
+    CancellableFile device(file, cancel, decoding);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     out.image = reader.read();
     if (Cancelled(cancel)) return {};

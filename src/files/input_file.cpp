@@ -13,36 +13,60 @@ namespace brevan {
 
 namespace {
 
-// Opens without waiting for a writer (a named pipe opened for reading
-// otherwise waits until some program opens it for writing), then reads as
-// usual: a read waits for what a writer has yet to send, and a pipe that has
-// no writer reads as its end at once. Only a file and a pipe are read: a
-// device (a terminal, a serial line, the console, /dev/null) is refused as it
-// is opened, since a read of one may wait for input without end. Opening a
-// terminal never makes it the program's own.
+// What a file's type says about reading it: empty for a file or a pipe,
+// which are read, else why it is refused.
+const char* RefusedKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (!S_ISREG(mode) && !S_ISFIFO(mode)) return "it is a device";
+  return "";
+}
+
+// Only a file and a pipe are read. A device (a terminal, a serial line, a
+// tape, the console, /dev/null) is refused before it is opened, since opening
+// one may act on it (a terminal is set up, a serial line raises its modem
+// lines, a tape rewinds when closed), and again once opened, in case the name
+// came to stand for one in between. Opening never waits for a writer (a
+// named pipe opened for reading otherwise waits until some program opens it
+// for writing) and never makes a terminal the program's own. A pipe is then
+// read as usual: a read waits for what a writer has yet to send, and a pipe
+// that has no writer reads as its end at once. Anything else is read without
+// waiting: a file that reports itself as a file but whose read would wait
+// for more (/proc/kmsg waits for the kernel to log something) fails its read
+// at once.
 int OpenWithoutWaiting(const std::filesystem::path& path, std::string& problem) {
+  struct stat st {};
+  errno = 0;
+  if (::stat(path.c_str(), &st) != 0) {
+    problem = errno != 0 ? std::strerror(errno) : "unknown reason";
+    return -1;
+  }
+  if (*RefusedKind(st.st_mode) != '\0') {
+    problem = RefusedKind(st.st_mode);
+    return -1;
+  }
   errno = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     problem = errno != 0 ? std::strerror(errno) : "unknown reason";
     return -1;
   }
-  struct stat st {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &st) != 0) {
     problem = std::strerror(errno);
     ::close(fd);
     return -1;
   }
-  if (S_ISDIR(st.st_mode)) {
-    problem = "it is a folder";
+  if (*RefusedKind(st.st_mode) != '\0') {
+    problem = RefusedKind(st.st_mode);
     ::close(fd);
     return -1;
   }
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-    problem = "it is a device";
-    ::close(fd);
-    return -1;
+  if (S_ISFIFO(st.st_mode)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      problem = std::strerror(errno);
+      ::close(fd);
+      return -1;
+    }
   }
   return fd;
 }
@@ -65,6 +89,8 @@ InputFile::Buffer::int_type InputFile::Buffer::underflow() {
   do {
     n = ::read(fd_, chunk_.data(), chunk_.size());
   } while (n < 0 && errno == EINTR);
+  // A file read without waiting that has nothing to give yet (EAGAIN) fails
+  // as a disk fault does.
   if (n < 0) throw std::ios_base::failure("the file could not be read", std::error_code(errno, std::generic_category()));
   if (n == 0) return traits_type::eof();
   setg(chunk_.data(), chunk_.data(), chunk_.data() + n);

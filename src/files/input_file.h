@@ -1,10 +1,11 @@
 // A file opened for reading, as both readers of the program's text files
-// (Import Text File and Resume Grid Search) open theirs. Opening never waits:
-// a named pipe that no program writes to opens at once and reads as an empty
-// file, while a pipe with a writer is read as a file is, taking what the
-// writer has sent so far. A folder, and anything else that is neither a file
-// nor a pipe (a device: a terminal, a serial line, /dev/null), is refused when
-// it is opened, before anything is read.
+// (Import Text File and Resume Grid Search) open theirs. A folder, and
+// anything else that is neither a file nor a pipe (a device: a terminal, a
+// serial line, a tape, /dev/null), is refused before it is opened, and again
+// once opened. Opening never waits: a named pipe that no program writes to
+// opens at once and reads as an empty file, while a pipe with a writer is
+// read as a file is, taking what the writer has sent so far. A file is read
+// without waiting: one whose read would wait (/proc/kmsg) fails its read.
 #pragma once
 
 #include <filesystem>

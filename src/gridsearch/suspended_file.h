@@ -63,7 +63,8 @@ bool ReadSuspendedFile(std::istream& in, Int nDbeds, const Grid_Search& current,
                        SuspendedSearch& out, SuspendedFileProblem& problem);
 // The same for the file at `path`, opened as Import Text File opens its
 // files (files/input_file.h): a named pipe that nobody writes to reads as an
-// empty file, and a folder or a device is refused.
+// empty file, a folder or a device is refused before it is opened, and a
+// file whose read would wait fails its read at once.
 bool ReadSuspendedFile(const std::filesystem::path& path, Int nDbeds, const Grid_Search& current,
                        SuspendedSearch& out, SuspendedFileProblem& problem);
 // The same for the lines of a file.

@@ -22,6 +22,7 @@
 #include "model/defaults.h"
 #include "model/numtext.h"
 #include "plot/painter.h"
+#include "../support/endless_input.h"
 #include "../support/saved_renders.h"
 
 #include <chrono>
@@ -406,6 +407,62 @@ TEST(PictureFile1, AReadCancelledWhileItRunsGivesNoPictureAndNoMessage) {
     EXPECT_TRUE(begun) << path.toStdString();
     EXPECT_TRUE(cancelled.image.isNull()) << path.toStdString();
     EXPECT_TRUE(cancelled.error.isEmpty()) << path.toStdString();
+  }
+}
+
+// What can be chosen in place of a picture and must neither be waited on nor
+// opened: devices are refused before they are opened (the terminal is found
+// never opened); a named pipe is read without waiting, whether nobody writes
+// to it or its writer sends the start of a PNG picture and then stays open
+// without writing; and so is a file whose read would wait for more (the
+// kernel's log as a reader takes it, as root may). Each read runs under a
+// deadline; one still waiting when it passes fails, and what it waits on is
+// then hung up, let through or given a line so that the read ends.
+TEST(PictureFile1, NothingChosenAsAPictureIsWaitedOnAndADeviceIsNotOpened) {
+  namespace fs = std::filesystem;
+  QTemporaryDir dir;
+  const fs::path folder = dir.path().toStdString();
+  auto name = [](const fs::path& p) { return QString::fromStdString(p.filename().string()); };
+  auto read = [](const fs::path& path, const std::function<void()>& unblock) {
+    testing::ReadDeadline deadline(std::chrono::seconds(10), unblock);
+    const PictureFile file = ReadPictureFile(QString::fromStdString(path.string()));
+    EXPECT_TRUE(deadline.Ended()) << path << ": the read waited";
+    return file;
+  };
+
+  testing::PseudoTerminal terminal;
+  const std::vector<fs::path> devices = testing::DevicesToRefuse(terminal);
+  ASSERT_FALSE(devices.empty());
+  for (const fs::path& device : devices) {
+    const PictureFile file = read(device, [&] { terminal.Hangup(); });
+    EXPECT_TRUE(file.image.isNull()) << device;
+    EXPECT_EQ(file.error.toStdString(), "The file \"" + device.filename().string() +
+                                            "\" could not be opened as a picture (it is a device). Nothing was changed.")
+        << device;
+  }
+  if (terminal.made()) {
+    EXPECT_FALSE(terminal.Opened()) << "the read opened the terminal";
+  }
+
+  const fs::path silent = folder / "nobody writes.png";
+  ASSERT_EQ(::mkfifo(silent.c_str(), 0600), 0);
+  testing::StalledPipe stalled(folder, "stalled.png", "\x89PNG\r\n\x1a\n");
+  ASSERT_TRUE(stalled.made());
+  std::vector<std::pair<fs::path, std::function<void()>>> waiting = {
+      {silent, [&] { testing::LetReaderThrough(silent); }},
+      {stalled.path(),
+       [&] {
+         stalled.Close();
+         testing::LetReaderThrough(stalled.path());
+       }},
+  };
+  for (const testing::WaitingFile& f : testing::WaitingFiles()) waiting.emplace_back(f.path, [f] { f.Wake(); });
+  for (const auto& [path, unblock] : waiting) {
+    const PictureFile file = read(path, unblock);
+    EXPECT_TRUE(file.image.isNull()) << path;
+    EXPECT_TRUE(file.error.startsWith(QStringLiteral("The file \"") + name(path) +
+                                      QStringLiteral("\" could not be opened as a picture")))
+        << path << ": " << file.error.toStdString();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "files/adhoc_file.h"
@@ -248,6 +249,51 @@ TEST_F(FileFolder, ExportWritesThroughALinkAndKeepsPermissions) {
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// An export writes a file it makes anew beside the target: a name in use,
+// even by a link that leads nowhere, is passed over unopened. (Opening the
+// link would make the file it names, and the link would then be renamed over
+// the target.)
+TEST_F(FileFolder, AnExportMakesItsTemporaryFileAnew) {
+  Model m = RichModel();
+  const fs::path target = dir_ / "Brevan Model.txt";
+  const fs::path link = dir_ / ".Brevan Model.txt.part";
+  fs::create_symlink("elsewhere.txt", link);
+  CollectedMessages messages;
+  ASSERT_TRUE(ExportModelFile(target, m.G, {}, &messages)) << (messages.texts.empty() ? "" : messages.texts[0]);
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(ReadFile(target), ModelText(m.G));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere.txt"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+// An export onto a device is refused: the device is neither opened nor
+// replaced by a file under its name. A terminal, and, where the program may
+// make one (as root), a device made in the test's folder (a copy of
+// /dev/null).
+TEST_F(FileFolder, AnExportOntoADeviceIsRefused) {
+  testing::PseudoTerminal terminal;
+  std::vector<fs::path> devices;
+  if (terminal.made()) devices.push_back(terminal.path());
+  const fs::path made = dir_ / "null";
+  if (::mknod(made.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) devices.push_back(made);
+  if (devices.empty()) GTEST_SKIP() << "no device can be had here";
+  Model m = RichModel();
+  for (const fs::path& device : devices) {
+    CollectedMessages messages;
+    EXPECT_FALSE(ExportModelFile(device, m.G, {}, &messages)) << device;
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not export \"" + device.filename().string() +
+                                                       "\": it is a device. Any earlier file of that name is "
+                                                       "unchanged."})
+        << device;
+    EXPECT_TRUE(fs::is_character_file(device)) << device;
+  }
+  EXPECT_EQ(EntriesInFolder(), devices.size() - (terminal.made() ? 1 : 0));
+  if (terminal.made()) {
+    EXPECT_FALSE(terminal.Opened()) << "the export opened the terminal";
+  }
+}
+
 // A named pipe is opened without waiting for a program to write to it: one
 // that nobody writes to reads as an empty file and gets an empty file's
 // message; one whose writer sends an ad hoc bed file and then stays open is
@@ -303,11 +349,11 @@ TEST_F(FileFolder, APipeIsReadWithoutWaitingForAWriter) {
   }
 }
 
-// A device is refused when it is opened, before anything is read: a
-// terminal, whose read would wait for a line nobody types, and /dev/null and
-// /dev/zero, which read without waiting, alike. Each import runs under a
-// deadline; one still reading when it passes fails, and the terminal is then
-// hung up so that the read ends.
+// A device is refused before it is opened, since opening one may act on it:
+// a terminal, whose read would wait for a line nobody types (the terminal is
+// found never opened), and /dev/null and /dev/zero, which read without
+// waiting, alike. Each import runs under a deadline; one still reading when
+// it passes fails, and the terminal is then hung up so that the read ends.
 TEST_F(FileFolder, ADeviceIsRefusedUnread) {
   testing::PseudoTerminal terminal;
   const std::vector<fs::path> devices = testing::DevicesToRefuse(terminal);
@@ -330,6 +376,36 @@ TEST_F(FileFolder, ADeviceIsRefusedUnread) {
         << device;
     EXPECT_TRUE(m == before) << device;
     EXPECT_EQ(checks, (PlotChecks{true, false, true})) << device;
+  }
+  if (terminal.made()) {
+    EXPECT_FALSE(terminal.Opened()) << "the import opened the terminal";
+  }
+}
+
+// A file that reports itself as a file but whose read would wait for more
+// (the kernel's log as a reader takes it, as root may) is read without
+// waiting: it is refused at once as a file whose reading fails. Each import
+// runs under a deadline; one still waiting when it passes fails, and a line
+// is then added to the file so that the read ends.
+TEST_F(FileFolder, AFileWhoseReadWouldWaitIsRefusedAtOnce) {
+  const std::vector<testing::WaitingFile> files = testing::WaitingFiles();
+  if (files.empty()) GTEST_SKIP() << "no file whose read waits can be read here (/proc/kmsg needs root)";
+  for (const testing::WaitingFile& f : files) {
+    Model m = RichModel();
+    const Model before = m;
+    PlotChecks checks;
+    CollectedMessages messages;
+    ImportOutcome outcome;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] { f.Wake(); });
+      outcome = ImportTextFile(f.path, m, checks, &messages);
+      EXPECT_TRUE(deadline.Ended()) << f.path << ": the import waited for the file";
+    }
+    EXPECT_TRUE(outcome.failed) << f.path;
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not import \"" + f.path.filename().string() +
+                                                       "\": the file could not be read. Nothing was changed."})
+        << f.path;
+    EXPECT_TRUE(m == before) << f.path;
   }
 }
 

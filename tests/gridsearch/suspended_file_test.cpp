@@ -394,11 +394,11 @@ TEST(SuspendedFile, AReadErrorPartwayIsRefusedAtItsLine) {
   }
 }
 
-// A device is refused when it is opened, as Import Text File refuses it: a
-// terminal, whose read would wait for a line nobody types, and /dev/null and
-// /dev/zero, which read without waiting, alike. Each read runs under a
-// deadline; one still reading when it passes fails, and the terminal is then
-// hung up so that the read ends.
+// A device is refused before it is opened, as Import Text File refuses it: a
+// terminal, whose read would wait for a line nobody types (the terminal is
+// found never opened), and /dev/null and /dev/zero, which read without
+// waiting, alike. Each read runs under a deadline; one still reading when it
+// passes fails, and the terminal is then hung up so that the read ends.
 TEST(SuspendedFile, ADeviceIsRefusedUnread) {
   namespace fs = std::filesystem;
   testing::PseudoTerminal terminal;
@@ -418,6 +418,34 @@ TEST(SuspendedFile, ADeviceIsRefusedUnread) {
     EXPECT_EQ(ResumeProblemText(device.filename().string(), p),
               "Could not open \"" + device.filename().string() + "\" (it is a device). Nothing was changed.")
         << device;
+  }
+  if (terminal.made()) {
+    EXPECT_FALSE(terminal.Opened()) << "the resume opened the terminal";
+  }
+}
+
+// A file that reports itself as a file but whose read would wait for more
+// (the kernel's log as a reader takes it, as root may) is refused at once as
+// a file whose reading fails, as Import Text File refuses it. Each read runs
+// under a deadline; one still waiting when it passes fails, and a line is
+// then added to the file so that the read ends.
+TEST(SuspendedFile, AFileWhoseReadWouldWaitIsRefusedAtOnce) {
+  const std::vector<testing::WaitingFile> files = testing::WaitingFiles();
+  if (files.empty()) GTEST_SKIP() << "no file whose read waits can be read here (/proc/kmsg needs root)";
+  for (const testing::WaitingFile& f : files) {
+    SuspendedSearch s;
+    SuspendedFileProblem p;
+    bool read = true;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] { f.Wake(); });
+      read = ReadSuspendedFile(f.path, 1, Grid_Search{}, s, p);
+      EXPECT_TRUE(deadline.Ended()) << f.path << ": the resume waited for the file";
+    }
+    EXPECT_FALSE(read) << f.path;
+    EXPECT_EQ(ResumeProblemText(f.path.filename().string(), p),
+              "Could not resume the grid search from \"" + f.path.filename().string() +
+                  "\": the file could not be read. Nothing was changed.")
+        << f.path;
   }
 }
 

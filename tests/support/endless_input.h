@@ -5,12 +5,15 @@
 // two report how much the reader took, so a test shows that a read ended
 // early without waiting for one that does not. A buffer that fails partway
 // stands for a file whose read fails. A pseudo-terminal gives a
-// device whose read waits for a line nobody types. A deadline ends a read
+// device whose read waits for a line nobody types, and tells whether a reader
+// opened it; the kernel's log and the tracer's output are files whose read
+// waits for more, where they can be read. A deadline ends a read
 // that waits on a pipe or a terminal, so that its test fails rather than
 // hangs.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -279,6 +282,8 @@ inline bool LetReaderThrough(const std::filesystem::path& path) {
 // end waits until a line is typed, that is written to the other end, which
 // this holds; Hangup() closes the other end, and a read still waiting then
 // fails at once. made() is false where no pseudo-terminal can be had.
+// Nothing opens the terminal end but a reader under test: once a reader has
+// opened and closed it, the other end finds it hung up, which Opened() tells.
 class PseudoTerminal {
  public:
   PseudoTerminal() {
@@ -300,6 +305,13 @@ class PseudoTerminal {
   void Hangup() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   }
+  // True once the terminal end has been opened and closed again (or this end
+  // hung up).
+  bool Opened() const {
+    if (fd_ < 0) return true;
+    pollfd other{fd_, POLLIN, 0};
+    return ::poll(&other, 1, 0) > 0 && (other.revents & POLLHUP) != 0;
+  }
 
  private:
   int fd_ = -1;
@@ -315,6 +327,46 @@ inline std::vector<std::filesystem::path> DevicesToRefuse(const PseudoTerminal& 
     if (std::filesystem::exists(p)) devices.emplace_back(p);
   if (terminal.made()) devices.push_back(terminal.path());
   return devices;
+}
+
+// A file that reports itself as a file but whose read waits until there is
+// more in it, and how to put more in it: the kernel's log as a reader takes
+// it (/proc/kmsg), which a line written to /dev/kmsg adds to, and the
+// tracer's output, which a line written to its marker adds to.
+struct WaitingFile {
+  std::filesystem::path path;
+  std::filesystem::path feed;
+  // Adds a line, so that a read waiting on the file ends.
+  void Wake() const {
+    const int fd = ::open(feed.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    const char line[] = "brevan test: waking a read left waiting\n";
+    [[maybe_unused]] const ssize_t n = ::write(fd, line, sizeof line - 1);
+    ::close(fd);
+  }
+};
+
+// Those of the waiting files that this program may read (as root, mostly)
+// and in which nothing waits to be read: a read of one would wait, and a
+// test of one takes nothing from the system's logs. Often none.
+inline std::vector<WaitingFile> WaitingFiles() {
+  const WaitingFile candidates[] = {
+      {"/proc/kmsg", "/dev/kmsg"},
+      {"/sys/kernel/tracing/trace_pipe", "/sys/kernel/tracing/trace_marker"},
+      {"/sys/kernel/debug/tracing/trace_pipe", "/sys/kernel/debug/tracing/trace_marker"},
+  };
+  std::vector<WaitingFile> files;
+  for (const WaitingFile& f : candidates) {
+    struct stat st {};
+    if (::stat(f.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const int fd = ::open(f.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    pollfd in{fd, POLLIN, 0};
+    const bool empty = ::poll(&in, 1, 0) == 0;
+    ::close(fd);
+    if (empty) files.push_back(f);
+  }
+  return files;
 }
 
 // A deadline for a read that may wait on a pipe, watched from a thread of its

@@ -190,20 +190,12 @@ void GridSearchController::LaunchGridSearch() {
     } else {
       columnTarget_ = LocalPath(path);
       std::error_code ec;
-      for (int i = 0;; ++i) {
-        std::string temp(".");
-        temp += columnTarget_.filename().string();
-        temp += ".part";
-        if (i > 0) temp += std::to_string(i);
-        columnTemp_ = columnTarget_.parent_path() / temp;
-        if (!std::filesystem::exists(columnTemp_, ec) || i > 1000) break;
-      }
-      column_ = std::make_unique<std::ofstream>(columnTemp_, std::ios::binary | std::ios::trunc);
-      *column_ << ColumnHeader() << '\n';
-      column_->flush();
-      if (!column_->good()) {
+      column_ = std::make_unique<NewFile>();
+      const bool made = CreateTemporaryBeside(columnTarget_, *column_, columnTemp_, nullptr);
+      if (made) column_->stream() << ColumnHeader() << '\n' << std::flush;
+      if (!made || !column_->stream().good()) {
         column_.reset();
-        std::filesystem::remove(columnTemp_, ec);
+        if (made) std::filesystem::remove(columnTemp_, ec);
         gs_.Automate.saveColumnStats = false;
         Tell(c_.window, Q("Could not write the column statistics to \"" +
                                      columnTarget_.filename().string() +
@@ -222,7 +214,7 @@ void GridSearchController::LaunchGridSearch() {
 
   SearchSettings settings;
   settings.threads = threads_;
-  settings.column = column_.get();
+  settings.column = column_ ? &column_->stream() : nullptr;
   run_ = std::make_unique<GridSearchRun>(TakeSnapshot(c_.model.G, gs_), settings);
   Hold(true);
   // The outcome is handed back through the run's finished flag and the join
@@ -272,8 +264,8 @@ void GridSearchController::Timer_GridSearch_Action() {
 
 void GridSearchController::CloseColumnFile() {
   if (!column_) return;
-  column_->close();
-  const bool written = !columnFailed_ && !column_->fail();
+  const bool closed = column_->Close();
+  const bool written = !columnFailed_ && closed && !column_->stream().fail();
   column_.reset();
   std::error_code ec;
   if (written) std::filesystem::rename(columnTemp_, columnTarget_, ec);

@@ -14,11 +14,11 @@
 #include <QPointer>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "files/safe_write.h"
 #include "gridsearch/grid_search.h"
 #include "gridsearch/launch.h"
 #include "gridsearch/search.h"
@@ -83,7 +83,7 @@ class GridSearchController : public QObject {
   GridSearchContext c_;
   Grid_Search gs_;
   std::unique_ptr<GridSearchRun> run_;
-  std::unique_ptr<std::ofstream> column_;
+  std::unique_ptr<NewFile> column_;
   std::filesystem::path columnTarget_, columnTemp_;
   bool columnFailed_ = false;
   bool finishing_ = false;
