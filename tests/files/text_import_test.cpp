@@ -403,7 +403,7 @@ TEST_F(FileFolder, AFileWhoseReadWouldWaitIsRefusedAtOnce) {
     }
     EXPECT_TRUE(outcome.failed) << f.path;
     EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not import \"" + f.path.filename().string() +
-                                                       "\": the file could not be read. Nothing was changed."})
+                                                       "\": line 1: the file could not be read. Nothing was changed."})
         << f.path;
     EXPECT_TRUE(m == before) << f.path;
   }

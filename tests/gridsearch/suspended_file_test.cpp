@@ -444,7 +444,7 @@ TEST(SuspendedFile, AFileWhoseReadWouldWaitIsRefusedAtOnce) {
     EXPECT_FALSE(read) << f.path;
     EXPECT_EQ(ResumeProblemText(f.path.filename().string(), p),
               "Could not resume the grid search from \"" + f.path.filename().string() +
-                  "\": the file could not be read. Nothing was changed.")
+                  "\": line 1: the file could not be read. Nothing was changed.")
         << f.path;
   }
 }
