@@ -110,11 +110,11 @@ qreal InkWidth(const QTextBlock& block, const QFont& font, QTextOption option) {
 // Lays the log out at its width or at its widest line's, whichever is wider.
 class WholeLines : public QObject {
  public:
-  explicit WholeLines(QTextEdit& log) : QObject(&log), log_(log) {
+  explicit WholeLines(QTextEdit& log) : QObject(&log), log_(log), viewport_(log.viewport()) {
     log_.setLineWrapMode(QTextEdit::FixedPixelWidth);
     log_.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     log_.installEventFilter(this);
-    log_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     connect(log_.document(), &QTextDocument::contentsChange, this, [this](int at, int removed, int added) {
       if (removed > 0) {
         Remeasure();
@@ -126,8 +126,10 @@ class WholeLines : public QObject {
     Remeasure();
   }
 
+  // The viewport is compared as kept: while the text area is being destroyed
+  // its children still send events here, and it can no longer be asked.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == log_.viewport() && event->type() == QEvent::Resize) Fit();
+    if (watched == viewport_ && event->type() == QEvent::Resize) Fit();
     if (watched == &log_ && event->type() == QEvent::FontChange) Remeasure();
     return false;
   }
@@ -153,6 +155,7 @@ class WholeLines : public QObject {
   }
 
   QTextEdit& log_;
+  QWidget* const viewport_;
   qreal widest_ = 0;
 };
 
