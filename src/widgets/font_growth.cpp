@@ -257,7 +257,9 @@ void Collect(QWidget* parent, bool byHand, std::vector<Placed>& placed, std::vec
 
 }  // namespace
 
-double GrowWithFont(QWidget* window) {
+double GrowWithFont(QWidget* window) { return GrowWithFont(window, ScreenRoom(window)); }
+
+double GrowWithFont(QWidget* window, QSize room) {
   // A window grows once: a later call changes nothing.
   const QVariant grownBy = window->property(kGrownBy);
   if (grownBy.isValid()) return grownBy.toDouble();
@@ -282,10 +284,18 @@ double GrowWithFont(QWidget* window) {
     if (std::all_of(placed.begin(), placed.end(), [&fits, f](const Placed& p) { return fits(p, f); })) break;
     factor *= 1.01;
   }
+  // No larger than the room on the screen, either way, unless it is laid
+  // out larger than that already: then it keeps its size. A main window
+  // opens no larger than the screen as a user would resize it instead.
+  if (!qobject_cast<QMainWindow*>(window) && !window->size().isEmpty()) {
+    const double cap = std::min(double(room.width()) / window->width(), double(room.height()) / window->height());
+    factor = std::min(factor, std::max(cap, 1.0));
+  }
   // A pixel font grows by the factor, or by a little less where its text
   // would not fit its control (its family's letters wider or its lines
   // taller than the design font's at that size); a text that the largest
-  // factor still leaves too tight gets a smaller font too.
+  // factor, or the screen's room, still leaves too tight gets a smaller
+  // font too.
   for (const Placed& p : placed) {
     if (p.pixels > 0) SetPixelSize(p.widget, Grown(p.pixels, factor));
     const QSize room = Grown(p.rect, factor).size();

@@ -52,10 +52,17 @@ bool TextFits(const QWidget* control, QSize size);
 // much. A text that still does not fit its control (a font of its own in
 // pixels, whose text grows with the control, in a family larger than the
 // design's at that size) gets a smaller font instead.
-// Children that a QLayout manages are left to it. Returns
+// Children that a QLayout manages are left to it. The window grows no
+// larger than `room` either way (the factor is lowered to fit it, never
+// below 1: a window laid out larger keeps its size), and a text that the
+// lower factor leaves too tight gets a smaller font; a main window, which
+// opens no larger than the screen by FitOnScreen, is not held to it. Returns
 // the factor applied: exactly 1, with nothing changed, at the design font.
 // A later call on the same window changes nothing and returns the factor
 // of the first.
+double GrowWithFont(QWidget* window, QSize room);
+
+// The same, in the room of the window's screen (ScreenRoom).
 double GrowWithFont(QWidget* window);
 
 }  // namespace brevan

@@ -340,6 +340,15 @@ const std::vector<WindowCase>& Windows() {
 
 // ---------------------------------------------------------------------------
 
+// The most a window laid out at `design` may grow by on the test's screen:
+// as far as the screen's room allows, never below 1. (A main window opens
+// no larger than the screen in its own way and is not held to it.)
+double ScreenCap(const QWidget* window, QSize design) {
+  if (qobject_cast<const Window1*>(window)) return 1e9;
+  const QSize room = ScreenRoom(window);
+  return std::max(1.0, std::min(double(room.width()) / design.width(), double(room.height()) / design.height()));
+}
+
 class AtFont : public ::testing::TestWithParam<double> {
  protected:
   void SetUp() override {
@@ -385,10 +394,11 @@ TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
     if (growth == 1.0) {
       EXPECT_EQ(size, wc.designSize);
     } else {
-      // Grown as a whole: both ways by the same factor, at least the font's.
+      // Grown as a whole: both ways by the same factor, at least the font's
+      // unless the screen has no room for that.
       const double across = double(size.width()) / wc.designSize.width();
       const double down = double(size.height()) / wc.designSize.height();
-      EXPECT_GE(across, growth - 0.01);
+      EXPECT_GE(across, std::min(growth, ScreenCap(window.get(), wc.designSize)) - 0.01);
       EXPECT_NEAR(across, down, 0.02);
     }
     window->close();
@@ -550,8 +560,16 @@ TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
       QCoreApplication::processEvents();
       for (const std::string& fault : LayoutFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
     }
-    // Grown by the font's growth, or a little more where a text needs it.
-    EXPECT_GE(factor, growth);
+    // Grown by the font's growth, or a little more where a text needs it,
+    // but no larger than the screen's room (the test's screen is 800 pixels
+    // square).
+    if (wc.designSize.isValid()) {
+      EXPECT_GE(factor, std::min(growth, ScreenCap(window.get(), wc.designSize)));
+      if (!main) {
+        EXPECT_LE(window->width(), ScreenRoom(window.get()).width());
+        EXPECT_LE(window->height(), ScreenRoom(window.get()).height());
+      }
+    }
     EXPECT_LE(factor, growth * kMostExtraGrowth);
     if (wc.designSize.isValid() && !main) {
       const QSize grown = window->minimumSize() == window->maximumSize() ? window->size() : window->minimumSize();
@@ -577,6 +595,105 @@ INSTANTIATE_TEST_SUITE_P(
       name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
       return name + "_" + std::to_string(static_cast<int>(std::get<1>(p.param))) + "pt";
     });
+
+// Where each control of `window` is and the font it draws with.
+std::vector<std::string> WindowState(QWidget* window) {
+  const auto line = [](const QString& name, QRect r, const QString& more) {
+    return QStringLiteral("%1 %2,%3 %4x%5 %6")
+        .arg(name)
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(more)
+        .toStdString();
+  };
+  std::vector<std::string> controls = {line(QStringLiteral("window"), QRect(QPoint(), window->size()),
+                                            QStringLiteral("least %1x%2")
+                                                .arg(window->minimumWidth())
+                                                .arg(window->minimumHeight()))};
+  for (QWidget* w : window->findChildren<QWidget*>())
+    controls.push_back(line(w->objectName(), w->geometry(), w->font().toString()));
+  return controls;
+}
+
+// The sheets largest for their screen, built at the design font (where they
+// do not grow) and grown with a desktop's font into a given room. Into a
+// laptop's room (1366 by 768 less a panel and the frame) each grows as far
+// as the room allows, no further, writing the texts that the room leaves
+// too tight a little smaller: every text is whole, nothing overlaps, and
+// the buttons are on the screen. Into a large screen's room each grows as
+// into a room without bounds, by at least its font's growth.
+TEST(FontGrowth, ASheetGrowsNoLargerThanItsScreensRoom) {
+  TheQApp();
+  const QFont saved = QApplication::font();
+  const QFont design(QStringLiteral("DejaVu Sans"), 9);
+  const QSize large(2560 - 16, 1440 - 32 - 48), unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const struct {
+    const char* family;
+    double points;
+  } desktops[] = {{"DejaVu Sans", 14.0}, {"Nimbus Sans", 11.0}, {"Liberation Sans", 12.0}};
+  const char* sheets[] = {"GridSearch", "ModifyModel", "NewModel"};
+  for (const auto& desktop : desktops) {
+    for (const Family& family : Families()) {
+      std::string why;
+      if (desktop.family == std::string(family.name)) ASSERT_TRUE(LoadFamily(family, why)) << why;
+    }
+    QFont font(QString::fromLatin1(desktop.family));
+    font.setPointSizeF(desktop.points);
+    ASSERT_EQ(QFontInfo(font).family().toStdString(), desktop.family);
+    const double growth = FontGrowth(font);
+    for (const WindowCase& wc : Windows()) {
+      if (std::find_if(std::begin(sheets), std::end(sheets), [&wc](const char* n) { return wc.name == std::string(n); }) ==
+          std::end(sheets))
+        continue;
+      SCOPED_TRACE(std::string(wc.name) + " at " + desktop.family + " " + std::to_string(desktop.points));
+      Fixture fixture;
+      const auto grownInto = [&](QSize room, double& factor) {
+        QApplication::setFont(design);
+        std::unique_ptr<QWidget> window(wc.make(fixture));
+        QApplication::setFont(font);
+        QCoreApplication::processEvents();  // the sheet takes the desktop's font
+        factor = GrowWithFont(window.get(), room);
+        return window;
+      };
+      double factor = 0;
+      std::unique_ptr<QWidget> laptop = grownInto(kLaptopRoom, factor);
+      EXPECT_LE(laptop->width(), kLaptopRoom.width());
+      EXPECT_LE(laptop->height(), kLaptopRoom.height());
+      EXPECT_GE(factor, 1.0);
+      // As large as the room allows where the font would grow it larger.
+      const QSize wants = Grown(wc.designSize, growth);
+      if (wants.width() > kLaptopRoom.width() || wants.height() > kLaptopRoom.height())
+      {
+        EXPECT_GE(std::max(double(laptop->width()) / kLaptopRoom.width(),
+                           double(laptop->height()) / kLaptopRoom.height()), 0.99);
+      }
+      laptop->show();
+      QCoreApplication::processEvents();
+      for (const std::string& fault : LayoutFaults(laptop.get())) {
+        ADD_FAILURE() << "laptop: " << fault;
+      }
+      testing::SaveRender(laptop->grab(), QStringLiteral("room-%1-%2-%3pt.png")
+                                              .arg(QLatin1String(wc.name), QLatin1String(desktop.family))
+                                              .arg(desktop.points));
+      laptop->close();
+
+      double wide = 0, free = 0;
+      std::unique_ptr<QWidget> big = grownInto(large, wide);
+      const std::unique_ptr<QWidget> reference = grownInto(unbounded, free);
+      EXPECT_EQ(wide, free);
+      EXPECT_GE(wide, growth);
+      EXPECT_EQ(WindowState(big.get()), WindowState(reference.get()));
+      big->show();
+      QCoreApplication::processEvents();
+      for (const std::string& fault : LayoutFaults(big.get())) {
+        ADD_FAILURE() << "large: " << fault;
+      }
+    }
+  }
+  QApplication::setFont(saved);
+}
 
 // Texts in a sheet of their own, at 11 points: a label a little too tight
 // for its text gets a little more growth; one that growing cannot fit
@@ -642,34 +759,14 @@ TEST(FontGrowth, ASecondGrowthChangesNothing) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPointSizeF(11.0);
   QApplication::setFont(font);
-  // Where each control is and the font it draws with.
-  const auto state = [](QWidget* window) {
-    const auto line = [](const QString& name, QRect r, const QString& more) {
-      return QStringLiteral("%1 %2,%3 %4x%5 %6")
-          .arg(name)
-          .arg(r.x())
-          .arg(r.y())
-          .arg(r.width())
-          .arg(r.height())
-          .arg(more)
-          .toStdString();
-    };
-    std::vector<std::string> controls = {line(QStringLiteral("window"), QRect(QPoint(), window->size()),
-                                              QStringLiteral("least %1x%2")
-                                                  .arg(window->minimumWidth())
-                                                  .arg(window->minimumHeight()))};
-    for (QWidget* w : window->findChildren<QWidget*>())
-      controls.push_back(line(w->objectName(), w->geometry(), w->font().toString()));
-    return controls;
-  };
   for (const WindowCase& wc : Windows()) {
     if (!wc.designSize.isValid()) continue;
     SCOPED_TRACE(wc.name);
     Fixture fixture;
     std::unique_ptr<QWidget> window(wc.make(fixture));
-    const auto before = state(window.get());
+    const auto before = WindowState(window.get());
     const double factor = GrowWithFont(window.get());
-    EXPECT_EQ(state(window.get()), before);
+    EXPECT_EQ(WindowState(window.get()), before);
     EXPECT_GT(factor, 1.0);
     EXPECT_LT(factor, 1.5);
   }
