@@ -38,6 +38,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -349,18 +350,32 @@ double ScreenCap(const QWidget* window, QSize design) {
   return std::max(1.0, std::min(double(room.width()) / design.width(), double(room.height()) / design.height()));
 }
 
+// The application's font set to `family` at `points` for a scope, and put
+// back at its end, an assertion's early return included.
+class AppFontFor {
+ public:
+  AppFontFor(const char* family, double points) : saved_(QApplication::font()) {
+    QFont font(QString::fromLatin1(family));
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+  }
+  ~AppFontFor() { QApplication::setFont(saved_); }
+  AppFontFor(const AppFontFor&) = delete;
+  AppFontFor& operator=(const AppFontFor&) = delete;
+
+ private:
+  const QFont saved_;
+};
+
 class AtFont : public ::testing::TestWithParam<double> {
  protected:
   void SetUp() override {
     TheQApp();
-    saved_ = QApplication::font();
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(GetParam());
-    QApplication::setFont(font);
+    font_.emplace("DejaVu Sans", GetParam());
   }
-  void TearDown() override { QApplication::setFont(saved_); }
+  void TearDown() override { font_.reset(); }
 
-  QFont saved_;
+  std::optional<AppFontFor> font_;
 };
 
 TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
@@ -519,22 +534,19 @@ class FamilyAtSize : public ::testing::TestWithParam<std::tuple<std::string, dou
  protected:
   void SetUp() override {
     TheQApp();
-    saved_ = QApplication::font();
     const std::string& name = std::get<0>(GetParam());
     for (const Family& family : Families()) {
       if (name != family.name) continue;
       std::string why;
       ASSERT_TRUE(LoadFamily(family, why)) << why;
     }
-    QFont font(QString::fromStdString(name));
-    font.setPointSizeF(std::get<1>(GetParam()));
-    QApplication::setFont(font);
+    font_.emplace(name.c_str(), std::get<1>(GetParam()));
     // The family itself, not a stand-in for it.
-    ASSERT_EQ(QFontInfo(font).family().toStdString(), name);
+    ASSERT_EQ(QFontInfo(QApplication::font()).family().toStdString(), name);
   }
-  void TearDown() override { QApplication::setFont(saved_); }
+  void TearDown() override { font_.reset(); }
 
-  QFont saved_;
+  std::optional<AppFontFor> font_;
 };
 
 TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
@@ -637,7 +649,9 @@ TEST(FontGrowth, ASheetGrowsNoLargerThanItsScreensRoom) {
   for (const auto& desktop : desktops) {
     for (const Family& family : Families()) {
       std::string why;
-      if (desktop.family == std::string(family.name)) ASSERT_TRUE(LoadFamily(family, why)) << why;
+      if (desktop.family == std::string(family.name)) {
+        ASSERT_TRUE(LoadFamily(family, why)) << why;
+      }
     }
     QFont font(QString::fromLatin1(desktop.family));
     font.setPointSizeF(desktop.points);
@@ -702,10 +716,8 @@ TEST(FontGrowth, ASheetGrowsNoLargerThanItsScreensRoom) {
 // smaller font instead; in each case its whole text shows.
 TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
   TheQApp();
-  const QFont saved = QApplication::font();
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPointSizeF(11.0);
-  QApplication::setFont(font);
+  const AppFontFor desktop("DejaVu Sans", 11.0);
+  const QFont font = QApplication::font();
   const double growth = FontGrowth(font);
   const QString text = QStringLiteral("inclined shear angle");
   const QFontMetrics design(QFont(QStringLiteral("DejaVu Sans"), 9));
@@ -747,7 +759,6 @@ TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
       EXPECT_EQ(now.pixelSize(), grownPixels);
     }
   }
-  QApplication::setFont(saved);
 }
 
 // Each window is grown once, as it is built; a second growth of it leaves
@@ -755,10 +766,7 @@ TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
 // tells the factor of the first.
 TEST(FontGrowth, ASecondGrowthChangesNothing) {
   TheQApp();
-  const QFont saved = QApplication::font();
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPointSizeF(11.0);
-  QApplication::setFont(font);
+  const AppFontFor desktop("DejaVu Sans", 11.0);
   for (const WindowCase& wc : Windows()) {
     if (!wc.designSize.isValid()) continue;
     SCOPED_TRACE(wc.name);
@@ -770,7 +778,6 @@ TEST(FontGrowth, ASecondGrowthChangesNothing) {
     EXPECT_GT(factor, 1.0);
     EXPECT_LT(factor, 1.5);
   }
-  QApplication::setFont(saved);
 }
 
 TEST(FontGrowth, IsOneAtTheDesignFontAndFollowsLargerOnes) {

@@ -212,7 +212,9 @@ TEST_F(RunningApp, LongSlicesPauseOnTheClockAndShowOnlyTheirEnds) {
     if (sliceEnd) {
       statusAtSliceEnds << w->TextField3->text();
       EXPECT_EQ(w->frameNo, frames + 1);
-      if (w->RunTimerActive()) EXPECT_EQ(w->Timer_Run.interval(), 50);
+      if (w->RunTimerActive()) {
+        EXPECT_EQ(w->Timer_Run.interval(), 50);
+      }
     } else {
       // Mid-slice: nothing shown, and the rest follows at once.
       EXPECT_EQ(w->TextField3->text(), status);

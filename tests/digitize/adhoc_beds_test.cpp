@@ -175,7 +175,9 @@ TEST_F(AdHocSet, ForwardToAdHocThatWouldOverfillTheSetChangesNothing) {
     fresh.G.dbeds = false;
     const Model before = fresh;
     EXPECT_EQ(ForwardToAdHoc(fresh, c.withFaults), c.expected) << c.name;
-    if (c.expected != AdHocFit::Fits) EXPECT_TRUE(fresh == before) << c.name;
+    if (c.expected != AdHocFit::Fits) {
+      EXPECT_TRUE(fresh == before) << c.name;
+    }
   }
 }
 

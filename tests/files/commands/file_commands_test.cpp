@@ -193,7 +193,9 @@ TEST_F(FileCommands, AFileThatIsNotReadLeavesARunningRunGoing) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(c.text);
     f.close();
-    if (!w->RunTimerActive()) ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelRun")));
+    if (!w->RunTimerActive()) {
+      ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelRun")));
+    }
     ASSERT_TRUE(w->RunTimerActive());
     const QString history = w->TextArea1->toPlainText();
     w->ListboxBeds->setRowCount(2);  // a refill would show again
