@@ -341,6 +341,19 @@ const std::vector<WindowCase>& Windows() {
 
 // ---------------------------------------------------------------------------
 
+// Shows `window` and runs `check` on each page of its tab panel in turn (a
+// window without one has a single page).
+void OnEveryPage(QWidget* window, const std::function<void(int page)>& check) {
+  window->show();
+  QCoreApplication::processEvents();
+  auto* tabs = window->findChild<TabPanel*>();
+  for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+    if (tabs) tabs->setValue(page);
+    QCoreApplication::processEvents();
+    check(page);
+  }
+}
+
 // The most a window laid out at `design` may grow by on the test's screen:
 // as far as the screen's room allows, never below 1. (A main window opens
 // no larger than the screen in its own way and is not held to it.)
@@ -388,19 +401,13 @@ TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
     // on a screen as large as it wants it has the grown size.
     if (auto* main = qobject_cast<Window1*>(window.get()))
       main->resize(Grown(wc.designSize, growth) + QSize(0, main->menuBar()->sizeHint().height()));
-    window->show();
-    QCoreApplication::processEvents();
-    // Each page of the main window's tab panel in turn.
-    auto* tabs = window->findChild<TabPanel*>();
-    for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
-      if (tabs) tabs->setValue(page);
-      QCoreApplication::processEvents();
+    OnEveryPage(window.get(), [&](int page) {
       for (const std::string& fault : LayoutFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
       testing::SaveRender(window->grab(), QStringLiteral("font-%1-%2pt-%3.png")
                                               .arg(QLatin1String(wc.name))
                                               .arg(GetParam())
                                               .arg(page));
-    }
+    });
 
     if (!wc.designSize.isValid()) continue;
     // The client area of the main window lies below its menu bar.
@@ -564,14 +571,9 @@ TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
     auto* main = qobject_cast<Window1*>(window.get());
     // The main window on a screen as large as it wants.
     if (main) main->resize(Grown(wc.designSize, factor) + QSize(0, main->menuBar()->sizeHint().height()));
-    window->show();
-    QCoreApplication::processEvents();
-    auto* tabs = window->findChild<TabPanel*>();
-    for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
-      if (tabs) tabs->setValue(page);
-      QCoreApplication::processEvents();
+    OnEveryPage(window.get(), [&](int) {
       for (const std::string& fault : LayoutFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
-    }
+    });
     // Grown by the font's growth, or a little more where a text needs it,
     // but no larger than the screen's room (the test's screen is 800 pixels
     // square).
@@ -860,13 +862,9 @@ TEST_P(AtFont, EveryTableHeaderShowsItsTitlesWhole) {
     std::unique_ptr<QWidget> window(wc.make(fixture));
     if (auto* main = qobject_cast<Window1*>(window.get()))
       main->resize(main->centralWidget()->layout()->sizeHint() + QSize(0, main->menuBar()->sizeHint().height()));
-    window->show();
-    auto* tabs = window->findChild<TabPanel*>();
-    for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
-      if (tabs) tabs->setValue(page);
-      QCoreApplication::processEvents();
+    OnEveryPage(window.get(), [&](int) {
       for (const std::string& fault : HeaderFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
-    }
+    });
     window->close();
   }
 }
