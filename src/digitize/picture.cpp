@@ -12,18 +12,16 @@
 
 #include <poppler-qt6.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "dialogs/dialog_util.h"
+#include "files/input_file.h"
 #include "model/numtext.h"
 #include "plot/painter.h"
 #include "widgets/font_growth.h"
@@ -57,51 +55,6 @@ QString CannotOpen(const QString& path, const QString& why) {
 }
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
-
-// Why a file of this type is not read as a picture; empty for a file or a
-// pipe.
-QString RefusedKind(mode_t mode) {
-  if (S_ISDIR(mode)) return QStringLiteral("it is a folder");
-  if (!S_ISREG(mode) && !S_ISFIFO(mode)) return QStringLiteral("it is a device");
-  return QString();
-}
-
-QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Opens the file chosen as a picture, or gives -1 and why not. A device (a
-// terminal, a serial line, a tape, /dev/null) is refused before it is opened,
-// since opening one may act on it (a terminal is set up, a serial line raises
-// its modem lines, a tape rewinds when closed), and again once opened, in
-// case the name came to stand for one in between. Nothing is waited for: not
-// a writer of a named pipe as it is opened, nor, as it is read, more than a
-// pipe or a file has to give; a read that would wait fails, since the read's
-// thread could not be stopped in it.
-int OpenWithoutWaiting(const QString& path, QString& why) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat st {};
-  if (::stat(name.constData(), &st) != 0) {
-    why = SystemReason();
-    return -1;
-  }
-  why = RefusedKind(st.st_mode);
-  if (!why.isEmpty()) return -1;
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    why = SystemReason();
-    return -1;
-  }
-  if (::fstat(fd, &st) != 0) {
-    why = SystemReason();
-    ::close(fd);
-    return -1;
-  }
-  why = RefusedKind(st.st_mode);
-  if (!why.isEmpty()) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // A file read through plain reads that find the end of the data once the
 // read is cancelled, so that a decoder gives up at its next read. (Qt's TIFF
@@ -192,9 +145,11 @@ PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel
   std::call_once(limit, [] {
     if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
   });
-  QString why;
-  const int fd = OpenWithoutWaiting(path, why);
-  if (fd < 0) return {QImage(), CannotOpen(path, why)};
+  // Nothing is waited for, pipes included: the read's thread could not be
+  // stopped inside a read.
+  std::string problem;
+  const int fd = OpenForReading(QFile::encodeName(path).toStdString(), problem, PipeReads::WithoutWaiting);
+  if (fd < 0) return {QImage(), CannotOpen(path, QString::fromLocal8Bit(problem))};
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);

@@ -21,6 +21,8 @@ const char* RefusedKind(mode_t mode) {
   return "";
 }
 
+}  // namespace
+
 // Only a file and a pipe are read. A device (a terminal, a serial line, a
 // tape, the console, /dev/null) is refused before it is opened, since opening
 // one may act on it (a terminal is set up, a serial line raises its modem
@@ -28,12 +30,12 @@ const char* RefusedKind(mode_t mode) {
 // came to stand for one in between. Opening never waits for a writer (a
 // named pipe opened for reading otherwise waits until some program opens it
 // for writing) and never makes a terminal the program's own. A pipe is then
-// read as usual: a read waits for what a writer has yet to send, and a pipe
-// that has no writer reads as its end at once. Anything else is read without
-// waiting: a file that reports itself as a file but whose read would wait
-// for more (/proc/kmsg waits for the kernel to log something) fails its read
-// at once.
-int OpenWithoutWaiting(const std::filesystem::path& path, std::string& problem) {
+// read as usual, unless `pipes` says otherwise: a read waits for what a
+// writer has yet to send, and a pipe that has no writer reads as its end at
+// once. Anything else is read without waiting: a file that reports itself as
+// a file but whose read would wait for more (/proc/kmsg waits for the kernel
+// to log something) fails its read at once.
+int OpenForReading(const std::filesystem::path& path, std::string& problem, PipeReads pipes) {
   struct stat st {};
   errno = 0;
   if (::stat(path.c_str(), &st) != 0) {
@@ -60,7 +62,7 @@ int OpenWithoutWaiting(const std::filesystem::path& path, std::string& problem) 
     ::close(fd);
     return -1;
   }
-  if (S_ISFIFO(st.st_mode)) {
+  if (S_ISFIFO(st.st_mode) && pipes == PipeReads::Waiting) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
       problem = std::strerror(errno);
@@ -71,10 +73,8 @@ int OpenWithoutWaiting(const std::filesystem::path& path, std::string& problem) 
   return fd;
 }
 
-}  // namespace
-
 InputFile::InputFile(const std::filesystem::path& path)
-    : fd_(OpenWithoutWaiting(path, problem_)), buf_(fd_), in_(&buf_) {
+    : fd_(OpenForReading(path, problem_)), buf_(fd_), in_(&buf_) {
   if (fd_ < 0) in_.setstate(std::ios::failbit);
 }
 

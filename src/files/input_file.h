@@ -52,6 +52,18 @@ class InputFile {
   std::istream in_;
 };
 
+// How a pipe is read once opened: waiting for what its writer has yet to
+// send (the text files), or, like everything else, without waiting (a
+// picture, read on a thread that could not be stopped inside a read).
+enum class PipeReads { Waiting, WithoutWaiting };
+
+// Opens `path` for reading as InputFile does, refusing a folder or a device
+// before and after opening and never waiting to open: the descriptor, or -1
+// with `problem` set ("it is a folder", "it is a device", or the system's
+// reason).
+int OpenForReading(const std::filesystem::path& path, std::string& problem,
+                   PipeReads pipes = PipeReads::Waiting);
+
 // "Could not open "NAME" (WHY). Nothing was changed."
 std::string OpenProblemText(const std::string& name, const std::string& why);
 
