@@ -44,25 +44,55 @@ std::string AdHocBedsBeyondScale(const GlobalModule& g) {
   return {};
 }
 
+namespace {
+
+// The ad hoc beds a search reads: 1 to this.
+Int AdHocBedsRead(const GlobalModule& g) {
+  return std::clamp<Int>(g.nDbeds, 0, std::min<Int>(kMaxAdHocBeds, g.defBeds.ubound1()));
+}
+
+Int AdHocPointsRead(const GlobalModule& g, Int i) {
+  return std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, g.defBeds.ubound2());
+}
+
+}  // namespace
+
+Int ModelBedOfAdHocBed(const GlobalModule& g, Int adHoc) {
+  if (adHoc < 1 || adHoc > AdHocBedsRead(g)) return -1;
+  if (AdHocPointsRead(g, adHoc) < 1) return 0;
+  Int bed = 0;
+  for (Int i = 1; i <= adHoc; ++i)
+    if (AdHocPointsRead(g, i) > 0) ++bed;
+  return bed;
+}
+
 void AdHocBedsToModel(Model& m) {
   GlobalModule& g = m.G;
   const Int forward = g.nbeds;
-  const Int n = std::clamp<Int>(g.nDbeds, 0, std::min<Int>(kMaxAdHocBeds, g.defBeds.ubound1()));
+  const Int n = AdHocBedsRead(g);
+  Int copied = 0;
   Int maxPts = 0;
-  for (Int i = 1; i <= n; ++i) maxPts = std::max(maxPts, g.dBed[static_cast<size_t>(i)].nPts);
-  maxPts = std::min(maxPts, g.defBeds.ubound2());
-  g.EnsureBedCapacity(n, maxPts);
-  g.nbeds = n;
   for (Int i = 1; i <= n; ++i) {
-    BedProperties& b = g.bed[static_cast<size_t>(i)];
-    const Int np = std::clamp<Int>(g.dBed[static_cast<size_t>(i)].nPts, 0, g.defBeds.ubound2());
-    b.nPts = np;
-    for (Int j = 1; j <= np; ++j) g.beds(i, j) = g.defBeds(i, j);
-    if (i > forward) {
+    const Int np = AdHocPointsRead(g, i);
+    if (np < 1) continue;
+    ++copied;
+    maxPts = std::max(maxPts, np);
+  }
+  g.EnsureBedCapacity(copied, maxPts);
+  g.nbeds = copied;
+  Int b = 0;
+  for (Int i = 1; i <= n; ++i) {
+    const Int np = AdHocPointsRead(g, i);
+    if (np < 1) continue;  // a bed of no points is left out
+    ++b;
+    BedProperties& bed = g.bed[static_cast<size_t>(b)];
+    bed.nPts = np;
+    for (Int j = 1; j <= np; ++j) g.beds(b, j) = g.defBeds(i, j);
+    if (b > forward) {
       // A bed the forward model did not have: drawn like a pre-growth bed.
-      b.color = m.D.preGrowthColor;
-      b.weight = m.D.preGrowthWeight;
-      b.shown = true;
+      bed.color = m.D.preGrowthColor;
+      bed.weight = m.D.preGrowthWeight;
+      bed.shown = true;
     }
   }
 }

@@ -52,9 +52,17 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
 // place of the model's beds and gives each its elevation in model units.
 std::string AdHocBedsBeyondScale(const GlobalModule& g);
 
-// The ad hoc beds in place of the model's beds (point counts and points); a
-// bed beyond the forward beds gets the pre-growth colour and weight.
+// The ad hoc beds in place of the model's beds (point counts and points),
+// in their order; a bed of no points is left out, so the beds after it come
+// one number earlier. A bed beyond the forward beds gets the pre-growth
+// colour and weight.
 void AdHocBedsToModel(Model& m);
+
+// The number of the model bed that ad hoc bed `adHoc` becomes in
+// AdHocBedsToModel: its own number less the beds of no points before it. 0
+// for a bed of no points, which has none; -1 for a number that names no ad
+// hoc bed.
+Int ModelBedOfAdHocBed(const GlobalModule& g, Int adHoc);
 
 inline const char* const kNoKeyBed = "You must select a Key Bed from the popup menu!";
 inline const char* const kSearchRunning =

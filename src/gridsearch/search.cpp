@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+#include "gridsearch/launch.h"
 #include "model/construction.h"
 #include "model/fault.h"
 #include "model/fits.h"
@@ -33,6 +34,7 @@ std::unique_ptr<SearchSnapshot> TakeSnapshot(const GlobalModule& g, const Grid_S
   snap->beds = g.beds;
   snap->bed = g.bed;
   snap->nbeds = g.nbeds;
+  snap->keyBed = ModelBedOfAdHocBed(g, gs.kb);
   snap->RampUp = g.RampUp;
   snap->ScrOriginX = g.ScrOriginX;
   snap->scale = g.scale;
@@ -642,16 +644,19 @@ std::unique_ptr<SearchOutcome> RunGridSearch(std::unique_ptr<SearchSnapshot> sna
     s.globalBestchi2 = kNoChi2;
   }
 
-  // The key bed, as every candidate starts from it.
+  // The key bed, as every candidate starts from it: a key bed of no points
+  // is no model bed, and its candidates restore no point.
   CandidateSetup setup;
   setup.base = k;
-  const bool keyBedOk = s.kb >= 1 && s.kb <= snap->nbeds && s.kb <= snap->beds.ubound1();
-  setup.nPts = keyBedOk ? std::min(snap->bed[static_cast<size_t>(s.kb)].nPts, snap->beds.ubound2()) : 0;
+  const Int kb = snap->keyBed;
+  const bool keyBedOk = kb >= 0 && kb <= snap->nbeds && kb <= snap->beds.ubound1();
+  setup.nPts =
+      keyBedOk && kb >= 1 ? std::min(snap->bed[static_cast<size_t>(kb)].nPts, snap->beds.ubound2()) : 0;
   setup.x.assign(static_cast<size_t>(setup.nPts + 1), 0.0);
   setup.y.assign(static_cast<size_t>(setup.nPts + 1), 0.0);
   for (Int j = 1; j <= setup.nPts; ++j) {
-    setup.x[static_cast<size_t>(j)] = snap->beds(s.kb, j).x;
-    setup.y[static_cast<size_t>(j)] = snap->beds(s.kb, j).y;
+    setup.x[static_cast<size_t>(j)] = snap->beds(kb, j).x;
+    setup.y[static_cast<size_t>(j)] = snap->beds(kb, j).y;
   }
   setup.kmin = s.kmin;
   setup.DisplMax = s.DisplMax;

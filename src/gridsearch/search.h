@@ -45,6 +45,11 @@ struct SearchSnapshot {
   Array2<Vertex> beds{0, 0};
   std::vector<BedProperties> bed;
   Int nbeds = 0;
+  // The model bed that holds the key bed: gs.kb numbers the ad hoc beds,
+  // and the beds of no points among them are not model beds
+  // (ModelBedOfAdHocBed). 0 for a key bed of no points, whose models run and
+  // are never a fit; -1 when gs.kb names no ad hoc bed, and no model runs.
+  Int keyBed = -1;
   // What the placement of the fault's first vertex and the bed fits read.
   bool RampUp = false;
   Int ScrOriginX = 0;
@@ -72,7 +77,9 @@ class StopSignal {
   std::atomic<bool> abandoned_{false};
 };
 
-// Takes the snapshot of a search from the model and the prepared state.
+// Takes the snapshot of a search from the model and the prepared state, as
+// the dialog's OK or the resume has left them: the ad hoc beds in place of
+// the model's beds.
 std::unique_ptr<SearchSnapshot> TakeSnapshot(const GlobalModule& g, const Grid_Search& gs);
 
 // What a search hands back.

@@ -1,7 +1,11 @@
 // The replay of the best model on all beds and the fits of the restored beds.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "files/model_file.h"
@@ -195,6 +199,166 @@ TEST(Replay, ElevationsBeyondNumbersKeepTheRecordFinite) {
   std::ostringstream out;
   std::string problem;
   EXPECT_TRUE(WriteModelFile(out, g, PlotChecks{}, &problem)) << problem;
+}
+
+// The six Catskill beds of the worked example, from an ad hoc bed file that
+// holds a bed of no points (its count line "0", as earlier versions could
+// write) before each bed numbered in `emptyBefore` (7: after the last bed).
+void LoadCatskillWithEmptyBeds(Model& m, const std::vector<Int>& emptyBefore) {
+  std::ifstream in(std::filesystem::path(BREVAN_TESTS_DIR) / "files" / "data" / "catskill-adhoc-beds.txt",
+                   std::ios::binary);
+  std::vector<std::string> six;
+  ASSERT_TRUE(ReadAllLines(in, six));
+  ASSERT_EQ(six.at(1), "6");
+  std::vector<std::string> lines = {six[0], Str(static_cast<Int>(6 + emptyBefore.size()))};
+  size_t at = 2;
+  for (Int bed = 1; bed <= 7; ++bed) {
+    for (Int e : emptyBefore)
+      if (e == bed) lines.push_back("0");
+    if (bed == 7) break;
+    const size_t n = static_cast<size_t>(std::stoi(six.at(at)));
+    lines.insert(lines.end(), six.begin() + static_cast<std::ptrdiff_t>(at),
+                 six.begin() + static_cast<std::ptrdiff_t>(at + n + 1));
+    at += n + 1;
+  }
+  PlotChecks checks;
+  CollectedMessages messages;
+  ASSERT_TRUE(ImportDigBedsLines(lines, 1, "catskill", m, checks, &messages));
+  ASSERT_EQ(m.G.nDbeds, static_cast<Int>(6 + emptyBefore.size()));
+}
+
+// The number of Catskill bed 3, the worked example's key bed, in such a file.
+Int CatskillKeyBed(const std::vector<Int>& emptyBefore) {
+  return 3 + static_cast<Int>(std::count_if(emptyBefore.begin(), emptyBefore.end(), [](Int e) { return e <= 3; }));
+}
+
+// Six models on Catskill bed 3 at the worked example's tip, reverse.
+GridSearchDialogInput CatskillSixModels(Int keyBed) {
+  return Typed({"35", "35", "1", "2.0", "3.0", "0.5", "30", "40", "10", "0", "400", "2", "230", "230", "300",
+                "300", "1"},
+               keyBed - 1);
+}
+
+std::string ModelText(GlobalModule& g) {
+  std::ostringstream out;
+  std::string problem;
+  EXPECT_TRUE(WriteModelFile(out, g, PlotChecks{}, &problem)) << problem;
+  return out.str();
+}
+
+// A text with every "from" replaced by "to".
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// A bed of no points in an ad hoc bed file is no bed of the model: the search
+// puts the traced beds in place of the model's beds without it, wherever it
+// lies, so the beds after it come one number earlier and the key bed is
+// restored wherever it then lies. The search, the model it leaves and the
+// model file written from it are those of the file without such beds; the
+// report and the suspended file name the key bed as chosen on the sheet.
+TEST(Replay, BedsOfNoPointsAreLeftOutOfTheModel) {
+  auto reference = LaunchModel();
+  LoadCatskillWithEmptyBeds(*reference, {});
+  Grid_Search referenceGs;
+  ASSERT_TRUE(GridSearchDialogOK(CatskillSixModels(3), referenceGs, *reference).launch);
+  ASSERT_TRUE(RunSearch(*reference, referenceGs, 2).outcome->replayed);
+  ASSERT_EQ(reference->G.nbeds, 6);
+  const std::string referenceModel = ModelText(reference->G);
+  const std::string referenceReport = ReportText(referenceGs, 1);
+  ASSERT_NE(referenceReport.find("key bed 3 from grid search of 6 models"), std::string::npos);
+  const std::string referenceSuspended = SuspendedText(referenceGs, reference->G);
+
+  struct Case {
+    const char* where;
+    std::vector<Int> emptyBefore;
+  };
+  const Case cases[] = {
+      {"first", {1}},
+      {"just before the key bed", {3}},
+      {"just after the key bed", {4}},
+      {"last", {7}},
+      {"two before the key bed and one after the last", {2, 3, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const Int key = CatskillKeyBed(c.emptyBefore);
+    auto m = LaunchModel();
+    LoadCatskillWithEmptyBeds(*m, c.emptyBefore);
+    Grid_Search gs;
+    ASSERT_TRUE(GridSearchDialogOK(CatskillSixModels(key), gs, *m).launch);
+    EXPECT_EQ(m->G.nbeds, 6);  // at the launch too
+    ASSERT_TRUE(RunSearch(*m, gs, 2).outcome->replayed);
+    const GlobalModule& g = m->G;
+    ASSERT_EQ(g.nbeds, 6);
+    for (Int i = 1; i <= g.nbeds; ++i) EXPECT_GT(g.bed[static_cast<size_t>(i)].nPts, 0) << "bed " << i;
+    EXPECT_TRUE(g.beds == reference->G.beds);
+    EXPECT_TRUE(g.bed == reference->G.bed);
+    EXPECT_EQ(ModelText(m->G), referenceModel);
+
+    EXPECT_EQ(gs.kb, key);
+    Grid_Search asReference = gs;
+    asReference.kb = 3;
+    asReference.Automate.keyBedIndex = 3;
+    EXPECT_TRUE(asReference == referenceGs);
+    EXPECT_EQ(ReportText(gs, 1), Replaced(referenceReport, "key bed 3", "key bed " + Str(key)));
+    EXPECT_EQ(ResultRows(gs, 1, g), ResultRows(referenceGs, 1, reference->G));
+    std::vector<std::string> suspended = Lines(SuspendedText(gs, g));
+    const std::vector<std::string> referenceLines = Lines(referenceSuspended);
+    ASSERT_EQ(suspended.size(), 20u);
+    EXPECT_EQ(SplitAtTabs(suspended[18])[0], Str(key));
+    suspended[18] = Replaced(suspended[18], Str(key) + "\t", "3\t");
+    EXPECT_EQ(suspended, referenceLines);
+  }
+}
+
+// The same for a search suspended and resumed over such a file: the file
+// names the key bed as chosen, the resume restores the bed it names, and the
+// search ends as the whole search over the file without beds of no points.
+TEST(Replay, AResumeOverBedsOfNoPointsRestoresTheKeyBedChosen) {
+  auto reference = LaunchModel();
+  LoadCatskillWithEmptyBeds(*reference, {});
+  Grid_Search referenceGs;
+  ASSERT_TRUE(GridSearchDialogOK(CatskillSixModels(3), referenceGs, *reference).launch);
+  ASSERT_TRUE(RunSearch(*reference, referenceGs, 1).outcome->replayed);
+
+  const std::vector<Int> emptyBefore = {1, 3, 7};
+  const Int key = CatskillKeyBed(emptyBefore);
+  ASSERT_EQ(key, 5);
+  auto first = LaunchModel();
+  LoadCatskillWithEmptyBeds(*first, emptyBefore);
+  Grid_Search gs;
+  ASSERT_TRUE(GridSearchDialogOK(CatskillSixModels(key), gs, *first).launch);
+  RunSearch(*first, gs, 1, 2);
+  ASSERT_EQ(gs.nModel, 2);
+  const std::vector<std::string> lines = Lines(SuspendedText(gs, first->G));
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(SplitAtTabs(lines[18])[0], "5");
+
+  auto fresh = LaunchModel();
+  LoadCatskillWithEmptyBeds(*fresh, emptyBefore);
+  Grid_Search resumed;
+  SuspendedSearch read;
+  SuspendedFileProblem problem;
+  ASSERT_TRUE(ReadSuspendedFile(lines, fresh->G.nDbeds, resumed, read, problem)) << problem.what;
+  ApplyResume(read, resumed, *fresh);
+  EXPECT_EQ(fresh->G.nbeds, 6);
+  const SearchRun run = RunSearch(*fresh, resumed, 1);
+  ASSERT_TRUE(run.outcome->replayed);
+  EXPECT_EQ(run.modelsRun.size(), 4u);
+  EXPECT_EQ(resumed.kb, 5);
+  EXPECT_EQ(resumed.nModel, 6);
+  EXPECT_EQ(resumed.globalBestchi2, referenceGs.globalBestchi2);
+  EXPECT_EQ(resumed.globalbestk, referenceGs.globalbestk);
+  EXPECT_EQ(resumed.globalBestPS, referenceGs.globalBestPS);
+  EXPECT_EQ(resumed.globalBestGamma, referenceGs.globalBestGamma);
+  EXPECT_EQ(resumed.globalBestX0, referenceGs.globalBestX0);
+  EXPECT_EQ(resumed.globalBestY0, referenceGs.globalBestY0);
+  ASSERT_EQ(fresh->G.nbeds, 6);
+  EXPECT_EQ(ModelText(fresh->G), ModelText(reference->G));
+  EXPECT_NE(ReportText(resumed, 2).find("key bed 5 from grid search of 6 models"), std::string::npos);
 }
 
 }  // namespace
