@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -667,6 +668,13 @@ std::vector<QStringList> TableTexts(const QTableWidget& table) {
   return rows;
 }
 
+// A table's texts as one text: a line a row, its cells apart by "|".
+std::string Joined(const std::vector<QStringList>& rows) {
+  std::string text;
+  for (const QStringList& row : rows) text += row.join(QLatin1Char('|')).toStdString() + '\n';
+  return text;
+}
+
 // The ad hoc bed set of a model: its count, flag, records and points.
 struct AdHocSet {
   Int n = 0;
@@ -858,6 +866,100 @@ TEST_F(GridSearchUi, SuspendAndResumeGiveTheUninterruptedResult) {
   EXPECT_EQ(G().PS_ratio, wholeModel.PS_ratio);
   EXPECT_EQ(G().gamma, wholeModel.gamma);
   EXPECT_TRUE(G().ramp == wholeModel.ramp);
+}
+
+// An ad hoc bed file that holds a bed of no points between traced beds (as
+// earlier versions wrote one) still reads, and a search over it leaves that
+// bed out of the model, as Ad Hoc->Forward does: the Bedding Info table, the
+// exported model and the rows File > New proposes hold the six traced beds
+// and no bed of no points; the report and the results are those of the file
+// without it, but for the key bed's number, which is the one chosen.
+TEST_F(GridSearchUi, ABedOfNoPointsIsNoBedOfTheSearchedModel) {
+  const QString six = QString::fromLatin1(BREVAN_TESTS_DIR "/files/data/catskill-adhoc-beds.txt");
+  {
+    std::ifstream in(six.toStdString(), std::ios::binary);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadAllLines(in, lines));
+    // A bed of no points before Catskill bed 3, the key bed.
+    std::ofstream out(Path("with an empty bed.txt").toStdString(), std::ios::binary);
+    out << lines[0] << "\n7\n";
+    size_t at = 2;
+    for (int bed = 1; bed <= 6; ++bed) {
+      if (bed == 3) out << "0\n";
+      const size_t n = static_cast<size_t>(std::stoi(lines[at]));
+      for (size_t i = at; i <= at + n; ++i) out << lines[i] << '\n';
+      at += n + 1;
+    }
+  }
+  static constexpr std::initializer_list<const char*> kSixModels = {
+      "35", "35", "1", "2.0", "3.0", "0.5", "30", "40", "10", "0", "400", "2", "230", "230", "300", "300", "1"};
+
+  prompter.opens = {six};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+  ASSERT_EQ(G().nDbeds, 6);
+  Dialog(kSixModels, 2)->PushButton1->click();
+  ASSERT_TRUE(WaitForFinish(1));
+  const QString alone = History();
+  const auto aloneRows = Rows();
+  const auto aloneBeds = TableTexts(*w->ListboxBeds);
+  prompter.saves = {Path("six beds.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+
+  prompter.opens = {Path("with an empty bed.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+  ASSERT_EQ(G().nDbeds, 7);
+  ASSERT_EQ(G().dBed[3].nPts, 0);
+  Dialog(kSixModels, 3)->PushButton1->click();  // ad hoc bed 4: Catskill bed 3
+  ASSERT_TRUE(WaitForFinish(2));
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+
+  // The Bedding Info table: the six traced beds, restored as before.
+  EXPECT_EQ(G().nbeds, 6);
+  const auto beds = TableTexts(*w->ListboxBeds);
+  EXPECT_EQ(beds.size(), 6u);
+  const char* const counts[] = {"402", "399", "402", "402", "434", "402"};
+  for (size_t r = 0; r < std::min<size_t>(beds.size(), 6); ++r)
+    EXPECT_EQ(beds[r][1].toStdString(), counts[r]) << "row " << r;
+  EXPECT_EQ(Joined(beds), Joined(aloneBeds));
+
+  // The report and the results.
+  const QStringList lines = History().split(QLatin1Char('\n'));
+  const QStringList aloneLines = alone.split(QLatin1Char('\n'));
+  const auto at = lines.indexOf(QStringLiteral("Grid Search #2"));
+  const auto aloneAt = aloneLines.indexOf(QStringLiteral("Grid Search #1"));
+  ASSERT_GE(at, 0);
+  ASSERT_GE(aloneAt, 0);
+  EXPECT_EQ(lines.value(at + 1).toStdString(), "Best Fitting restoration of key bed 4 from grid search of 6 models");
+  EXPECT_EQ(aloneLines.value(aloneAt + 1).toStdString(),
+            "Best Fitting restoration of key bed 3 from grid search of 6 models");
+  EXPECT_EQ(lines.value(at + 3).toStdString(), aloneLines.value(aloneAt + 3).toStdString());  // chi-squared
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 18u);
+  for (size_t r = 0; r < 9; ++r)
+    EXPECT_EQ(rows[9 + r].mid(1).join(QLatin1Char('|')).toStdString(),
+              aloneRows[r].mid(1).join(QLatin1Char('|')).toStdString());
+
+  // The exported model: the same file, with no bed of no points.
+  prompter.saves = {Path("with an empty bed model.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+  QFile exported(Path("with an empty bed model.txt")), sixBeds(Path("six beds.txt"));
+  ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(sixBeds.open(QIODevice::ReadOnly));
+  const QByteArray model = exported.readAll();
+  EXPECT_TRUE(model.contains("bed = 6"));
+  EXPECT_FALSE(model.contains("bed = 7"));
+  EXPECT_TRUE(model == sixBeds.readAll());
+
+  // File > New, forwarding the retrodeformed beds, proposes the six beds.
+  prompter.answers = {QMessageBox::Yes};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("FileNew")));
+  EXPECT_TRUE(prompter.questions.contains(QStringLiteral("Do you want to forward model the retrodeformed beds?")));
+  auto* sheet = w->findChild<QDialog*>(QStringLiteral("NewModel"));
+  ASSERT_NE(sheet, nullptr);
+  auto* proposed = sheet->findChild<QTableWidget*>(QStringLiteral("Listbox1"));
+  ASSERT_NE(proposed, nullptr);
+  EXPECT_EQ(proposed->rowCount(), 6);
+  sheet->reject();
 }
 
 TEST_F(GridSearchUi, ResumeCancelledOrRefusedLeavesTheBeds) {
