@@ -10,12 +10,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QList>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QComboBox>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -32,7 +30,6 @@
 #include "gridsearch/ui/controller.h"
 #include "gridsearch/ui/gridsearch_window.h"
 #include "plot/painter.h"
-#include "widgets/font_growth.h"
 #include "../support/window_commands_fixture.h"
 
 namespace brevan {
@@ -52,19 +49,21 @@ class FilePrompter : public apptest::ScriptedPrompter {
 struct Desktop {
   const char* name;
   double points;  // the desktop's font (DejaVu Sans)
-  QSize screen;   // the screen's free area
+  QSize opening;  // the size the main window opens at, menu bar included
 };
 
-// The design desktop first.
+// The design desktop first. The main window opens as large as it grows with
+// the font, no larger than the screen's free area less 16 by 48 pixels for
+// its frame, and never smaller than at 9 points (sizes measured with the
+// DejaVu fonts).
 const Desktop kDesktops[] = {
-    {"9 pt on 1366x768", 9.0, {1366, 768}},   {"9 pt on 1920x1080", 9.0, {1920, 1080}},
-    {"11 pt on 1366x768", 11.0, {1366, 768}}, {"11 pt on 1920x1080", 11.0, {1920, 1080}},
-    {"14 pt on 1366x768", 14.0, {1366, 768}}, {"14 pt on 1920x1080", 14.0, {1920, 1080}},
+    {"9 pt on 1366x768", 9.0, {1200, 671}},   {"9 pt on 1920x1080", 9.0, {1200, 671}},
+    {"11 pt on 1366x768", 11.0, {1350, 720}}, {"11 pt on 1920x1080", 11.0, {1500, 838}},
+    {"14 pt on 1366x768", 14.0, {1350, 720}}, {"14 pt on 1920x1080", 14.0, {1901, 1032}},
 };
 
-// The program launched as on `desktop`: its font, and the main window opened
-// as large as it grows with that font but no larger than that screen lets it
-// (the test's own screen is of another size), as the window opens itself.
+// The program launched as on `desktop`: its font, and the main window at the
+// size it opens at on that screen (the test's own screen is of another size).
 class OnDesktop {
  public:
   explicit OnDesktop(const Desktop& desktop) {
@@ -76,12 +75,7 @@ class OnDesktop {
     app = std::make_unique<App>();
     app->SetPrompter(&prompter);
     w = &app->MainWindow();
-    // What the window manager takes of the screen's free area.
-    const QSize frame = w->screen()->availableGeometry().size() - ScreenRoom(w);
-    const double growth = FontGrowth(font);
-    const int menu = w->menuBar()->sizeHint().height();
-    const QSize grown(Grown(Window1::kWidth, growth), Grown(Window1::kHeight, growth) + menu);
-    w->resize(FitOnScreen(grown, QSize(Window1::kWidth, Window1::kHeight + menu), desktop.screen - frame));
+    w->resize(desktop.opening);
     app->Start();
     QCoreApplication::processEvents();
   }

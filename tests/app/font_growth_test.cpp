@@ -35,6 +35,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -450,12 +451,49 @@ TEST_P(AtFont, ReadOutsHoldTheirWidestTexts) {
   }
 }
 
+// The screens the main window is looked at on: a laptop's, a desktop's, and
+// the test's own (800 pixels square), each with the size the window opens at
+// there, menu bar included, at 9, 10, 11 and 14 points (measured with the
+// DejaVu fonts): as large as it grows with the font, no larger than the
+// screen less 16 by 48 pixels for its frame, never smaller than at 9 points.
+// On the test's own screen the window opens at that size itself; on the
+// others the test gives it that size.
+const struct Screen {
+  const char* name;
+  bool own;  // the test's screen
+  std::array<QSize, 4> opening;
+} kScreens[] = {
+    {"1366x768", false, {QSize(1200, 671), QSize(1300, 720), QSize(1350, 720), QSize(1350, 720)}},
+    {"1920x1080", false, {QSize(1200, 671), QSize(1300, 728), QSize(1500, 838), QSize(1901, 1032)}},
+    {"own screen", true, {QSize(1200, 671), QSize(1200, 728), QSize(1200, 752), QSize(1200, 752)}},
+};
+
+// The size the main window opens at on `screen` at the font of `points`.
+QSize OpeningSize(const Screen& screen, double points) {
+  const double sizes[] = {9.0, 10.0, 11.0, 14.0};
+  for (size_t i = 0; i < std::size(sizes); ++i)
+    if (points == sizes[i]) return screen.opening[i];
+  ADD_FAILURE() << "no opening size at " << points << " points";
+  return QSize();
+}
+
+// The main window as it opens on `screen` at the application's font.
+void OpenAsOn(Window1& window, const Screen& screen, double points) {
+  const QSize opening = OpeningSize(screen, points);
+  if (screen.own) {
+    EXPECT_EQ(window.size(), opening) << "opened at " << window.width() << "x" << window.height();
+  } else {
+    window.resize(opening);
+  }
+}
+
 // Grown, the main window would be larger than a laptop's screen (1500 by 840
 // pixels at 11 points): it opens as large as the screen allows, never smaller
 // than it is laid out at, and at the design font exactly as it always has.
 TEST_P(AtFont, TheMainWindowOpensNoLargerThanTheScreen) {
   Fixture fixture;
   Window1 window(fixture.model, fixture.pictureReads);
+  OpenAsOn(window, kScreens[2], GetParam());
   const QSize design(Window1::kWidth, Window1::kHeight + window.menuBar()->sizeHint().height());
   const double growth = FontGrowth(QApplication::font());
   if (growth == 1.0) {
@@ -836,23 +874,6 @@ std::vector<std::string> HeaderFaults(const QWidget* window) {
   return faults;
 }
 
-// The size the main window opens at on a screen of `screen` pixels: its grown
-// size, fitted to the room the screen leaves (less the frame the window
-// allows for, as on the test's own screen), never below its design size.
-QSize OpeningSize(const Window1& window, QSize screen) {
-  const QSize frame = window.screen()->availableGeometry().size() - ScreenRoom(&window);
-  const int menu = window.menuBar()->sizeHint().height();
-  const QSize grown = window.centralWidget()->layout()->sizeHint() + QSize(0, menu);
-  return FitOnScreen(grown, QSize(Window1::kWidth, Window1::kHeight + menu), screen - frame);
-}
-
-// The screens the main window is looked at on: a laptop's, a desktop's, and
-// the test's own (800 pixels square), where it keeps the size it opened at.
-const struct Screen {
-  const char* name;
-  QSize size;  // invalid: the test's own screen
-} kScreens[] = {{"1366x768", QSize(1366, 768)}, {"1920x1080", QSize(1920, 1080)}, {"own screen", QSize()}};
-
 // Each window, the main window at its full grown size, shows every table
 // header's titles whole.
 TEST_P(AtFont, EveryTableHeaderShowsItsTitlesWhole) {
@@ -877,7 +898,7 @@ TEST_P(AtFont, TheMainWindowShowsAllItsTextAtTheSizeItOpensAt) {
     SCOPED_TRACE(screen.name);
     Fixture fixture;
     Window1 window(fixture.model, fixture.pictureReads);
-    if (screen.size.isValid()) window.resize(OpeningSize(window, screen.size));
+    OpenAsOn(window, screen, GetParam());
     window.show();
     for (int page = 0; page < window.TabPanel1->count(); ++page) {
       window.TabPanel1->setValue(page);
@@ -901,7 +922,7 @@ TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
     SCOPED_TRACE(screen.name);
     Fixture fixture;
     Window1 window(fixture.model, fixture.pictureReads);
-    if (screen.size.isValid()) window.resize(OpeningSize(window, screen.size));
+    OpenAsOn(window, screen, GetParam());
     window.show();
     window.TabPanel1->setValue(1);
     QTextEdit& log = *window.TextArea1;

@@ -29,7 +29,6 @@
 #include "app/menu_bar.h"
 #include "app/tab_panel.h"
 #include "app/window1.h"
-#include "plot/tables.h"
 
 namespace brevan {
 namespace {
@@ -71,8 +70,9 @@ TEST_F(LaunchedApp, WindowIsLaidOutWithTheDefaultModel) {
 
   // The bed table lists the five beds; the strain and grid-search tables are empty.
   ASSERT_EQ(w->ListboxBeds->rowCount(), 5);
+  const char* const numbers[] = {"  1", "  2", "  3", "  4", "  5"};
   for (int r = 0; r < 5; ++r) {
-    EXPECT_EQ(w->ListboxBeds->item(r, 0)->text(), RowNumberText(r + 1));
+    EXPECT_EQ(w->ListboxBeds->item(r, 0)->text(), QLatin1String(numbers[r]));
     EXPECT_EQ(w->ListboxBeds->item(r, 0)->checkState(), Qt::Checked);
   }
   EXPECT_EQ(w->ListboxStrain->rowCount(), 0);

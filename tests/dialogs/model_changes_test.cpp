@@ -247,6 +247,7 @@ TEST(ModifyModelTotalSlip, LeftAloneKeepsTheTargetAndTheDirection) {
   struct Case {
     const char* name;
     Int stopAfterSteps;      // 0: no run; -1: run to the end
+    const char* shown;       // the slip reached, as the field shows it
     const char* typedSlip;   // a total typed into the field, or null
     const char* typedAngle;  // a trishear angle typed, or null
     double slipAfter, incrAfter, firstSlipAfter;  // NaN: as before
@@ -254,11 +255,11 @@ TEST(ModifyModelTotalSlip, LeftAloneKeepsTheTargetAndTheDirection) {
   const double kept = std::numeric_limits<double>::quiet_NaN();
   const double longTotal = 123.45678901234567;
   const Case cases[] = {
-      {"at launch", 0, nullptr, nullptr, kept, kept, kept},
-      {"stopped halfway, trishear angle changed", 25, nullptr, "40", kept, kept, kept},
-      {"run to its end with a long total", -1, nullptr, nullptr, kept, kept, kept},
+      {"at launch", 0, "0", nullptr, nullptr, kept, kept, kept},
+      {"stopped halfway, trishear angle changed", 25, "50", nullptr, "40", kept, kept, kept},
+      {"run to its end with a long total", -1, "124", nullptr, nullptr, kept, kept, kept},
       // The slip reached (50) typed again: the target moves back to it.
-      {"stopped halfway, slip reached typed", 25, "50", nullptr, 50, -2, -50},
+      {"stopped halfway, slip reached typed", 25, "50", "50", nullptr, 50, -2, -50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,7 +283,7 @@ TEST(ModifyModelTotalSlip, LeftAloneKeepsTheTargetAndTheDirection) {
     const GlobalModule before = g;
 
     ModifyModel* d = ShowModifyModel(&h.window, h.ctx());
-    EXPECT_EQ(Text(d, "TextField3"), QString::fromStdString(Str(g.displ)));
+    EXPECT_EQ(Text(d, "TextField3"), QLatin1String(c.shown));
     if (c.typedSlip) {
       QLineEdit* field = Field(d, "TextField3");
       field->selectAll();

@@ -419,7 +419,7 @@ TEST_F(NewModelTest, ReusedFaultTraceKeepsItsShape) {
   for (const char* name : {"CheckBox1", "CheckBox2"})
     EXPECT_FALSE(Child<QCheckBox>(d, name)->isEnabled()) << name;
   EXPECT_FALSE(Field(d, "TextField1")->isEnabled());
-  EXPECT_EQ(Text(d, "TextField1"), QStr(g.ramp[2] * -kD));
+  EXPECT_EQ(Text(d, "TextField1"), QStringLiteral("33.0238675558068"));  // atan(65 / 100) in degrees
   EXPECT_EQ(Field(d, "TextField1")->selectedText(), Text(d, "TextField1"));
 
   SetText(d, "TextField2", "40");
@@ -624,7 +624,7 @@ TEST(NewModelAfterASearch, ProposesTheThrustTheSearchRestored) {
     GlobalModule& g = h.m.G;
     ASSERT_LT(g.Slip, 0.0);
     ASSERT_GT(g.PS_ratio, 0.0);
-    const QString slip = QStr(-g.Slip * g.scale);
+    const QString slip = QStringLiteral("286");  // the best displacement, no minus sign
 
     h.window.show();
     h.answerYes = yes;

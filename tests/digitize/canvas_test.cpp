@@ -350,11 +350,11 @@ TEST_F(FaultDrawing1, ADrawnFaultIsKeptAndFileNewPutsItBack) {
   release(300, 240);
   EXPECT_EQ(G().nr, 2);
   EXPECT_EQ(G().xyf[3], (Vertex{300, 240}));
-  // The readout follows the segment: -ramp in degrees.
+  // The readout follows the segment from the last vertex: 19 up over 101
+  // across.
   press(400, 220);
   drag(401, 221);
-  EXPECT_EQ(w->TextField1->text().section(QStringLiteral("Angle = "), 1),
-            QString::fromStdString(Format(-G().ramp[3] * kDegPerRad, "-####.0")));
+  EXPECT_EQ(w->TextField1->text().section(QStringLiteral("Angle = "), 1), QStringLiteral("10.7"));
   release(400, 220);
   press(401, 221);  // the end
   release(401, 221);

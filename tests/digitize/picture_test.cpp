@@ -3,6 +3,7 @@
 // armed drag, and how the painter places a scaled and turned picture.
 #include <QAbstractButton>
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -463,6 +464,56 @@ TEST(PictureFile1, NothingChosenAsAPictureIsWaitedOnAndADeviceIsNotOpened) {
     EXPECT_TRUE(file.error.startsWith(QStringLiteral("The file \"") + name(path) +
                                       QStringLiteral("\" could not be opened as a picture")))
         << path << ": " << file.error.toStdString();
+  }
+}
+
+// A named pipe is no picture file, whatever its name, even when its writer
+// has sent a whole picture and closed its end: it is refused with the
+// message and no picture, never decoded from what is left of it once its
+// first bytes have been looked at for the mark of a PDF.
+TEST(PictureFile1, APictureSentWholeThroughANamedPipeIsRefused) {
+  namespace fs = std::filesystem;
+  QTemporaryDir dir;
+  QByteArray png, pdf;
+  {
+    QBuffer out(&png);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(&out, "PNG"));
+  }
+  {
+    QBuffer out(&pdf);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&out);
+    writer.setPageSize(QPageSize(QSizeF(144, 72), QPageSize::Point));
+    writer.setResolution(72);
+    QPainter p(&writer);
+    p.fillRect(QRect(0, 0, 50, 50), Qt::red);
+  }
+  const struct {
+    const char* name;
+    const QByteArray& bytes;
+  } cases[] = {{"section.png", png}, {"section.pdf", png}, {"page.pdf", pdf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = fs::path(dir.path().toStdString()) / c.name;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // A reader of the test's own holds the pipe open, so that the writer
+    // opens at once and its bytes wait in the pipe for the read.
+    const int held = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    const int writer = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, c.bytes.constData(), static_cast<size_t>(c.bytes.size())), c.bytes.size());
+    ::close(writer);
+    const PictureFile file = ReadPictureFile(QString::fromStdString(path.string()));
+    ::close(held);
+    EXPECT_TRUE(file.image.isNull()) << "opened as " << file.image.width() << "x" << file.image.height();
+    EXPECT_TRUE(file.error.startsWith(QStringLiteral("The file \"%1\" could not be opened as a picture")
+                                          .arg(QLatin1String(c.name))))
+        << file.error.toStdString();
+    EXPECT_TRUE(file.error.endsWith(QStringLiteral(". Nothing was changed."))) << file.error.toStdString();
   }
 }
 

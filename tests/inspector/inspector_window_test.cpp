@@ -146,7 +146,7 @@ TEST_F(InspectorTest, CloseBoxHidesAndTheCommandShowsTheSameWindowAgain) {
   EXPECT_TRUE(Radio("RadioButton1")->isChecked());
   // The angle is stored again from the degrees shown.
   const QString degrees = Field("TextField1")->text();
-  EXPECT_EQ(degrees.toStdString(), Str(0.5 * kDegPerRad));
+  EXPECT_EQ(degrees.toStdString(), "28.64788975655");  // 0.5 radians
   EXPECT_EQ(G().Alpha, Val(degrees.toStdString()) / kDegPerRad);
 
   // The command hides a shown window, also through its shortcut typed in the Inspector.
@@ -451,7 +451,7 @@ TEST_F(InspectorTest, OptionsTheModelFileCarriesComeBackWithAnImport) {
   Reactivate();
   EXPECT_TRUE(Radio("RadioButton1")->isChecked());
   EXPECT_FALSE(G().parallel);
-  EXPECT_EQ(Field("TextField1")->text().toStdString(), Str(kDegPerRad * (30 / kDegPerRad)));
+  EXPECT_EQ(Field("TextField1")->text().toStdString(), "30");
   EXPECT_EQ(Field("TextField7")->text(), QStringLiteral("800"));
   EXPECT_EQ(G().BedLength, 800);
   EXPECT_TRUE(Box("CheckBox3")->isChecked());

@@ -68,11 +68,17 @@ TEST(TransformedModelFiles, DipsAreRefittedByTheFlagOrTheBedsHeld) {
   struct State {
     bool flag;
     bool held;
+    bool refitted;  // the dips refitted, the file written
   };
   // A model saved after a search and opened again keeps the flag but no
   // beds; beds drawn or imported over a model saved without them are held
-  // with the flag False.
-  const State states[] = {{true, false}, {true, true}, {false, true}, {false, false}};
+  // with the flag False. Only with neither are the dips kept.
+  const State states[] = {
+      {true, false, true},
+      {true, true, true},
+      {false, true, true},
+      {false, false, false},
+  };
   const std::string flagged = ReadFile(Data("flagged-model.txt"));
   ASSERT_FALSE(flagged.empty());
   for (const Transform& t : transforms) {
@@ -91,7 +97,7 @@ TEST(TransformedModelFiles, DipsAreRefittedByTheFlagOrTheBedsHeld) {
       t.apply(g);
       std::ostringstream out;
       ASSERT_TRUE(WriteModelFile(out, g, PlotChecks{})) << what;
-      const std::string expected = WithFlag(ReadFile(Data(s.flag || s.held ? t.refitted : t.kept)), s.flag);
+      const std::string expected = WithFlag(ReadFile(Data(s.refitted ? t.refitted : t.kept)), s.flag);
       ASSERT_FALSE(expected.empty()) << what;
       EXPECT_EQ(out.str(), expected) << what;
     }
