@@ -493,8 +493,8 @@ INSTANTIATE_TEST_SUITE_P(DesktopFonts, AtFont, ::testing::Values(9.0, 10.0, 11.0
 
 // ---------------------------------------------------------------------------
 // The families of common desktops (KDE's Noto Sans, GNOME's Cantarell, the
-// metric twins of Arial and Helvetica) besides DejaVu Sans, at the sizes
-// desktops offer. Each family's line and letters differ from DejaVu's in
+// metric twins of Arial and Helvetica) and a wide one (URW Gothic) besides
+// DejaVu Sans, at the sizes desktops offer. Each family's line and letters differ from DejaVu's in
 // their own way, and a window must grow by what its font needs, not run
 // away, whatever the family.
 
@@ -512,6 +512,7 @@ const std::vector<Family>& Families() {
       {"Cantarell", {"Cantarell-Regular.otf", "Cantarell-Bold.otf"}},
       {"Liberation Sans", {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}},
       {"Nimbus Sans", {"NimbusSans-Regular.otf", "NimbusSans-Bold.otf"}},
+      {"URW Gothic", {"URWGothic-Book.otf"}},
   };
   return families;
 }
@@ -602,7 +603,8 @@ TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     DesktopFamilies, FamilyAtSize,
-    ::testing::Combine(::testing::Values("DejaVu Sans", "Noto Sans", "Cantarell", "Liberation Sans", "Nimbus Sans"),
+    ::testing::Combine(::testing::Values("DejaVu Sans", "Noto Sans", "Cantarell", "Liberation Sans", "Nimbus Sans",
+                                         "URW Gothic"),
                        ::testing::Values(9.0, 10.0, 11.0, 12.0, 14.0)),
     [](const ::testing::TestParamInfo<std::tuple<std::string, double>>& p) {
       std::string name = std::get<0>(p.param);
@@ -894,9 +896,10 @@ TEST_P(AtFont, TheMainWindowShowsAllItsTextAtTheSizeItOpensAt) {
 
 // The History's report reads in columns: each line of an entry (the run's
 // header, the two parameter lines, a marker's strain details) stays one
-// line, however narrow the History is at the font; a line wider than the
-// History scrolls across into view.
-TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
+// line, however narrow the History is at the application's font; a line
+// wider than the History scrolls across into view. `font` names the font in
+// the renders' names.
+void ExpectHistoryKeepsEachReportLineWhole(const QString& font) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(screen.name);
     Fixture fixture;
@@ -914,7 +917,7 @@ TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
                                         "     LNFEs at = -12.3\u00B0  &  78.9\u00B0\r"));
     QCoreApplication::processEvents();
     testing::SaveRender(window.grab(),
-                        QStringLiteral("history-%1-%2pt.png").arg(QLatin1String(screen.name)).arg(GetParam()));
+                        QStringLiteral("history-%1-%2.png").arg(QLatin1String(screen.name), font));
 
     // Where each line's text ends (its trailing spaces hang past the edge).
     QAbstractTextDocumentLayout* layout = log.document()->documentLayout();
@@ -961,6 +964,15 @@ TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
       EXPECT_FALSE(across->isVisible());
     }
   }
+}
+
+TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
+  ExpectHistoryKeepsEachReportLineWhole(QStringLiteral("%1pt").arg(GetParam()));
+}
+
+TEST_P(FamilyAtSize, TheHistoryKeepsEachReportLineWhole) {
+  ExpectHistoryKeepsEachReportLineWhole(
+      QStringLiteral("%1-%2pt").arg(QString::fromStdString(std::get<0>(GetParam()))).arg(std::get<1>(GetParam())));
 }
 
 }  // namespace
