@@ -630,10 +630,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Families at a size whose growth over the design font is exactly 1, so the
 // windows do not grow: as on a desktop without DejaVu, where the design font
-// falls back on the desktop's own family. The texts given a font of their
-// own in pixels are drawn larger in Noto Sans and Nimbus Sans, whose lines
-// are taller than DejaVu's at the same pixel size, than the windows are laid
-// out for: they get a smaller font all the same.
+// falls back on the desktop's own family. Noto Sans and Nimbus Sans draw the
+// texts given a font of their own in pixels taller than DejaVu does at the
+// same pixel size, too tall for their labels: they get a smaller font all
+// the same.
 class FamilyAtTheDesignGrowth : public FamilyAtSize {
  protected:
   void SetUp() override {
