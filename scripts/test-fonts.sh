@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fetches the font families the tests lay the windows out with besides DejaVu
 # Sans (Noto Sans, Cantarell, Liberation Sans, Nimbus Sans: the desktops'
-# usual fonts) into tests/fonts, a folder the tests load them from. The
-# packages are downloaded and unpacked there, not installed: the fonts the
-# machine's programs get stay as they are. Nothing is fetched when the folder
-# already holds every file.
+# usual fonts; URW Gothic, a wide one, in its regular face) into tests/fonts,
+# a folder the tests load them from. The packages are downloaded and unpacked
+# there, not installed: the fonts the machine's programs get stay as they are.
+# Nothing is fetched when the folder already holds every file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dest=tests/fonts
@@ -20,6 +20,7 @@ files=(
   usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
   usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf
   usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf
+  usr/share/fonts/opentype/urw-base35/URWGothic-Book.otf
 )
 
 missing=0

@@ -88,15 +88,23 @@ void AppendToHistory(QTextEdit& log, const QString& text) {
 namespace {
 
 // How far the text of `block` reaches when laid out on one line in `font`
-// with the log's text options: its last character but trailing spaces, which
-// hang past the edge of a line and never wrap it.
+// with the log's text options: to its last character but trailing spaces,
+// which hang past the edge of a line and never wrap it, and to the end of
+// that character's ink where it hangs past the character's advance (the
+// layout counts it when it decides where a line must break).
 qreal InkWidth(const QTextBlock& block, const QFont& font, QTextOption option) {
   const QString text = block.text();
   qsizetype end = text.size();
   while (end > 0 && text[end - 1].isSpace()) --end;
   if (end == 0) return 0;
-  QTextLayout layout(text, font);
-  layout.setFormats(block.textFormats());
+  QList<QTextLayout::FormatRange> formats;
+  for (QTextLayout::FormatRange range : block.textFormats()) {
+    if (range.start >= end) continue;
+    range.length = std::min<int>(range.length, static_cast<int>(end) - range.start);
+    formats.push_back(range);
+  }
+  QTextLayout layout(text.left(end), font);
+  layout.setFormats(formats);
   const QList<QTextOption::Tab> stops = block.blockFormat().tabPositions();
   if (!stops.isEmpty()) option.setTabs(stops);
   option.setWrapMode(QTextOption::NoWrap);
@@ -104,7 +112,7 @@ qreal InkWidth(const QTextBlock& block, const QFont& font, QTextOption option) {
   layout.beginLayout();
   QTextLine line = layout.createLine();
   layout.endLayout();
-  return line.isValid() ? line.cursorToX(static_cast<int>(end)) : 0;
+  return line.isValid() ? line.naturalTextWidth() : 0;
 }
 
 // Lays the log out at its width or at its widest line's, whichever is wider.

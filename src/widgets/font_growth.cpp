@@ -264,12 +264,22 @@ double GrowWithFont(QWidget* window, QSize room) {
   const QVariant grownBy = window->property(kGrownBy);
   if (grownBy.isValid()) return grownBy.toDouble();
   const double growth = FontGrowth(window->font());
-  if (growth == 1.0) return 1.0;
 
   std::vector<Placed> placed;
   std::vector<AnchorLayout*> anchors;
   // A main window's own layout places its central area and menu bar.
   Collect(window, !qobject_cast<QMainWindow*>(window), placed, anchors);
+
+  // At the design font's size nothing grows; but a text in a font of its
+  // own given in pixels may still not fit its control, in a family whose
+  // letters are wider or whose lines are taller than the design font's at
+  // that size (the design font itself missing, the growth is measured
+  // against the family that stands in for it): it gets a smaller font.
+  if (growth == 1.0) {
+    for (const Placed& p : placed)
+      if (p.pixels > 0 && !TextFits(p.widget, p.rect.size())) ShrinkToFit(p.widget, p.rect.size());
+    return 1.0;
+  }
 
   // The font's growth, or a little more until every text fits its scaled
   // control. A text in a font of its own given in pixels grows with the

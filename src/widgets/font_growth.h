@@ -57,9 +57,12 @@ bool TextFits(const QWidget* control, QSize size);
 // below 1: a window laid out larger keeps its size), and a text that the
 // lower factor leaves too tight gets a smaller font; a main window, which
 // opens no larger than the screen by FitOnScreen, is not held to it. Returns
-// the factor applied: exactly 1, with nothing changed, at the design font.
-// A later call on the same window changes nothing and returns the factor
-// of the first.
+// the factor applied: exactly 1 where the font's growth is 1, with nothing
+// grown or moved; only a text in a font of its own in pixels that does not
+// fit its control (in a family larger than the design font's at that size,
+// the design font missing) gets a smaller font, so the windows, whose texts
+// fit at the design font, do not change at all there. A later call on the
+// same window changes nothing and returns the factor of the first.
 double GrowWithFont(QWidget* window, QSize room);
 
 // The same, in the room of the window's screen (ScreenRoom).

@@ -531,8 +531,8 @@ INSTANTIATE_TEST_SUITE_P(DesktopFonts, AtFont, ::testing::Values(9.0, 10.0, 11.0
 
 // ---------------------------------------------------------------------------
 // The families of common desktops (KDE's Noto Sans, GNOME's Cantarell, the
-// metric twins of Arial and Helvetica) besides DejaVu Sans, at the sizes
-// desktops offer. Each family's line and letters differ from DejaVu's in
+// metric twins of Arial and Helvetica) and a wide one (URW Gothic) besides
+// DejaVu Sans, at the sizes desktops offer. Each family's line and letters differ from DejaVu's in
 // their own way, and a window must grow by what its font needs, not run
 // away, whatever the family.
 
@@ -550,6 +550,7 @@ const std::vector<Family>& Families() {
       {"Cantarell", {"Cantarell-Regular.otf", "Cantarell-Bold.otf"}},
       {"Liberation Sans", {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}},
       {"Nimbus Sans", {"NimbusSans-Regular.otf", "NimbusSans-Bold.otf"}},
+      {"URW Gothic", {"URWGothic-Book.otf"}},
   };
   return families;
 }
@@ -594,8 +595,9 @@ class FamilyAtSize : public ::testing::TestWithParam<std::tuple<std::string, dou
   std::optional<AppFontFor> font_;
 };
 
-TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
-  const double points = std::get<1>(GetParam());
+// Every window grown with the application's font of `points` shows all its
+// text without overlaps, grown by what the font needs.
+void ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(double points) {
   const double growth = FontGrowth(QApplication::font());
   for (const WindowCase& wc : Windows()) {
     SCOPED_TRACE(wc.name);
@@ -638,15 +640,56 @@ TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
   }
 }
 
+TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
+  ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(std::get<1>(GetParam()));
+}
+
+// A family and size as a test's name: "NotoSans_7_5pt" for Noto Sans at 7.5.
+std::string FamilySizeName(const ::testing::TestParamInfo<std::tuple<std::string, double>>& p) {
+  std::string name = std::get<0>(p.param);
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+  const long tenths = std::lround(std::get<1>(p.param) * 10);
+  name += '_';
+  name += std::to_string(tenths / 10);
+  if (tenths % 10 != 0) {
+    name += '_';
+    name += std::to_string(tenths % 10);
+  }
+  name += "pt";
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     DesktopFamilies, FamilyAtSize,
-    ::testing::Combine(::testing::Values("DejaVu Sans", "Noto Sans", "Cantarell", "Liberation Sans", "Nimbus Sans"),
+    ::testing::Combine(::testing::Values("DejaVu Sans", "Noto Sans", "Cantarell", "Liberation Sans", "Nimbus Sans",
+                                         "URW Gothic"),
                        ::testing::Values(9.0, 10.0, 11.0, 12.0, 14.0)),
-    [](const ::testing::TestParamInfo<std::tuple<std::string, double>>& p) {
-      std::string name = std::get<0>(p.param);
-      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-      return name + "_" + std::to_string(static_cast<int>(std::get<1>(p.param))) + "pt";
-    });
+    FamilySizeName);
+
+// Families at a size whose growth over the design font is exactly 1, so the
+// windows do not grow: as on a desktop without DejaVu, where the design font
+// falls back on the desktop's own family. Noto Sans and Nimbus Sans draw the
+// texts given a font of their own in pixels taller than DejaVu does at the
+// same pixel size, too tall for their labels: they get a smaller font all
+// the same.
+class FamilyAtTheDesignGrowth : public FamilyAtSize {
+ protected:
+  void SetUp() override {
+    FamilyAtSize::SetUp();
+    ASSERT_EQ(FontGrowth(QApplication::font()), 1.0);
+  }
+};
+
+TEST_P(FamilyAtTheDesignGrowth, EveryWindowShowsAllItsText) {
+  ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopFamilies, FamilyAtTheDesignGrowth,
+                         ::testing::Values(std::make_tuple(std::string("Noto Sans"), 7.5),
+                                           std::make_tuple(std::string("Nimbus Sans"), 7.5),
+                                           std::make_tuple(std::string("Liberation Sans"), 9.0),
+                                           std::make_tuple(std::string("Cantarell"), 8.0)),
+                         FamilySizeName);
 
 // Where each control of `window` is and the font it draws with.
 std::vector<std::string> WindowState(QWidget* window) {
@@ -753,29 +796,35 @@ TEST(FontGrowth, ASheetGrowsNoLargerThanItsScreensRoom) {
 // for its text gets a little more growth; one that growing cannot fit
 // within reason (its own font in pixels, whose text grows with its room, or
 // a text far too long for its room) leaves the growth bounded and gets a
-// smaller font instead; in each case its whole text shows.
+// smaller font instead; in each case its whole text shows. At the design
+// font's 9 points, where the sheet does not grow, a label whose own font in
+// pixels is too large for its room (as a family taller than the design's
+// draws it, on a desktop whose font the design font falls back on) is
+// fitted all the same, and one that fits keeps its font.
 TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
   TheQApp();
-  const AppFontFor desktop("DejaVu Sans", 11.0);
-  const QFont font = QApplication::font();
-  const double growth = FontGrowth(font);
   const QString text = QStringLiteral("inclined shear angle");
   const QFontMetrics design(QFont(QStringLiteral("DejaVu Sans"), 9));
   const int width = design.horizontalAdvance(text), height = design.height();
   const struct {
     const char* what;
+    double points;   // the desktop's font (DejaVu Sans)
     int pixels;      // a font of its own in pixels, or 0
     QSize room;      // the label's size at the design font
     bool smaller;    // it gets a smaller font
     double least, most;  // the window's factor over the font's growth
   } cases[] = {
-      {"fits as it grows", 0, {width + 4, height + 2}, false, 1.0, 1.0},
-      {"a little too tight", 0, {width * 100 / 105, height + 2}, false, 1.03, 1.08},
-      {"far too tight", 0, {width / 2, height + 2}, true, 1.15, 1.23},
-      {"pixel font too tight", 13, {width, height}, true, 1.0, 1.0},
+      {"fits as it grows", 11.0, 0, {width + 4, height + 2}, false, 1.0, 1.0},
+      {"a little too tight", 11.0, 0, {width * 100 / 105, height + 2}, false, 1.03, 1.08},
+      {"far too tight", 11.0, 0, {width / 2, height + 2}, true, 1.15, 1.23},
+      {"pixel font too tight", 11.0, 13, {width, height}, true, 1.0, 1.0},
+      {"pixel font too tight at the design font", 9.0, 13, {width, height}, true, 1.0, 1.0},
+      {"pixel font fitting at the design font", 9.0, 12, {width + 4, height + 2}, false, 1.0, 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const AppFontFor desktop("DejaVu Sans", c.points);
+    const double growth = FontGrowth(QApplication::font());
     QDialog sheet;
     sheet.setFixedSize(200, 100);
     auto* label = new QLabel(text, &sheet);
@@ -790,6 +839,9 @@ TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
     EXPECT_GE(factor / growth, c.least - 1e-9);
     EXPECT_LE(factor / growth, c.most);
     EXPECT_EQ(sheet.size(), Grown(QSize(200, 100), factor));
+    if (growth == 1.0) {
+      EXPECT_EQ(label->geometry(), QRect(QPoint(10, 10), c.room));
+    }
     EXPECT_TRUE(TextFits(label, label->size())) << label->font().toString().toStdString();
     const QFontInfo now(label->font());
     const double grownPixels = c.pixels > 0 ? Grown(c.pixels, factor) : QFontInfo(before).pixelSize();
@@ -915,9 +967,10 @@ TEST_P(AtFont, TheMainWindowShowsAllItsTextAtTheSizeItOpensAt) {
 
 // The History's report reads in columns: each line of an entry (the run's
 // header, the two parameter lines, a marker's strain details) stays one
-// line, however narrow the History is at the font; a line wider than the
-// History scrolls across into view.
-TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
+// line, however narrow the History is at the application's font; a line
+// wider than the History scrolls across into view. `font` names the font in
+// the renders' names.
+void ExpectHistoryKeepsEachReportLineWhole(const QString& font) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(screen.name);
     Fixture fixture;
@@ -935,7 +988,7 @@ TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
                                         "     LNFEs at = -12.3\u00B0  &  78.9\u00B0\r"));
     QCoreApplication::processEvents();
     testing::SaveRender(window.grab(),
-                        QStringLiteral("history-%1-%2pt.png").arg(QLatin1String(screen.name)).arg(GetParam()));
+                        QStringLiteral("history-%1-%2.png").arg(QLatin1String(screen.name), font));
 
     // Where each line's text ends (its trailing spaces hang past the edge).
     QAbstractTextDocumentLayout* layout = log.document()->documentLayout();
@@ -982,6 +1035,15 @@ TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
       EXPECT_FALSE(across->isVisible());
     }
   }
+}
+
+TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
+  ExpectHistoryKeepsEachReportLineWhole(QStringLiteral("%1pt").arg(GetParam()));
+}
+
+TEST_P(FamilyAtSize, TheHistoryKeepsEachReportLineWhole) {
+  ExpectHistoryKeepsEachReportLineWhole(
+      QStringLiteral("%1-%2pt").arg(QString::fromStdString(std::get<0>(GetParam()))).arg(std::get<1>(GetParam())));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Strain figures and their colour ramp, the History log and the Info tables.
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -278,6 +280,31 @@ TEST_F(HistoryTest, EntriesAndTheirStyles) {
     }
   }
   EXPECT_EQ(blockNo, 15);
+}
+
+// A line kept whole stays one line however far its last letter's ink hangs
+// past the letter's advance (an oblique "f", "j" or "/" hangs over by a pixel
+// or two): the log is laid out at the width the ink reaches, in a log far
+// narrower than its lines.
+TEST_F(HistoryTest, KeepsLinesWholeToTheEndOfTheirLastLettersInk) {
+  QFont oblique(QStringLiteral("DejaVu Sans"));
+  oblique.setPointSizeF(9.0);
+  oblique.setItalic(true);
+  for (const char* text : {"     Length = 1234.5\tStretch = 12.34 of the leaf",
+                           "     Axis 1:\tLength = 234.5 in the fjord fj", "     LNFEs at = -12.3 & 78.9 /"}) {
+    SCOPED_TRACE(text);
+    QTextEdit log;
+    log.setFont(oblique);
+    log.resize(120, 80);
+    KeepLinesWhole(log);
+    log.show();
+    AppendToHistory(log, QString::fromLatin1(text) + QStringLiteral("\r"));
+    const QTextBlock line = log.document()->begin();
+    log.document()->documentLayout()->blockBoundingRect(line);  // lays the block out
+    ASSERT_NE(line.layout(), nullptr);
+    EXPECT_EQ(line.layout()->lineCount(), 1);
+    EXPECT_GT(log.horizontalScrollBar()->maximum(), 0);
+  }
 }
 
 // --- Bed table ---------------------------------------------------------------
