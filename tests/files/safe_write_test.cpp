@@ -107,7 +107,7 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
        },
        "model.txt", "", {"model.txt"},
        [&](const fs::path& d) {
-         EXPECT_EQ(ReadFile(d / "model.txt"), NewText());
+         EXPECT_TRUE(ReadFile(d / "model.txt") == NewText()) << "the file holds something else";
          EXPECT_EQ(fs::status(d / "model.txt").permissions() & fs::perms::all,
                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
        }},
@@ -123,7 +123,7 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
        [&](const fs::path& d) {
          EXPECT_TRUE(fs::is_symlink(d / "link.txt"));
          EXPECT_EQ(fs::read_symlink(d / "link.txt"), fs::path("sub/real.txt"));
-         EXPECT_EQ(ReadFile(d / "sub" / "real.txt"), NewText());
+         EXPECT_TRUE(ReadFile(d / "sub" / "real.txt") == NewText()) << "the file holds something else";
          EXPECT_EQ(fs::status(d / "sub" / "real.txt").permissions() & fs::perms::all,
                    fs::perms::owner_read | fs::perms::owner_write);
          EXPECT_EQ(std::distance(fs::directory_iterator(d / "sub"), fs::directory_iterator()), 1);
@@ -136,7 +136,7 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
        "dangling.txt", "", {"dangling.txt", "made.txt"},
        [&](const fs::path& d) {
          EXPECT_TRUE(fs::is_symlink(d / "dangling.txt"));
-         EXPECT_EQ(ReadFile(d / "made.txt"), NewText());
+         EXPECT_TRUE(ReadFile(d / "made.txt") == NewText()) << "the file holds something else";
        }},
       {"a device (a copy of /dev/null), refused untouched",
        [&](const fs::path& d) { return ::mknod((d / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
@@ -241,7 +241,8 @@ TEST_F(Writer, AWriteThatFailsPartWayLeavesTheEarlierFile) {
   EXPECT_EQ(byWrite, "writing failed (File too large)");
   EXPECT_FALSE(committed);
   EXPECT_EQ(byCommit, "writing failed (File too large)");
-  EXPECT_EQ(ReadFile(target), earlier);
+  const std::string left = ReadFile(target);
+  EXPECT_TRUE(left == earlier) << "the file holds " << left.size() << " bytes";
   EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
 }
 

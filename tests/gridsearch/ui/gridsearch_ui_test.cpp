@@ -510,9 +510,7 @@ TEST_F(GridSearchUi, TheColumnFileIsWrittenThroughALinkAndRefusedOnADeviceOrPipe
     Dialog(kAcceptance, 0, true)->PushButton1->click();
     // Refused or not, the search runs.
     ASSERT_TRUE(WaitForFinish(++finished));
-    EXPECT_EQ(prompter.messages, std::string(k.message).empty()
-                                     ? QStringList{}
-                                     : QStringList{QString::fromStdString(k.message)});
+    EXPECT_EQ(prompter.messages.join(QStringLiteral("\n")).toStdString(), k.message);
     EXPECT_EQ(entries(), k.entries);  // no temporary file left
     k.check();
   }
