@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <csignal>
+
 #include "app/about_window.h"
 #include "app/canvas.h"
 #include "app/prompter.h"
@@ -30,6 +32,11 @@ const QString App::kManualMissing = QStringLiteral(
 
 App::App(std::shared_ptr<PictureReadThreads> pictureReads)
     : model_(std::make_unique<Model>()), pictureReads_(std::move(pictureReads)) {
+  // A write past the file-size limit the program was started with fails as
+  // any other write does (EFBIG), so that the file is given up with a
+  // message or a frame skipped, instead of ending the program with the
+  // signal's default action.
+  std::signal(SIGXFSZ, SIG_IGN);
   InitAppResources();
   ownPrompter_ = std::make_unique<Prompter>();
   prompter_ = ownPrompter_.get();

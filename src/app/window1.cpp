@@ -648,8 +648,9 @@ void Window1::SaveAnimationFrame() {
     BuildCrossSection(model_, view_, group, Canvas1->width(), Canvas1->height());
     screenPic = RenderFrame(group, Canvas1->size());
   }
-  // A frame that cannot be written (read-only folder, full disk) is skipped;
-  // the run goes on.
+  // A frame is written whole or not at all; one that cannot be written
+  // (read-only folder, full disk, a device or a named pipe of its name) is
+  // skipped, and the run goes on.
   if (SaveFrameJpeg(screenPic, QDir(fmov).filePath(FrameFileName(next))))
     frameNo = next;
   else

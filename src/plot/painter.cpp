@@ -1,11 +1,16 @@
 #include "plot/painter.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "files/safe_write.h"
 #include "model/measures.h"
 #include "model/numtext.h"
 #include "plot/coords.h"
@@ -275,7 +280,15 @@ bool SaveFrameJpeg(const QImage& frame, const QString& path) {
     QPainter p(&flat);
     p.drawImage(0, 0, frame);
   }
-  return flat.save(path, "JPG");
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !flat.save(&buffer, "JPG")) return false;
+  }
+  ReplacingFile file;
+  if (!file.Open(std::filesystem::path(QFile::encodeName(path).toStdString()), nullptr)) return false;
+  file.stream().write(bytes.constData(), static_cast<std::streamsize>(bytes.size()));
+  return file.Commit(nullptr);
 }
 
 QString FrameFileName(Int frameNo) {

@@ -14,14 +14,23 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/app.h"
 #include "app/canvas.h"
 #include "app/window1.h"
 #include "app_test_support.h"
+#include "../support/endless_input.h"
 #include "model/forward_run.h"
 #include "plot/history.h"
 
@@ -337,6 +346,98 @@ TEST_F(RunningApp, FramesThatCannotBeWrittenAreSkippedQuietly) {
     EXPECT_TRUE(prompter.messages.isEmpty());
   }
   EXPECT_DOUBLE_EQ(G().displ, 200.0);
+}
+
+// A frame is written whole or not at all. A named pipe of its name is not
+// waited on, a link to a device (/dev/full, where every write fails) is not
+// written through, and a write that fails part-way (past the file-size limit
+// the program was started with) leaves neither a damaged frame nor a
+// temporary file: each such frame is counted as skipped, and the numbering
+// goes on as before, the first frame written being Pic1.jpg. A tick still
+// waiting on the pipe after its deadline fails, and the pipe is then opened
+// and drained so that the tick ends.
+TEST_F(RunningApp, AFrameIsWrittenWholeOrSkipped) {
+  namespace fs = std::filesystem;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+  const fs::path pic1 = folder / "Pic1.jpg";
+  auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  };
+  prompter.folder = dir.path();
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  w->Dispatch(QStringLiteral("ModelRun"));
+
+  // A named pipe nobody reads.
+  ASSERT_EQ(::mkfifo(pic1.c_str(), 0600), 0);
+  int drain = -1;
+  size_t drained = 0;
+  {
+    testing::ReadDeadline deadline(std::chrono::seconds(5), [&] {
+      if (drain < 0) drain = ::open(pic1.c_str(), O_RDONLY | O_NONBLOCK);
+      char chunk[4096];
+      while (drain >= 0) {
+        const ssize_t n = ::read(drain, chunk, sizeof chunk);
+        if (n <= 0) break;
+        drained += static_cast<size_t>(n);
+      }
+    });
+    w->Timer_Run_Action();
+    EXPECT_TRUE(deadline.Ended()) << "the frame waited for a reader of the pipe";
+  }
+  if (drain >= 0) ::close(drain);
+  EXPECT_EQ(drained, 0u);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pic1)));
+  EXPECT_EQ(w->framesSkipped(), 1);
+  EXPECT_EQ(w->frameNo, 0);
+  EXPECT_EQ(entries(), std::set<std::string>{"Pic1.jpg"});
+  fs::remove(pic1);
+
+  // A link to a device whose writes all fail.
+  if (fs::is_character_file("/dev/full")) {
+    fs::create_symlink("/dev/full", pic1);
+    w->Timer_Run_Action();
+    EXPECT_TRUE(fs::is_symlink(pic1));
+    EXPECT_EQ(w->framesSkipped(), 2);
+    EXPECT_EQ(w->frameNo, 0);
+    EXPECT_EQ(entries(), std::set<std::string>{"Pic1.jpg"});
+    fs::remove(pic1);
+  }
+  const int skipped = w->framesSkipped();
+
+  // Past a file-size limit of 4096 bytes: a frame is tens of kilobytes. The
+  // limit covers the tick alone.
+  {
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit lowered = old;
+    lowered.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    w->Timer_Run_Action();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+  }
+  EXPECT_EQ(w->framesSkipped(), skipped + 1);
+  EXPECT_EQ(w->frameNo, 0);
+  EXPECT_EQ(entries(), std::set<std::string>{});
+
+  // The frames that can be written are whole JPEG files, numbered from 1.
+  for (int i = 0; i < 3; ++i) w->Timer_Run_Action();
+  EXPECT_EQ(w->frameNo, 3);
+  EXPECT_EQ(w->framesSkipped(), skipped + 1);
+  EXPECT_EQ(entries(), (std::set<std::string>{"Pic1.jpg", "Pic2.jpg", "Pic3.jpg"}));
+  for (const char* name : {"Pic1.jpg", "Pic2.jpg", "Pic3.jpg"}) {
+    QFile f(QDir(dir.path()).filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    const QByteArray bytes = f.readAll();
+    ASSERT_GT(bytes.size(), 4) << name;
+    EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xD8")) << name;
+    EXPECT_EQ(bytes.right(2), QByteArray("\xFF\xD9")) << name;
+    EXPECT_EQ(QImage::fromData(bytes, "JPG").size(), w->Canvas1->size()) << name;
+  }
+  EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
 // The folder dialog of a recording started during a run is modal: the run's

@@ -60,11 +60,7 @@ GridSearchController::~GridSearchController() {
     run_->Take();
     run_.reset();
   }
-  if (column_) {
-    column_.reset();
-    std::error_code ec;
-    std::filesystem::remove(columnTemp_, ec);
-  }
+  column_.reset();  // its temporary file goes with it
 }
 
 GridSearchWindow* GridSearchController::OpenDialog() const { return dialog_; }
@@ -178,7 +174,8 @@ bool GridSearchController::RestoreResumeGridSearch_Action() {
 
 void GridSearchController::LaunchGridSearch() {
   // The column file goes to a temporary file beside the chosen one, renamed
-  // over it when the search is finished.
+  // over it when the search is finished. A folder, a device or a named pipe
+  // chosen is refused here, before the search starts.
   column_.reset();
   columnFailed_ = false;
   if (gs_.Automate.saveColumnStats) {
@@ -189,17 +186,21 @@ void GridSearchController::LaunchGridSearch() {
       gs_.Automate.saveColumnStats = false;
     } else {
       columnTarget_ = LocalPath(path);
-      std::error_code ec;
-      column_ = std::make_unique<NewFile>();
-      const bool made = CreateTemporaryBeside(columnTarget_, *column_, columnTemp_, nullptr);
-      if (made) column_->stream() << ColumnHeader() << '\n' << std::flush;
-      if (!made || !column_->stream().good()) {
+      column_ = std::make_unique<ReplacingFile>();
+      std::string problem;
+      bool opened = column_->Open(columnTarget_, &problem);
+      if (opened) {
+        column_->stream() << ColumnHeader() << '\n' << std::flush;
+        if (!column_->stream().good()) {
+          opened = false;
+          problem = "the file could not be created";
+        }
+      }
+      if (!opened) {
         column_.reset();
-        if (made) std::filesystem::remove(columnTemp_, ec);
         gs_.Automate.saveColumnStats = false;
-        Tell(c_.window, Q("Could not write the column statistics to \"" +
-                                     columnTarget_.filename().string() +
-                                     "\": the file could not be created. The search runs without it."));
+        Tell(c_.window, Q("Could not write the column statistics to \"" + columnTarget_.filename().string() +
+                          "\": " + problem + ". The search runs without it."));
       }
     }
   }
@@ -264,17 +265,11 @@ void GridSearchController::Timer_GridSearch_Action() {
 
 void GridSearchController::CloseColumnFile() {
   if (!column_) return;
-  const bool closed = column_->Close();
-  const bool written = !columnFailed_ && closed && !column_->stream().fail();
-  column_.reset();
-  std::error_code ec;
-  if (written) std::filesystem::rename(columnTemp_, columnTarget_, ec);
-  if (!written || ec) {
-    std::filesystem::remove(columnTemp_, ec);
-    Tell(c_.window, Q("Could not write the column statistics to \"" +
-                                 columnTarget_.filename().string() +
-                                 "\". Any earlier file of that name is unchanged."));
-  }
+  std::unique_ptr<ReplacingFile> file = std::move(column_);
+  if (columnFailed_) file->Abandon();
+  if (columnFailed_ || !file->Commit(nullptr))
+    Tell(c_.window, Q("Could not write the column statistics to \"" + columnTarget_.filename().string() +
+                      "\". Any earlier file of that name is unchanged."));
 }
 
 void GridSearchController::Finish() {

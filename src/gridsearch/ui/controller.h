@@ -83,8 +83,10 @@ class GridSearchController : public QObject {
   GridSearchContext c_;
   Grid_Search gs_;
   std::unique_ptr<GridSearchRun> run_;
-  std::unique_ptr<NewFile> column_;
-  std::filesystem::path columnTarget_, columnTemp_;
+  // The column statistics file, open from the launch until the finishing:
+  // written by the search's threads, committed here.
+  std::unique_ptr<ReplacingFile> column_;
+  std::filesystem::path columnTarget_;
   bool columnFailed_ = false;
   bool finishing_ = false;
   int finishings_ = 0;

@@ -32,7 +32,11 @@
 #include <fstream>
 #include <functional>
 
+#include <iterator>
+#include <set>
+
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "../../support/endless_input.h"
 #include "../../support/saved_renders.h"
@@ -439,6 +443,78 @@ TEST_F(GridSearchUi, ShortSearchToItsReport) {
   testing::SaveRender(w->Canvas1->grab(), QStringLiteral("brevan_gridsearch_result.png"));
   w->TabPanel1->setValue(1);
   testing::SaveRender(w->grab(), QStringLiteral("brevan_gridsearch_info.png"));
+}
+
+// The column statistics file chosen is written as every file of the program
+// is. A link is written through: the link stays and the file it leads to gets
+// the table, the same bytes as a file chosen by its own name. A device (a copy
+// of /dev/null, made where the tests run as root) and a named pipe are
+// refused when chosen, before the search starts, and left as they were; the
+// search runs without the file.
+TEST_F(GridSearchUi, TheColumnFileIsWrittenThroughALinkAndRefusedOnADeviceOrPipe) {
+  namespace fs = std::filesystem;
+  const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+  std::string table;
+  {
+    std::ifstream in(DataDir() / "column-stats-flat-bed.txt", std::ios::binary);
+    table.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(table.empty());
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      names.insert(e.path().lexically_relative(folder).string());
+    return names;
+  };
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // false when it cannot be had here
+    const char* chosen;
+    const char* message;         // empty: written
+    std::set<std::string> entries;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"a file", [] { return true; }, "Column Stats.txt", "", {"Column Stats.txt"},
+       [&] { EXPECT_EQ(read(folder / "Column Stats.txt"), table); }},
+      {"a link",
+       [&] {
+         fs::create_directories(folder / "tables");
+         fs::create_symlink("tables/real.txt", folder / "Column Stats.txt");
+         return true;
+       },
+       "Column Stats.txt", "", {"Column Stats.txt", "tables", "tables/real.txt"},
+       [&] {
+         EXPECT_TRUE(fs::is_symlink(folder / "Column Stats.txt"));
+         EXPECT_EQ(read(folder / "tables" / "real.txt"), table);
+       }},
+      {"a device", [&] { return ::mknod((folder / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
+       "null", "Could not write the column statistics to \"null\": it is a device. The search runs without it.",
+       {"null"}, [&] { EXPECT_TRUE(fs::is_character_file(fs::symlink_status(folder / "null"))); }},
+      {"a named pipe", [&] { return ::mkfifo((folder / "pipe.txt").c_str(), 0600) == 0; }, "pipe.txt",
+       "Could not write the column statistics to \"pipe.txt\": it is a named pipe. The search runs without it.",
+       {"pipe.txt"}, [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "pipe.txt"))); }},
+  };
+  FlatBed();
+  int finished = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+    // Making a device needs root: elsewhere that case is passed over.
+    if (!k.make()) continue;
+    prompter.messages.clear();
+    prompter.saves = {QString::fromStdString((folder / k.chosen).string())};
+    Dialog(kAcceptance, 0, true)->PushButton1->click();
+    // Refused or not, the search runs.
+    ASSERT_TRUE(WaitForFinish(++finished));
+    EXPECT_EQ(prompter.messages.join(QStringLiteral("\n")).toStdString(), k.message);
+    EXPECT_EQ(entries(), k.entries);  // no temporary file left
+    k.check();
+  }
 }
 
 // An ad hoc bed file written with a bed of no points (by an export while

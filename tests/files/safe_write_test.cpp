@@ -1,0 +1,266 @@
+// The one writer of every file the program writes: what each kind of target
+// chosen becomes, and what a write that fails leaves behind.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "files/safe_write.h"
+#include "../support/endless_input.h"
+
+namespace brevan {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// The text written: long enough to fill the writer's buffer several times.
+std::string NewText() {
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) text += "line " + std::to_string(i) + "\t1.5\t-2\n";
+  return text;
+}
+
+// While it lives, writes past `bytes` in a file fail with EFBIG, as for a
+// program started with that file-size limit, and SIGXFSZ is ignored (as the
+// application does) so that the write fails rather than ending the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lowered = old_;
+    lowered.rlim_cur = bytes;
+    set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  bool set() const { return set_; }
+
+ private:
+  rlimit old_{};
+  bool set_ = false;
+  void (*old_handler_)(int) = SIG_DFL;
+};
+
+class Writer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("brevan-writer-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+  fs::path dir_;
+};
+
+// Each kind of target: what the write gives and what is left in the folder.
+// The writes run under a deadline: one that waits (on a pipe) fails, and a
+// reader is then opened on the pipe and drained so that the write ends.
+TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
+  const std::string earlier = "earlier contents\n";
+  struct Case {
+    const char* name;
+    // Makes what the name holds; false when it cannot be had here.
+    std::function<bool(const fs::path& dir)> make;
+    const char* target;
+    const char* problem;  // empty: written
+    std::set<std::string> entries;
+    std::function<void(const fs::path& dir)> check;
+  };
+  const Case cases[] = {
+      {"a file, replaced keeping its permissions",
+       [&](const fs::path& d) {
+         WriteFile(d / "model.txt", earlier);
+         fs::permissions(d / "model.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         return true;
+       },
+       "model.txt", "", {"model.txt"},
+       [&](const fs::path& d) {
+         EXPECT_TRUE(ReadFile(d / "model.txt") == NewText()) << "the file holds something else";
+         EXPECT_EQ(fs::status(d / "model.txt").permissions() & fs::perms::all,
+                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+       }},
+      {"a link, written through",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "sub");
+         WriteFile(d / "sub" / "real.txt", earlier);
+         fs::permissions(d / "sub" / "real.txt", fs::perms::owner_read | fs::perms::owner_write);
+         fs::create_symlink("sub/real.txt", d / "link.txt");
+         return true;
+       },
+       "link.txt", "", {"link.txt", "sub"},
+       [&](const fs::path& d) {
+         EXPECT_TRUE(fs::is_symlink(d / "link.txt"));
+         EXPECT_EQ(fs::read_symlink(d / "link.txt"), fs::path("sub/real.txt"));
+         EXPECT_TRUE(ReadFile(d / "sub" / "real.txt") == NewText()) << "the file holds something else";
+         EXPECT_EQ(fs::status(d / "sub" / "real.txt").permissions() & fs::perms::all,
+                   fs::perms::owner_read | fs::perms::owner_write);
+         EXPECT_EQ(std::distance(fs::directory_iterator(d / "sub"), fs::directory_iterator()), 1);
+       }},
+      {"a link that leads nowhere, whose file is made",
+       [&](const fs::path& d) {
+         fs::create_symlink("made.txt", d / "dangling.txt");
+         return true;
+       },
+       "dangling.txt", "", {"dangling.txt", "made.txt"},
+       [&](const fs::path& d) {
+         EXPECT_TRUE(fs::is_symlink(d / "dangling.txt"));
+         EXPECT_TRUE(ReadFile(d / "made.txt") == NewText()) << "the file holds something else";
+       }},
+      {"a device (a copy of /dev/null), refused untouched",
+       [&](const fs::path& d) { return ::mknod((d / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
+       "null", "it is a device", {"null"},
+       [&](const fs::path& d) {
+         EXPECT_TRUE(fs::is_character_file(fs::symlink_status(d / "null")));
+       }},
+      {"a link to a device, refused",
+       [&](const fs::path& d) {
+         fs::create_symlink("null", d / "to-null.txt");
+         return ::mknod((d / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+       },
+       "to-null.txt", "it is a device", {"null", "to-null.txt"},
+       [&](const fs::path& d) {
+         EXPECT_TRUE(fs::is_symlink(d / "to-null.txt"));
+         EXPECT_TRUE(fs::is_character_file(fs::symlink_status(d / "null")));
+       }},
+      {"a named pipe, refused unopened",
+       [&](const fs::path& d) { return ::mkfifo((d / "pipe.txt").c_str(), 0600) == 0; },
+       "pipe.txt", "it is a named pipe", {"pipe.txt"},
+       [&](const fs::path& d) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(d / "pipe.txt"))); }},
+      {"a folder, refused",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "folder.txt");
+         WriteFile(d / "folder.txt" / "inside", earlier);
+         return true;
+       },
+       "folder.txt", "it is a folder", {"folder.txt"},
+       [&](const fs::path& d) { EXPECT_EQ(ReadFile(d / "folder.txt" / "inside"), earlier); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // Making a device needs root: elsewhere those cases are passed over.
+    if (!c.make(dir_)) continue;
+    const fs::path target = dir_ / c.target;
+    std::string problem;
+    bool ok = false;
+    int drain = -1;
+    size_t drained = 0;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(5), [&] {
+        if (drain < 0) drain = ::open(target.c_str(), O_RDONLY | O_NONBLOCK);
+        char chunk[4096];
+        while (drain >= 0) {
+          const ssize_t n = ::read(drain, chunk, sizeof chunk);
+          if (n <= 0) break;
+          drained += static_cast<size_t>(n);
+        }
+      });
+      ok = WriteFileReplacing(
+          target,
+          [](std::ostream& out, std::string*) {
+            const std::string text = NewText();
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            return static_cast<bool>(out);
+          },
+          &problem);
+      EXPECT_TRUE(deadline.Ended()) << "the write waited";
+    }
+    if (drain >= 0) ::close(drain);
+    EXPECT_EQ(drained, 0u);
+    EXPECT_EQ(ok, std::string(c.problem).empty());
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(Entries(), c.entries);  // no temporary file left
+    c.check(dir_);
+  }
+}
+
+// A write that fails part-way (past the file-size limit) leaves the earlier
+// file as it was and no temporary file, whether the writer of the text or
+// the commit finds the failure.
+TEST_F(Writer, AWriteThatFailsPartWayLeavesTheEarlierFile) {
+  const fs::path target = dir_ / "Column Stats.txt";
+  const std::string earlier = "earlier contents\n";
+  WriteFile(target, earlier);
+  const std::string text = NewText();
+
+  std::string byWrite, byCommit;
+  bool written = true, committed = true;
+  {
+    FileSizeLimit limit(100000);
+    ASSERT_TRUE(limit.set());
+    written = WriteFileReplacing(
+        target,
+        [&](std::ostream& out, std::string* why) {
+          out.write(text.data(), static_cast<std::streamsize>(text.size()));
+          if (out) return true;
+          *why = "writing failed";
+          return false;
+        },
+        &byWrite);
+    // The column statistics' way: the stream is written, then committed.
+    ReplacingFile file;
+    if (file.Open(target, &byCommit)) {
+      for (size_t at = 0; at < text.size(); at += 1000) file.stream() << text.substr(at, 1000);
+      committed = file.Commit(&byCommit);
+    }
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(byWrite, "writing failed (File too large)");
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(byCommit, "writing failed (File too large)");
+  const std::string left = ReadFile(target);
+  EXPECT_TRUE(left == earlier) << "the file holds " << left.size() << " bytes";
+  EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
+}
+
+// A file left uncommitted (the search abandoned at the quit) is given up:
+// the target stays as it was, the temporary file goes.
+TEST_F(Writer, AFileNotCommittedIsGivenUp) {
+  const fs::path target = dir_ / "Column Stats.txt";
+  WriteFile(target, "earlier contents\n");
+  {
+    ReplacingFile file;
+    std::string problem;
+    ASSERT_TRUE(file.Open(target, &problem)) << problem;
+    file.stream() << NewText();
+    EXPECT_EQ(Entries().size(), 2u);  // the temporary file beside the target
+  }
+  EXPECT_EQ(ReadFile(target), "earlier contents\n");
+  EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
+}
+
+}  // namespace
+}  // namespace brevan
