@@ -61,7 +61,8 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // reader maps a plain file into memory, which no flag could stop.) A read of
 // the file that fails ends the data too: a decoder is never handed -1, which
 // libtiff adds to its count of bytes read and then writes from one byte
-// before its buffer.
+// before its buffer. The failure is kept, and so is whether the file gave
+// anything at all, for the message of a picture that was not read.
 class CancellableFile : public QIODevice {
  public:
   CancellableFile(QFile& file, const std::atomic<bool>* cancel, const std::function<void()>& decoding)
@@ -70,6 +71,10 @@ class CancellableFile : public QIODevice {
   bool isSequential() const override { return false; }
   qint64 size() const override { return file_.size(); }
   bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
+  // A read of the file failed: a fault, or nothing yet where the read would
+  // have waited for more.
+  bool readFailed() const { return readFailed_; }
+  bool gaveNothing() const { return !gaveSome_; }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
@@ -78,7 +83,13 @@ class CancellableFile : public QIODevice {
       decoding_();
     }
     if (Cancelled(cancel_)) return 0;
-    return std::max<qint64>(file_.read(data, maxSize), 0);
+    const qint64 n = file_.read(data, maxSize);
+    if (n < 0) {
+      readFailed_ = true;
+      return 0;
+    }
+    if (n > 0) gaveSome_ = true;
+    return n;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
@@ -87,7 +98,36 @@ class CancellableFile : public QIODevice {
   const std::atomic<bool>* cancel_;
   const std::function<void()>& decoding_;
   bool decodingCalled_ = false;
+  bool readFailed_ = false;
+  bool gaveSome_ = false;
 };
+
+// What the reader finds in a file before decoding it: its format's name, and
+// the size and kind of image it announces.
+struct Announced {
+  QByteArray format;
+  QSize size;
+  QImage::Format image = QImage::Format_Invalid;
+};
+
+// Why a picture was not read, as near as the file and the decoder tell:
+// Qt's own reason only where it knows no format for the file.
+QString WhyNotRead(const CancellableFile& device, const QImageReader& reader, const Announced& announced) {
+  if (device.readFailed()) return QStringLiteral("the file could not be read");
+  if (device.gaveNothing()) return QStringLiteral("the file is empty");
+  if (reader.error() != QImageReader::InvalidDataError) return reader.errorString();
+  // The decoder refuses, whole as it may be, a picture whose image would
+  // pass the allocation limit, reckoned at 32 bits a pixel or more.
+  const int bits = announced.image == QImage::Format_Invalid
+                       ? 32
+                       : std::max<int>(32, QImage::toPixelFormat(announced.image).bitsPerPixel());
+  if (announced.size.isValid() && static_cast<double>(announced.size.width()) * announced.size.height() * bits / 8.0 >
+                                      kAllocationLimitMB * 1048576.0)
+    return QStringLiteral("the picture is too large");
+  const QString name = QString::fromLatin1(announced.format).toUpper();
+  return QStringLiteral("the ") + (name.isEmpty() ? QString() : name + QLatin1Char(' ')) +
+         QStringLiteral("picture is damaged or incomplete");
+}
 
 // A PDF is a file (never a pipe) that starts with the PDF mark; the file is
 // left at its start.
@@ -163,9 +203,10 @@ PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device);
     reader.setAutoTransform(true);
+    const Announced announced{reader.format(), reader.size(), reader.imageFormat()};
     out.image = reader.read();
     if (Cancelled(cancel)) return {};
-    if (out.image.isNull()) out.error = CannotOpen(path, reader.errorString());
+    if (out.image.isNull()) out.error = CannotOpen(path, WhyNotRead(device, reader, announced));
   }
   if (!out.image.isNull()) {
     // The format the painter draws fastest; a failed conversion (no memory)

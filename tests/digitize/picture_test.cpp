@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <initializer_list>
 #include <mutex>
 #include <thread>
@@ -515,6 +517,145 @@ TEST(PictureFile1, APictureSentWholeThroughANamedPipeIsRefused) {
         << file.error.toStdString();
     EXPECT_TRUE(file.error.endsWith(QStringLiteral(". Nothing was changed."))) << file.error.toStdString();
   }
+}
+
+// The reason a refused file gives in its message says what is wrong with it:
+// a read that fails (/proc/self/mem, whose first bytes are no memory of the
+// program's) or that would wait for more (a pipe whose writer stays silent,
+// the kernel's log where nothing waits in it) could not be read; a pipe that
+// nobody writes to is empty, as an empty file is; a picture cut short is
+// named by its format as damaged or incomplete, while one that announces more
+// pixels than the decoder takes is too large; only a file of no format Qt
+// knows is an unsupported format. Each read runs under a deadline, as above.
+TEST(PictureFile1, ARefusedFileSaysWhyInItsMessage) {
+  namespace fs = std::filesystem;
+  QTemporaryDir dir;
+  const fs::path folder = dir.path().toStdString();
+  const QString couldNotBeRead = QStringLiteral("the file could not be read");
+  struct Case {
+    fs::path path;
+    QString reason;
+    std::function<void()> unblock;
+  };
+  std::vector<Case> cases;
+
+  const QImage noise = Noise(300, 200);
+  for (const char* format : {"PNG", "TIFF"}) {
+    QByteArray whole;
+    QBuffer buffer(&whole);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(noise.save(&buffer, format)) << format;
+    const fs::path cut = folder / (std::string("cut short.") + QString::fromLatin1(format).toLower().toStdString());
+    QFile out(QString::fromStdString(cut.string()));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(whole.left(whole.size() / 2));
+    out.close();
+    cases.push_back(
+        {cut, QStringLiteral("the ") + QLatin1String(format) + QStringLiteral(" picture is damaged or incomplete"), {}});
+  }
+  // A JPEG that announces 30000 x 30000 pixels, which the decoder refuses
+  // for its size before it reaches the data.
+  {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(Noise(16, 16).save(&buffer, "JPEG"));
+    const qsizetype frame = jpeg.indexOf(QByteArrayLiteral("\xff\xc0"));
+    ASSERT_GT(frame, 0);
+    for (qsizetype at : {frame + 5, frame + 7}) {  // height, then width
+      jpeg[at] = static_cast<char>(30000 >> 8);
+      jpeg[at + 1] = static_cast<char>(30000 & 0xff);
+    }
+    const fs::path huge = folder / "huge.jpg";
+    QFile out(QString::fromStdString(huge.string()));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(jpeg);
+    out.close();
+    cases.push_back({huge, QStringLiteral("the picture is too large"), {}});
+  }
+  // A PNG of 16 bits a channel that announces 17000 x 17000 pixels: 2.2 GB
+  // at the 8 bytes a pixel it is decoded to, within the limit at 4.
+  {
+    QImage deep(16, 16, QImage::Format_RGBA64);
+    deep.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(deep.save(&buffer, "PNG"));
+    ASSERT_EQ(png.mid(12, 4), QByteArrayLiteral("IHDR"));
+    ASSERT_EQ(png[24], 16);  // bits a channel
+    for (int at : {16, 20}) {  // width, then height, big-endian
+      const quint32 side = 17000;
+      for (int k = 0; k < 4; ++k) png[at + k] = static_cast<char>(side >> (24 - 8 * k));
+    }
+    // The header's CRC-32, over its type and data.
+    quint32 crc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) {
+      crc ^= static_cast<quint8>(png[i]);
+      for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<char>(crc >> (24 - 8 * k));
+    const fs::path deepPath = folder / "deep.png";
+    QFile out(QString::fromStdString(deepPath.string()));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(png);
+    out.close();
+    cases.push_back({deepPath, QStringLiteral("the picture is too large"), {}});
+  }
+  const fs::path empty = folder / "empty.png";
+  { std::ofstream(empty.string()).flush(); }
+  cases.push_back({empty, QStringLiteral("the file is empty"), {}});
+  const fs::path text = folder / "notes.png";
+  { std::ofstream(text.string()) << "a page of field notes, not a picture\n"; }
+  cases.push_back({text, QStringLiteral("Unsupported image format"), {}});
+
+  const fs::path silent = folder / "nobody writes.png";
+  ASSERT_EQ(::mkfifo(silent.c_str(), 0600), 0);
+  cases.push_back({silent, QStringLiteral("the file is empty"), [&] { testing::LetReaderThrough(silent); }});
+  testing::StalledPipe stalled(folder, "stalled.png", "\x89PNG\r\n\x1a\n");
+  ASSERT_TRUE(stalled.made());
+  cases.push_back({stalled.path(), couldNotBeRead, [&] {
+                     stalled.Close();
+                     testing::LetReaderThrough(stalled.path());
+                   }});
+  // /proc/self/mem where its read fails at its start, as it does on Linux.
+  if (const int fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char byte;
+    const bool fails = ::read(fd, &byte, 1) < 0;
+    ::close(fd);
+    if (fails) cases.push_back({"/proc/self/mem", couldNotBeRead, {}});
+  }
+  for (const testing::WaitingFile& f : testing::WaitingFiles())
+    cases.push_back({f.path, couldNotBeRead, [f] { f.Wake(); }});
+
+  for (const Case& c : cases) {
+    PictureFile file;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), c.unblock ? c.unblock : std::function<void()>([] {}));
+      file = ReadPictureFile(QString::fromStdString(c.path.string()));
+      EXPECT_TRUE(deadline.Ended()) << c.path << ": the read waited";
+    }
+    EXPECT_TRUE(file.image.isNull()) << c.path;
+    EXPECT_EQ(file.error.toStdString(), "The file \"" + c.path.filename().string() +
+                                            "\" could not be opened as a picture (" + c.reason.toStdString() +
+                                            "). Nothing was changed.")
+        << c.path;
+  }
+
+  // A JPEG cut short past its header opens, as far as its decoder takes it.
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(noise.save(&buffer, "JPEG"));
+  const QString cutJpeg = dir.filePath(QStringLiteral("cut short.jpg"));
+  QFile out(cutJpeg);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(jpeg.left(jpeg.size() / 2));
+  out.close();
+  const PictureFile opened = ReadPictureFile(cutJpeg);
+  EXPECT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+  EXPECT_EQ(opened.image.size(), QSize(300, 200));
 }
 
 // Made on a read's thread from inside its decoder; its destructor runs in the

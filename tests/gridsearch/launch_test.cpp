@@ -49,6 +49,44 @@ TEST(GridSearchDialog, TipBoxBecomesPixels) {
   EXPECT_EQ(b.gs.nY, 1);
 }
 
+// How many values each row searches, as the manual tells the user: the
+// whole part of (largest - smallest) / step + 1, reckoned on the trishear
+// angles in radians and on the tip in pixels, so that a range of a whole
+// number of steps can lose its largest value. Suspended files and the worked
+// example hold these counts.
+TEST(GridSearchDialog, RowCountsAreTheWholePartOfTheQuotientAsReckoned) {
+  struct Case {
+    const char* row;
+    double scale;
+    std::vector<std::pair<F::Field, const char*>> changes;
+    Int Grid_Search::*count;
+    Int expected;
+  };
+  const Case cases[] = {
+      {"trishear 30 to 60 by 2", 1.0, {{F::TSAMin, "30"}, {F::TSAMax, "60"}, {F::TSAStep, "2"}}, &Grid_Search::nTSA, 15},
+      {"trishear 30 to 50 by 2", 1.0, {{F::TSAMin, "30"}, {F::TSAMax, "50"}, {F::TSAStep, "2"}}, &Grid_Search::nTSA, 11},
+      {"trishear 30 to 61 by 2", 1.0, {{F::TSAMin, "30"}, {F::TSAMax, "61"}, {F::TSAStep, "2"}}, &Grid_Search::nTSA, 16},
+      {"P/S 0.5 to 1.2 by 0.1", 1.0, {{F::PSMin, "0.5"}, {F::PSMax, "1.2"}, {F::PSStep, "0.1"}}, &Grid_Search::nPS, 7},
+      {"P/S 1.0 to 3.0 by 0.1", 1.0, {{F::PSMin, "1.0"}, {F::PSMax, "3.0"}, {F::PSStep, "0.1"}}, &Grid_Search::nPS, 21},
+      {"ramp 20 to 40 by 1", 1.0, {{F::RampMin, "20"}, {F::RampMax, "40"}, {F::RampStep, "1"}}, &Grid_Search::nRamp, 21},
+      {"X 230 to 300 by 10 at scale 3", 3.0,
+       {{F::XMin, "230"}, {F::XMax, "300"}, {F::YMin, "230"}, {F::YMax, "300"}, {F::XYStep, "10"}}, &Grid_Search::nX, 7},
+      {"Y 230 to 300 by 10 at scale 3", 3.0,
+       {{F::XMin, "230"}, {F::XMax, "300"}, {F::YMin, "230"}, {F::YMax, "300"}, {F::XYStep, "10"}}, &Grid_Search::nY, 7},
+      {"X 230 to 300 by 10 at scale 1", 1.0,
+       {{F::XMin, "230"}, {F::XMax, "300"}, {F::YMin, "230"}, {F::YMax, "300"}, {F::XYStep, "10"}}, &Grid_Search::nX, 8},
+      {"Y 230 to 300 by 10 at scale 1", 1.0,
+       {{F::XMin, "230"}, {F::XMax, "300"}, {F::YMin, "230"}, {F::YMax, "300"}, {F::XYStep, "10"}}, &Grid_Search::nY, 8},
+  };
+  for (const Case& c : cases) {
+    Dialog s;
+    s.m->G.scale = c.scale;
+    const DialogOutcome out = s.Ok(c.changes);
+    ASSERT_TRUE(out.launch) << c.row << ": " << out.message;
+    EXPECT_EQ(s.gs.*c.count, c.expected) << c.row;
+  }
+}
+
 TEST(GridSearchDialog, SlipIncrementSizeAndSense) {
   struct Case {
     double increment;

@@ -1183,6 +1183,46 @@ TEST_F(GridSearchUi, SuspendTakesEffectInsideALongModel) {
   }
 }
 
+// The progress window's close box does not stop the search: it runs on
+// unseen, with no window to suspend it from and the commands that wait for
+// a search greyed, and reports at its end as usual; the next search shows
+// the window again.
+TEST_F(GridSearchUi, ASearchWhoseProgressWindowIsClosedRunsOnToItsReport) {
+  c->SetThreads(1);
+  CatskillBed();
+  // 7 ramps x 5 P/S x 5 angles x 25 tips = 4375 models on the Catskill bed:
+  // a few seconds, a minute or more under a sanitizer.
+  GridSearchWindow* d = Dialog({"20", "26", "1", "1.0", "3.0", "0.5", "30", "70", "10", "0", "400", "2", "214",
+                                "242", "284", "312", "7"});
+  d->PushButton1->click();
+  ASSERT_TRUE(c->Running());
+  ASSERT_TRUE(c->ProgressWindow()->isVisible());
+  c->ProgressWindow()->close();
+  auto progressShown = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QLatin1String("GridSearchProgressWindow") && top->isVisible()) return true;
+    return false;
+  };
+  // Two ticks of the search's timer (every 0.5 s) and more.
+  RunEventsUntil([] { return false; }, 1200);
+  ASSERT_TRUE(c->Running()) << "the search ended before it could be looked at: take a larger one";
+  EXPECT_FALSE(progressShown());
+  w->EnableMenuItems();
+  for (const char* name : {"RestoreGridSearchParams", "RestoreResumeGridSearch", "ModelRun"})
+    EXPECT_FALSE(w->MenuItem(QLatin1String(name))->isEnabled()) << name;
+  ASSERT_TRUE(RunEventsUntil([&] { return c->finishings() >= 1; }, 600000));
+  EXPECT_FALSE(progressShown());
+  EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(History().contains(QStringLiteral("from grid search of 4375 models"))) << History().toStdString();
+  w->EnableMenuItems();
+  EXPECT_TRUE(w->MenuItem(QStringLiteral("RestoreGridSearchParams"))->isEnabled());
+
+  Dialog(kCatskill)->PushButton1->click();
+  ASSERT_TRUE(c->Running());
+  EXPECT_TRUE(progressShown());
+  ASSERT_TRUE(WaitForFinish(2));
+}
+
 TEST_F(GridSearchUi, QuittingDuringALongSearchEndsAtOnce) {
   FlatBed();
   GridSearchWindow* d = Dialog(kEndless);
