@@ -460,12 +460,13 @@ TEST_P(AtFont, ReadOutsHoldTheirWidestTexts) {
 // others the test gives it that size.
 const struct Screen {
   const char* name;
-  bool own;  // the test's screen
+  QSize size;  // invalid: the test's own screen
   std::array<QSize, 4> opening;
+  bool own() const { return !size.isValid(); }
 } kScreens[] = {
-    {"1366x768", false, {QSize(1200, 671), QSize(1300, 720), QSize(1350, 720), QSize(1350, 720)}},
-    {"1920x1080", false, {QSize(1200, 671), QSize(1300, 728), QSize(1500, 838), QSize(1901, 1032)}},
-    {"own screen", true, {QSize(1200, 671), QSize(1200, 728), QSize(1200, 752), QSize(1200, 752)}},
+    {"1366x768", QSize(1366, 768), {QSize(1200, 671), QSize(1300, 720), QSize(1350, 720), QSize(1350, 720)}},
+    {"1920x1080", QSize(1920, 1080), {QSize(1200, 671), QSize(1300, 728), QSize(1500, 838), QSize(1901, 1032)}},
+    {"own screen", QSize(), {QSize(1200, 671), QSize(1200, 728), QSize(1200, 752), QSize(1200, 752)}},
 };
 
 // The size the main window opens at on `screen` at the font of `points`.
@@ -480,7 +481,7 @@ QSize OpeningSize(const Screen& screen, double points) {
 // The main window as it opens on `screen` at the application's font.
 void OpenAsOn(Window1& window, const Screen& screen, double points) {
   const QSize opening = OpeningSize(screen, points);
-  if (screen.own) {
+  if (screen.own()) {
     EXPECT_EQ(window.size(), opening) << "opened at " << window.width() << "x" << window.height();
   } else {
     window.resize(opening);
@@ -970,12 +971,13 @@ TEST_P(AtFont, TheMainWindowShowsAllItsTextAtTheSizeItOpensAt) {
 // line, however narrow the History is at the application's font; a line
 // wider than the History scrolls across into view. `font` names the font in
 // the renders' names.
-void ExpectHistoryKeepsEachReportLineWhole(const QString& font) {
+void ExpectHistoryKeepsEachReportLineWhole(const QString& font,
+                                           const std::function<void(Window1&, const Screen&)>& open) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(screen.name);
     Fixture fixture;
     Window1 window(fixture.model, fixture.pictureReads);
-    OpenAsOn(window, screen, GetParam());
+    open(window, screen);
     window.show();
     window.TabPanel1->setValue(1);
     QTextEdit& log = *window.TextArea1;
@@ -1038,12 +1040,25 @@ void ExpectHistoryKeepsEachReportLineWhole(const QString& font) {
 }
 
 TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
-  ExpectHistoryKeepsEachReportLineWhole(QStringLiteral("%1pt").arg(GetParam()));
+  ExpectHistoryKeepsEachReportLineWhole(QStringLiteral("%1pt").arg(GetParam()),
+                                        [](Window1& window, const Screen& screen) {
+                                          OpenAsOn(window, screen, GetParam());
+                                        });
 }
 
+// With the other families the window is given the size it would open at on
+// each screen (its grown size, fitted to the screen's room less the frame):
+// what is checked is the History's lines, not that size.
 TEST_P(FamilyAtSize, TheHistoryKeepsEachReportLineWhole) {
   ExpectHistoryKeepsEachReportLineWhole(
-      QStringLiteral("%1-%2pt").arg(QString::fromStdString(std::get<0>(GetParam()))).arg(std::get<1>(GetParam())));
+      QStringLiteral("%1-%2pt").arg(QString::fromStdString(std::get<0>(GetParam()))).arg(std::get<1>(GetParam())),
+      [](Window1& window, const Screen& screen) {
+        if (screen.own()) return;
+        const QSize frame = window.screen()->availableGeometry().size() - ScreenRoom(&window);
+        const int menu = window.menuBar()->sizeHint().height();
+        const QSize grown = window.centralWidget()->layout()->sizeHint() + QSize(0, menu);
+        window.resize(FitOnScreen(grown, QSize(Window1::kWidth, Window1::kHeight + menu), screen.size - frame));
+      });
 }
 
 }  // namespace
