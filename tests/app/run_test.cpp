@@ -373,23 +373,10 @@ TEST_F(RunningApp, AFrameIsWrittenWholeOrSkipped) {
 
   // A named pipe nobody reads.
   ASSERT_EQ(::mkfifo(pic1.c_str(), 0600), 0);
-  int drain = -1;
-  size_t drained = 0;
-  {
-    testing::ReadDeadline deadline(std::chrono::seconds(5), [&] {
-      if (drain < 0) drain = ::open(pic1.c_str(), O_RDONLY | O_NONBLOCK);
-      char chunk[4096];
-      while (drain >= 0) {
-        const ssize_t n = ::read(drain, chunk, sizeof chunk);
-        if (n <= 0) break;
-        drained += static_cast<size_t>(n);
-      }
-    });
-    w->Timer_Run_Action();
-    EXPECT_TRUE(deadline.Ended()) << "the frame waited for a reader of the pipe";
-  }
-  if (drain >= 0) ::close(drain);
-  EXPECT_EQ(drained, 0u);
+  const testing::PipeWrite write =
+      testing::WriteUnderDeadline(pic1, std::chrono::seconds(5), [&] { w->Timer_Run_Action(); });
+  EXPECT_TRUE(write.inTime) << "the frame waited for a reader of the pipe";
+  EXPECT_EQ(write.drained, 0u);
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pic1)));
   EXPECT_EQ(w->framesSkipped(), 1);
   EXPECT_EQ(w->frameNo, 0);

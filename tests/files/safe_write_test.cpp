@@ -176,18 +176,7 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
     const fs::path target = dir_ / c.target;
     std::string problem;
     bool ok = false;
-    int drain = -1;
-    size_t drained = 0;
-    {
-      testing::ReadDeadline deadline(std::chrono::seconds(5), [&] {
-        if (drain < 0) drain = ::open(target.c_str(), O_RDONLY | O_NONBLOCK);
-        char chunk[4096];
-        while (drain >= 0) {
-          const ssize_t n = ::read(drain, chunk, sizeof chunk);
-          if (n <= 0) break;
-          drained += static_cast<size_t>(n);
-        }
-      });
+    const testing::PipeWrite write = testing::WriteUnderDeadline(target, std::chrono::seconds(5), [&] {
       ok = WriteFileReplacing(
           target,
           [](std::ostream& out, std::string*) {
@@ -196,10 +185,9 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
             return static_cast<bool>(out);
           },
           &problem);
-      EXPECT_TRUE(deadline.Ended()) << "the write waited";
-    }
-    if (drain >= 0) ::close(drain);
-    EXPECT_EQ(drained, 0u);
+    });
+    EXPECT_TRUE(write.inTime) << "the write waited";
+    EXPECT_EQ(write.drained, 0u);
     EXPECT_EQ(ok, std::string(c.problem).empty());
     EXPECT_EQ(problem, c.problem);
     EXPECT_EQ(Entries(), c.entries);  // no temporary file left

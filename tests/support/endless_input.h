@@ -410,4 +410,34 @@ class ReadDeadline {
   std::thread watch_;  // last: started once the rest is made
 };
 
+// A write that may find a named pipe at `path`, run under a ReadDeadline:
+// once `limit` has passed, the pipe is opened for reading and drained, so
+// that a writer waiting for a reader ends and its test fails instead of
+// hanging. Tells whether `write` ended in time and how many bytes reached a
+// reader.
+struct PipeWrite {
+  bool inTime = false;
+  size_t drained = 0;
+};
+inline PipeWrite WriteUnderDeadline(const std::filesystem::path& path, std::chrono::milliseconds limit,
+                                    const std::function<void()>& write) {
+  PipeWrite outcome;
+  int drain = -1;
+  {
+    ReadDeadline deadline(limit, [&] {
+      if (drain < 0) drain = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      char chunk[4096];
+      while (drain >= 0) {
+        const ssize_t n = ::read(drain, chunk, sizeof chunk);
+        if (n <= 0) break;
+        outcome.drained += static_cast<size_t>(n);
+      }
+    });
+    write();
+    outcome.inTime = deadline.Ended();
+  }
+  if (drain >= 0) ::close(drain);
+  return outcome;
+}
+
 }  // namespace brevan::testing
