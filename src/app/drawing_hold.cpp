@@ -19,9 +19,10 @@ constexpr DrawingWait kWaits[] = {
     // trace, or the one drawn last time); the fault half drawn would be lost.
     {"FileNew", kFault, "starting a new model"},
     // Its Okay with *Initial multi-bend fault*: a fault drawn beside a bed
-    // would take the bed's clicks, and the bed the fault's. A typed fault
-    // goes ahead: the ad hoc beds are not the model's.
-    {"FileNew Okay, fault drawn", kBed, "drawing a fault with the mouse"},
+    // would take the bed's clicks, and the bed the fault's; with the picture
+    // to be dragged, its first press would move the picture too. A typed
+    // fault goes ahead: the ad hoc beds are not the model's.
+    {"FileNew Okay, fault drawn", kBed | kPictureDrag, "drawing a fault with the mouse"},
     // Greyed (models and ad hoc beds are imported).
     {"OpenModel", kNothing, nullptr},
     {"OpenDigitizedBeds", kNothing, nullptr},
@@ -67,7 +68,7 @@ constexpr DrawingWait kWaits[] = {
     // The fault half drawn would be kept as an old fault and the next click
     // go on into the new one.
     {"ModelStartNewFault", kFault, "starting a new fault"},
-    {"ModelStartNewFault Okay, fault drawn", kBed, "drawing a fault with the mouse"},
+    {"ModelStartNewFault Okay, fault drawn", kBed | kPictureDrag, "drawing a fault with the mouse"},
     // Their Okay would carry off the points drawn so far but not those to
     // come. A new scale without a rescale moves no point.
     {"ModelRotateModel", kNothing, nullptr},
@@ -105,8 +106,9 @@ constexpr DrawingWait kWaits[] = {
     {"DigitizeDigitizeForward", kFault, "copying the Ad Hoc beds to the forward model"},
     // A bed beside a fault would take its clicks; a second bed would end the
     // first where it stands. Chosen again before its bed's first click, the
-    // command goes on with that bed.
-    {"DigitizeDrawDigitizedBed", kFault | kClickedBed, "drawing an Ad Hoc bed"},
+    // command goes on with that bed. With the picture to be dragged, the
+    // bed's first press would move the picture it is traced over.
+    {"DigitizeDrawDigitizedBed", kFault | kClickedBed | kPictureDrag, "drawing an Ad Hoc bed"},
     // The part drawn would jump, or the bed draw into a bed no longer held.
     // Move Ad Hoc Beds' window stays open beside the main window: a bed may
     // be begun before its Okay.
@@ -143,7 +145,9 @@ std::string DrawingRefusal(const ViewState& view, std::string_view command) {
   const bool waits = ((w->waitsFor & kFault) && view.DrawingMBfault) ||
                      ((w->waitsFor & kBed) && view.DrawingBedWithMouse) ||
                      ((w->waitsFor & kClickedBed) && view.DrawingBedWithMouse && view.nTempVert > 0);
-  return waits ? FinishDrawingFirst(w->doing) : std::string();
+  if (waits) return FinishDrawingFirst(w->doing);
+  if ((w->waitsFor & kPictureDrag) && view.draggingScan) return DragPictureFirst(w->doing);
+  return std::string();
 }
 
 bool RefuseWhileDrawing(Window1& w, const QString& item) {

@@ -6,6 +6,11 @@
 // it, a bed whose first half was moved). Each such command is refused with
 // FinishDrawingFirst(doing) and changes nothing; the drawing goes on.
 //
+// A command that begins a drawing also waits while the picture is to be
+// dragged into place (Picture Scale & Position's Okay with the drag chosen):
+// the press that takes hold of the picture would also be the drawing's first.
+// It is refused with DragPictureFirst(doing); the drag stays pending.
+//
 // The table in drawing_hold.cpp names every menu command and every step of
 // one that can reach the model (a sheet's Okay, the kind of file imported),
 // with what it waits for and the words of its message. A menu command that
@@ -27,9 +32,10 @@ class Window1;
 // What a command waits for (bits).
 enum WaitsFor : unsigned {
   kNothing = 0,
-  kFault = 1,       // a multi-bend fault being drawn
-  kBed = 2,         // an ad hoc bed being drawn, from Draw Ad Hoc Bed on
-  kClickedBed = 4,  // an ad hoc bed being drawn that has had its first click
+  kFault = 1,        // a multi-bend fault being drawn
+  kBed = 2,          // an ad hoc bed being drawn, from Draw Ad Hoc Bed on
+  kClickedBed = 4,   // an ad hoc bed being drawn that has had its first click
+  kPictureDrag = 8,  // the picture to be dragged into place by the next press
   kEither = kFault | kBed,
 };
 
@@ -50,9 +56,9 @@ std::span<const DrawingWait> DrawingWaits();
 // The entry of `command`; null when the table has none.
 const DrawingWait* FindDrawingWait(std::string_view command);
 
-// The message that refuses `command` while the drawing in `view` is under
-// way; empty when it may go ahead (nothing it waits for is being drawn, or
-// the table does not name it).
+// The message that refuses `command` while the drawing (or the picture drag)
+// in `view` is under way; empty when it may go ahead (nothing it waits for is
+// under way, or the table does not name it).
 std::string DrawingRefusal(const ViewState& view, std::string_view command);
 
 // Refuses a menu command that waits for the drawing under way: tells the

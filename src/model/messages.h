@@ -23,6 +23,15 @@ inline std::string FinishDrawingFirst(std::string_view doing) {
          ".";
 }
 
+// Why a command that begins a drawing with the mouse waits while the picture
+// is to be dragged into place: the press that begins the drawing would also
+// take hold of the picture, and the drawing would trace it where it was
+// dropped. `doing` names the command's work, as in "drawing an Ad Hoc bed".
+inline std::string DragPictureFirst(std::string_view doing) {
+  return "The next press on the cross-section drags the picture into place. Please drag the picture before " +
+         std::string(doing) + ".";
+}
+
 class Messages {
  public:
   virtual ~Messages() = default;

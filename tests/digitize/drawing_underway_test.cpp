@@ -1,16 +1,20 @@
-// The commands that would replace, move or rescale what is being drawn with
-// the mouse, or start a second drawing beside it, wait for the drawing to
-// end: each says so and changes nothing,
-// and the bed or fault drawn on afterwards comes out whole, where it was
-// clicked. The commands that leave the drawing alone go ahead.
+// A fault or a bed being drawn with the mouse takes the next click, and so
+// does the picture once Picture Scale & Position has left it to be dragged.
+// A command that would replace, move or rescale what is being drawn, start a
+// second drawing beside it, or begin a drawing whose first press would also
+// move the picture, says so in its own words and changes nothing; the drawing
+// (or the drag) goes on where the next press falls. Every other command goes
+// ahead and does its work.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QPointF>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
-#include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +22,9 @@
 #include "app/drawing_hold.h"
 #include "app/menu_bar.h"
 #include "dialogs/add_beds.h"
+#include "dialogs/add_new_fault.h"
 #include "dialogs/modify_model.h"
+#include "dialogs/new_model.h"
 #include "digitize/move_dialog.h"
 #include "digitize/picture.h"
 #include "digitize_test_support.h"
@@ -37,27 +43,42 @@ QString FinishFirst(const char* doing) {
              "Please finish drawing it before %1.")
       .arg(QLatin1String(doing));
 }
-
-// Every command of the table of waits (drawing_hold.cpp), run as a user
-// would while a bed or a fault is being drawn: refused with its words when
-// it waits for that drawing, or when the command whose step it is waits; let
-// through otherwise.
-QString Expected(const DrawingWait& e, unsigned drawing) {
-  if (e.waitsFor & drawing) return FinishFirst(e.doing);
-  const std::string_view key = e.command;
-  const size_t end = key.find_first_of(" ,");
-  if (end == std::string_view::npos) return QString();
-  const DrawingWait* command = FindDrawingWait(key.substr(0, end));
-  if (command && (command->waitsFor & drawing)) return FinishFirst(command->doing);
-  return QString();
+QString DragFirst(const char* doing) {
+  return QStringLiteral(
+             "The next press on the cross-section drags the picture into place. "
+             "Please drag the picture before %1.")
+      .arg(QLatin1String(doing));
 }
+bool IsRefusal(const QString& m) {
+  return m.startsWith(QLatin1String("A fault or a bed is being drawn")) ||
+         m.startsWith(QLatin1String("The next press on the cross-section drags"));
+}
+
+// What is under way when the command is chosen.
+enum Under { kNoDrawing, kFaultHalfDrawn, kBedBegun, kBedClicked, kDragPending, kUnderCount };
+const char* const kUnderNames[kUnderCount] = {
+    "nothing drawn", "a fault half drawn", "an ad hoc bed begun, not yet clicked",
+    "an ad hoc bed after its first clicks", "the picture to be dragged"};
+
+// What the command does in each state: the whole text of its refusal, or
+// empty: it goes ahead.
+using Outcomes = std::array<QString, kUnderCount>;
+const QString kGoesAhead;
+
+// The value a model file written for the imports gives the total slip.
+constexpr double kFileSlip = 123.0;
 
 struct Case {
   const char* what;
+  // The command as a user gives it (sheets opened, filled and Okayed,
+  // questions answered).
   std::function<void()> run;
-  // The message that refuses the command; empty: the command goes ahead.
-  QString refusal;
-  // Run before the drawing starts (a dialog opened beforehand).
+  Outcomes outcomes;
+  // That it did its work, when it went ahead; given the model as the command
+  // found it.
+  std::function<void(const Model& was)> didItsWork;
+  // Run before anything is drawn (the ad hoc beds a command needs, a window
+  // left open beside the main window).
   std::function<void()> before = {};
 };
 
@@ -66,386 +87,530 @@ class DrawingUnderway : public DigitizeWindow {
   void SetUp() override {
     DigitizeWindow::SetUp();
     ASSERT_TRUE(dir.isValid());
-    // A model file of the launch model, for the imports.
+    // A model file of the launch model with another total slip, for the
+    // imports.
     modelFile = dir.filePath(QStringLiteral("launch model.txt"));
     prompter.saveAnswer = modelFile;
+    const double slip = G().Slip;
+    ASSERT_NE(slip, kFileSlip);
+    G().Slip = kFileSlip;
     ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+    G().Slip = slip;
+    // A picture, 200 by 100 pixels, to trace over and to drag.
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    D().PlacePicture(image);
+    prompter.messages.clear();
   }
   void TearDown() override {
     CloseDialogs();
     DigitizeWindow::TearDown();
   }
-
   // A fresh launch for each case.
   void Fresh() {
     TearDown();
     SetUp();
   }
+
   void ImportFile(const QString& path) {
     prompter.openAnswer = path;
     w->Dispatch(QStringLiteral("FileImportTextFile"));
   }
   void ImportCatskill() { ImportFile(QString::fromLatin1(BREVAN_TESTS_DIR "/files/data/catskill-adhoc-beds.txt")); }
+  // Menu item `item` chosen, its questions answered `answers`.
+  void Choose(const char* item, std::initializer_list<QMessageBox::StandardButton> answers = {}) {
+    prompter.answers = answers;
+    w->Dispatch(QLatin1String(item));
+  }
 
-  // The sheet or dialog of type D that a command left open, if any.
+  // The sheet or dialog of type D open, if any.
   template <class D>
   D* Open() const {
     for (D* d : w->findChildren<D*>())
       if (d->isVisible()) return d;
     return nullptr;
   }
-  // The transform sheet a command opened, filled by `fill`, and its Okay.
-  template <class D>
-  void Transform(const char* item, const std::function<void(D&)>& fill) {
-    ASSERT_TRUE(w->Dispatch(QLatin1String(item)));
-    D* d = Open<D>();
-    ASSERT_NE(d, nullptr) << item;
-    fill(*d);
-    d->template findChild<QPushButton*>(QStringLiteral("PushButton1"))->click();
+  static void Type(QDialog& d, const char* field, const QString& text) {
+    d.findChild<QLineEdit*>(QLatin1String(field))->setText(text);
   }
-  // The command's sheet, if it opens, given Okay with a typed fault.
-  void NewTypedFault(const char* item) {
-    w->Dispatch(QLatin1String(item));
-    TypedFaultOkay();
+  static void Check(QDialog& d, const char* box, bool on) { d.findChild<QCheckBox*>(QLatin1String(box))->setChecked(on); }
+  static void Press(QDialog* d, const char* button) {
+    if (d) d->findChild<QPushButton*>(QLatin1String(button))->click();
   }
-  // The new fault's sheet, if one is open, given Okay with a typed fault.
-  void TypedFaultOkay() {
-    QDialog* sheet = nullptr;
-    for (QDialog* d : w->findChildren<QDialog*>())
-      if (d->isVisible()) sheet = d;
-    if (!sheet) return;
-    sheet->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(false);
-    for (QPushButton* b : sheet->findChildren<QPushButton*>())
+  static void PressOkay(QDialog* d) {
+    if (!d) return;
+    for (QPushButton* b : d->findChildren<QPushButton*>())
       if (b->text() == QLatin1String("Okay")) b->click();
   }
-  // The new fault's sheet, if one is open, given Okay with the multi-bend
-  // option.
-  void DrawnFaultOkay() {
-    QDialog* sheet = nullptr;
-    for (QDialog* d : w->findChildren<QDialog*>())
-      if (d->isVisible()) sheet = d;
+  // New Model's or Start New Fault's sheet, if one is open, given Okay with
+  // the fault typed (drawn: with *Initial multi-bend fault*, starting at no
+  // ramp-up segment), and the ramp angle `ramp` when given.
+  template <class Sheet>
+  void FaultOkay(bool drawn, const char* ramp = nullptr) {
+    Sheet* sheet = Open<Sheet>();
     if (!sheet) return;
-    sheet->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
-    for (QPushButton* b : sheet->findChildren<QPushButton*>())
-      if (b->text() == QLatin1String("Okay")) b->click();
-    // Refused, the sheet stays open for the user to type the fault or cancel.
-    EXPECT_TRUE(sheet->isVisible());
+    if (ramp) Type(*sheet, "TextField1", QLatin1String(ramp));
+    Check(*sheet, "CheckBox1", false);
+    Check(*sheet, "CheckBox2", drawn);
+    PressOkay(sheet);
   }
-  // The model as a case finds it, and no message or question yet: a case
-  // whose sheet asks as it opens settles again once it is open.
+  // The sheets and windows still open closed; one that cannot be cancelled
+  // (the fault Ad Hoc->Forward asks for) given a typed fault.
+  void CloseDialogs() {
+    for (QDialog* d : w->findChildren<QDialog*>())
+      if (d->isVisible()) d->reject();
+    FaultOkay<AddNewFault>(false);
+  }
+  // The model as the command finds it, and no message or question yet.
   void Settle() {
     settled = app->model();
     prompter.messages.clear();
     prompter.questions.clear();
-  }
-  static void Type(QDialog& d, const char* field, const char* text) {
-    d.findChild<QLineEdit*>(QLatin1String(field))->setText(QLatin1String(text));
-  }
-  void CloseDialogs() {
-    for (QDialog* d : w->findChildren<QDialog*>())
-      if (d->isVisible()) d->reject();
+    prompter.filters.clear();
+    settledPix = QPointF(V().pix.x, V().pix.y);
   }
 
-  // How a user reaches each command of the table of waits: the menu item
-  // chosen, or its sheet opened and given Okay (questions answered Yes).
-  // `before` runs before the drawing starts (the ad hoc beds a command needs,
-  // a window left open, the picture).
-  struct Driver {
-    std::function<void()> run;
-    std::function<void()> before = {};
-  };
-  std::map<std::string, Driver> Drivers() {
-    const auto choose = [this](const char* item) {
-      return [this, item] {
-        prompter.answers = {QMessageBox::Yes};
-        w->Dispatch(QLatin1String(item));
-      };
-    };
-    // A run goes a few ticks, as it would before the next click.
-    const auto run = [this](const char* item) {
-      return [this, item] {
-        w->Dispatch(QLatin1String(item));
-        for (int i = 0; i < 3 && w->RunTimerActive(); ++i) w->Timer_Run_Action();
-        w->StopRun();
-      };
-    };
-    const auto adHocBeds = [this] { ImportCatskill(); };
-    const auto picture = [this] {
-      QImage image(200, 100, QImage::Format_RGB32);
-      image.fill(Qt::white);
-      D().PlacePicture(image);
-    };
-    const auto okay = [this](auto* sheet, const char* button) {
-      if (sheet) sheet->template findChild<QPushButton*>(QLatin1String(button))->click();
-    };
-    return {
-        {"FileNew",
-         {[this] {
-           prompter.answers = {QMessageBox::No};
-           NewTypedFault("FileNew");
-         }}},
-        {"FileNew Okay, fault drawn",
-         {[this] {
-           w->Dispatch(QStringLiteral("FileNew"));
-           // Opened, after its question about the ad hoc beds held.
-           if (prompter.messages.isEmpty()) Settle();
-           DrawnFaultOkay();
-         }}},
-        {"FileImportTextFile, model file", {[this] { ImportFile(modelFile); }}},
-        {"FileImportTextFile, Ad Hoc bed file", {[this] { ImportCatskill(); }}},
-        {"ModelRun", {run("ModelRun")}},
-        {"ModelContinue", {run("ModelContinue")}},
-        {"ModelModify",
-         {[=, this] {
-           w->Dispatch(QStringLiteral("ModelModify"));
-           ModifyModel* d = Open<ModifyModel>();
-           if (d) Type(*d, "TextField1", "10");
-           okay(d, "PushButton1");
-         }}},
-        {"ModelAddBeds",
-         {[=, this] {
-           w->Dispatch(QStringLiteral("ModelAddBeds"));
-           okay(Open<AddBedsW>(), "PushButton3");
-         }}},
-        {"ModelStartNewFault", {[this] { NewTypedFault("ModelStartNewFault"); }}},
-        {"ModelStartNewFault Okay, fault drawn",
-         {[this] {
-           w->Dispatch(QStringLiteral("ModelStartNewFault"));
-           DrawnFaultOkay();
-         }}},
-        {"ModelRotateModel Okay",
-         {[this] {
-           Transform<RotateModelDialog>("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", "10"); });
-         }}},
-        {"ModelMoveModel Okay",
-         {[this] { Transform<MoveModelDialog>("ModelMoveModel", [](QDialog& d) { Type(d, "TextField1", "10"); }); }}},
-        {"ModelSetScaleandOrigin Okay, rescaling",
-         {[this] {
-           Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
-             Type(d, "TextField1", "100");
-             Type(d, "TextField2", "200");
-             d.findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->setChecked(true);
-           });
-         }}},
-        {"RestoreGridSearchParams", {choose("RestoreGridSearchParams"), adHocBeds}},
-        // The sheet is window-modal: a drawing under way when it opened is
-        // one begun past the window.
-        {"RestoreGridSearchParams OK",
-         {[=, this] { okay(Open<GridSearchWindow>(), "PushButton1"); },
-          [this] {
-            ImportCatskill();
-            ASSERT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
-          }}},
-        {"RestoreResumeGridSearch",
-         {[this] {
-            prompter.openAnswer = modelFile;
-            w->Dispatch(QStringLiteral("RestoreResumeGridSearch"));
-          },
-          adHocBeds}},
-        {"DigitizeForwardDigitize", {choose("DigitizeForwardDigitize")}},
-        {"DigitizeDigitizeForward", {choose("DigitizeDigitizeForward"), adHocBeds}},
-        {"DigitizeDrawDigitizedBed", {choose("DigitizeDrawDigitizedBed"), adHocBeds}},
-        {"DigitizeMoveDigitizedBeds", {choose("DigitizeMoveDigitizedBeds"), adHocBeds}},
-        // The window opened before the drawing stays open beside the main
-        // window.
-        {"DigitizeMoveDigitizedBeds Okay",
-         {[this] {
-            MoveDefBeds* d = D().moveDialog();
-            ASSERT_NE(d, nullptr);
-            d->TextField1->setText(QStringLiteral("10"));
-            d->PushButton1->click();
-          },
-          [this] {
-            ImportCatskill();
-            ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds")));
-          }}},
-        {"DigitizeClearAdHocBeds", {choose("DigitizeClearAdHocBeds"), adHocBeds}},
-        {"DigitizePictureScalePosition Okay, dragging",
-         {[this] {
-            ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizePictureScalePosition")));
-            ScanScalePositionDialog* d = D().pictureDialog();
-            ASSERT_NE(d, nullptr);
-            d->RadioButton1->setChecked(true);
-            d->CheckBox1->setChecked(true);
-            d->PushButton1->click();
-          },
-          picture}},
-    };
-  }
-  // One case for each entry of the table that waits for something, run
-  // while `drawing` is under way.
-  std::vector<Case> TableCases(unsigned drawing) {
-    std::vector<Case> cases;
-    const std::map<std::string, Driver> drivers = Drivers();
-    for (const DrawingWait& e : DrawingWaits()) {
-      if (e.waitsFor == kNothing) continue;
-      const auto d = drivers.find(e.command);
-      EXPECT_NE(d, drivers.end()) << "no way to run " << e.command;
-      if (d == drivers.end()) continue;
-      cases.push_back({e.command, d->second.run, Expected(e, drawing), d->second.before});
+  // Puts `under` under way, the way a user does.
+  void Begin(Under under) {
+    switch (under) {
+      case kNoDrawing:
+        break;
+      case kFaultHalfDrawn:
+        ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelStartNewFault")));
+        FaultOkay<AddNewFault>(true);
+        ASSERT_TRUE(V().DrawingMBfault);
+        DragOut(100, 300, 200, 250);
+        Click(300, 240);
+        ASSERT_EQ(G().nr, 2);
+        break;
+      case kBedBegun:
+        ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+        ASSERT_TRUE(V().DrawingBedWithMouse);
+        ASSERT_EQ(V().nTempVert, 0);
+        break;
+      case kBedClicked:
+        ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
+        Click(100, 300);
+        Click(300, 320);
+        ASSERT_TRUE(V().DrawingBedWithMouse);
+        ASSERT_GT(V().nTempVert, 0);
+        break;
+      case kDragPending: {
+        ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizePictureScalePosition")));
+        ScanScalePositionDialog* d = D().pictureDialog();
+        ASSERT_NE(d, nullptr);
+        d->RadioButton1->setChecked(true);
+        d->CheckBox1->setChecked(true);
+        d->PushButton1->click();
+        ASSERT_TRUE(V().draggingScan);
+        break;
+      }
+      case kUnderCount:
+        break;
     }
-    return cases;
-  }
-  // Set Scale and Origin with no rescale moves no point.
-  void NewScaleOnly() {
-    Transform<SetScaleOriginDialog>("ModelSetScaleandOrigin", [](QDialog& d) {
-      Type(d, "TextField1", "100");
-      Type(d, "TextField2", "200");
-    });
-  }
-  static void Append(std::vector<Case>& cases, std::vector<Case> more) {
-    cases.insert(cases.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
 
-  // One case of each test below, on a fresh launch.
-  void BedCase(const Case& c);
-  void FaultCase(const Case& c);
-  // The case's command, run once the drawing is underway and settled: it
-  // goes ahead without a word, or gives its refusal, asks nothing and
-  // changes nothing.
-  void RunAndCheck(const Case& c) {
-    c.run();
-    if (c.refusal.isEmpty()) {
-      // What it says of its own work (a bed added below the surface) is not
-      // a refusal.
-      for (const QString& m : prompter.messages) EXPECT_FALSE(m.startsWith(FinishFirst("").left(40))) << m.toStdString();
-    } else {
-      EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), c.refusal.toStdString());
-      EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
-      EXPECT_TRUE(app->model() == settled);
-      EXPECT_FALSE(V().draggingScan);
+  // Goes on with what is under way after the command, and checks that the
+  // next presses landed in it: the fault ends with its next vertex where
+  // clicked, the bed ends as a whole bed from its first click to its last,
+  // the picture moves with the drag. `drawn` is the model before these
+  // presses; the rest of it must stay as it is.
+  void GoOn(Under under) {
+    const Model drawn = app->model();
+    switch (under) {
+      case kNoDrawing:
+      case kUnderCount:
+        break;
+      case kFaultHalfDrawn: {
+        Click(400, 220);
+        Click(400, 220);  // the end
+        ASSERT_FALSE(V().DrawingMBfault);
+        ASSERT_EQ(G().nr, 3);
+        const Vertex clicked[] = {StoredPoint(V(), 200, 250), StoredPoint(V(), 300, 240), StoredPoint(V(), 400, 220)};
+        for (Int i = 2; i <= 4; ++i) EXPECT_EQ(G().xyf[static_cast<size_t>(i)], clicked[i - 2]) << i;
+        EXPECT_EQ(G().xyf[1], drawn.G.xyf[1]);
+        EXPECT_EQ(w->drawnFault.nrOld, 3);
+        EXPECT_EQ(G().nDbeds, drawn.G.nDbeds);
+        EXPECT_FALSE(V().DrawingBedWithMouse);
+        break;
+      }
+      case kBedBegun:
+      case kBedClicked: {
+        const Int n = G().nDbeds;
+        const Vertex last = under == kBedBegun ? StoredPoint(V(), 300, 320) : StoredPoint(V(), 500, 340);
+        if (under == kBedBegun) {
+          Click(100, 300);
+          Click(300, 320);
+          Click(301, 321);  // the end
+        } else {
+          Click(500, 340);
+          Click(501, 341);  // the end
+        }
+        ASSERT_FALSE(V().DrawingBedWithMouse);
+        ASSERT_EQ(G().nDbeds, n);
+        const Int nPts = G().dBed[static_cast<size_t>(n)].nPts;
+        EXPECT_GT(nPts, 400);
+        EXPECT_EQ(G().defBeds(n, 1), StoredPoint(V(), 100, 300));
+        EXPECT_EQ(G().defBeds(n, nPts), last);
+        // The other ad hoc beds and the forward beds are as they were.
+        for (Int i = 1; i < n; ++i) {
+          ASSERT_EQ(G().dBed[static_cast<size_t>(i)].nPts, drawn.G.dBed[static_cast<size_t>(i)].nPts) << i;
+          for (Int j = 1; j <= G().dBed[static_cast<size_t>(i)].nPts; ++j)
+            ASSERT_EQ(G().defBeds(i, j), drawn.G.defBeds(i, j)) << i;
+        }
+        EXPECT_TRUE(G().beds == drawn.G.beds);
+        EXPECT_FALSE(V().DrawingMBfault);
+        break;
+      }
+      case kDragPending: {
+        const double x = V().pix.x, y = V().pix.y;
+        DragOut(150, 150, 170, 190);
+        EXPECT_FALSE(V().draggingScan);
+        EXPECT_DOUBLE_EQ(V().pix.x, static_cast<int>(x) + G().scale * 20);
+        EXPECT_DOUBLE_EQ(V().pix.y, static_cast<int>(y) + G().scale * 40);
+        EXPECT_TRUE(app->model() == drawn);
+        break;
+      }
     }
   }
+
+  void RunCase(const Case& c, Under under);
 
   QTemporaryDir dir;
   QString modelFile;
   Model settled;
+  QPointF settledPix;  // where the picture was
 };
 
-// A bed half drawn goes on into the last ad hoc bed at the next release: a
-// command that replaced, emptied, moved or rescaled the ad hoc beds would
-// have that bed overwrite the last one, draw into nothing, or jump back.
-TEST_F(DrawingUnderway, ABedHalfDrawnIsNeitherOverwrittenNorMovedNorDropped) {
-  std::vector<Case> cases = TableCases(kBed | kClickedBed);
-  Append(cases, {
-                    // The sheet that cannot be cancelled: the typed fault is the
-                    // way out (below, once the case is checked).
-                    {"Ad Hoc->Forward, replacing the forward beds, then a drawn fault",
-                     [&] {
-                       prompter.answers = {QMessageBox::No};
-                       ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
-                       Settle();
-                       DrawnFaultOkay();
-                     },
-                     FinishFirst("drawing a fault with the mouse")},
-                    {"Set Scale and Origin, not rescaling", [this] { NewScaleOnly(); }, QString()},
-                });
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    BedCase(c);
-  }
-}
-
-void DrawingUnderway::BedCase(const Case& c) {
+void DrawingUnderway::RunCase(const Case& c, Under under) {
   Fresh();
-  ImportCatskill();
-  ASSERT_EQ(G().nDbeds, 6);
   if (c.before) c.before();
-  ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")));
-  Click(100, 300);
-  Click(300, 320);
-  ASSERT_TRUE(V().DrawingBedWithMouse);
-  const Model before = app->model();
+  Begin(under);
+  if (HasFatalFailure()) return;
   const ViewState view = V();
   Settle();
 
-  RunAndCheck(c);
-  // The ad hoc beds and the bed half drawn are as they were, and no fault
-  // is drawn beside it.
-  EXPECT_EQ(G().nDbeds, 7);
-  EXPECT_TRUE(G().defBeds == before.G.defBeds);
-  EXPECT_TRUE(V().DrawingBedWithMouse);
-  EXPECT_FALSE(V().DrawingMBfault);
-  EXPECT_EQ(V().nTempVert, view.nTempVert);
-  EXPECT_TRUE(V().tempVert == view.tempVert);
-  CloseDialogs();
-  // A sheet that cannot be cancelled takes a typed fault.
-  TypedFaultOkay();
-  EXPECT_FALSE(V().DrawingMBfault);
-
-  // The drawing ends in its own bed, the seventh, whole.
-  Click(500, 340);
-  Click(501, 341);
-  ASSERT_FALSE(V().DrawingBedWithMouse);
-  ASSERT_EQ(G().nDbeds, 7);
-  for (Int i = 1; i <= 6; ++i) {
-    ASSERT_EQ(G().dBed[static_cast<size_t>(i)].nPts, before.G.dBed[static_cast<size_t>(i)].nPts) << i;
-    for (Int j = 1; j <= G().dBed[static_cast<size_t>(i)].nPts; ++j)
-      ASSERT_EQ(G().defBeds(i, j), before.G.defBeds(i, j)) << i;
+  c.run();
+  const QString& refusal = c.outcomes[under];
+  if (!refusal.isEmpty()) {
+    // Refused with its words, nothing asked, nothing changed: neither the
+    // fault's vertices nor the beds, forward and ad hoc, nor what is drawn,
+    // nor the picture; no second drawing begun.
+    EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), refusal.toStdString());
+    EXPECT_TRUE(prompter.questions.isEmpty()) << prompter.questions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(app->model() == settled);
+    EXPECT_EQ(G().nr, settled.G.nr);
+    for (Int i = 1; i <= G().nr + 1; ++i) EXPECT_EQ(G().xyf[static_cast<size_t>(i)], settled.G.xyf[static_cast<size_t>(i)]);
+    EXPECT_EQ(V().DrawingMBfault, view.DrawingMBfault);
+    EXPECT_EQ(V().DrawingBedWithMouse, view.DrawingBedWithMouse);
+    EXPECT_EQ(V().nTempVert, view.nTempVert);
+    EXPECT_TRUE(V().tempVert == view.tempVert);
+    EXPECT_EQ(V().draggingScan, view.draggingScan);
+    EXPECT_EQ(V().pix.x, view.pix.x);
+    EXPECT_EQ(V().pix.y, view.pix.y);
+    EXPECT_EQ(V().pix.scale, view.pix.scale);
+  } else {
+    for (const QString& m : prompter.messages) EXPECT_FALSE(IsRefusal(m)) << m.toStdString();
+    c.didItsWork(settled);
   }
-  const Int n = G().dBed[7].nPts;
-  EXPECT_GT(n, 400);
-  EXPECT_EQ(G().defBeds(7, 1), before.G.defBeds(7, 1));
-  EXPECT_EQ(G().defBeds(7, n), StoredPoint(V(), 500, 340));
+  CloseDialogs();
+  GoOn(under);
+  // Once the picture is dragged, the command refused for it goes ahead.
+  if (under == kDragPending && !refusal.isEmpty()) {
+    SCOPED_TRACE("once the picture is dragged");
+    Settle();
+    c.run();
+    for (const QString& m : prompter.messages) EXPECT_FALSE(IsRefusal(m)) << m.toStdString();
+    c.didItsWork(settled);
+  }
 }
 
-// A fault half drawn takes the next click as its next vertex: a run would
-// carry its tip up-dip, with the next vertex left behind it; a model file
-// read meanwhile, or a new model or new fault with a typed trace, would get
-// the vertex in place of the drawing's; a transform would carry off the
-// vertices drawn so far but not those to come.
-TEST_F(DrawingUnderway, AFaultHalfDrawnGoesOnWhereItWasClicked) {
-  std::vector<Case> cases = TableCases(kFault);
-  Append(cases, {
-                    {"Draw Ad Hoc Bed, no Ad Hoc bed held",
-                     [this] { w->Dispatch(QStringLiteral("DigitizeDrawDigitizedBed")); },
-                     FinishFirst("drawing an Ad Hoc bed")},
-                    {"Ad Hoc->Forward, replacing the forward beds, then a typed fault",
-                     [this] {
-                       prompter.answers = {QMessageBox::No};
-                       w->Dispatch(QStringLiteral("DigitizeDigitizeForward"));
-                       TypedFaultOkay();
-                     },
-                     FinishFirst("copying the Ad Hoc beds to the forward model"), [this] { ImportCatskill(); }},
-                    {"Set Scale and Origin, not rescaling", [this] { NewScaleOnly(); }, QString()},
-                });
+// Every command that can reach the model or begin a drawing, with what it
+// does in each state: {nothing drawn, a fault half drawn, a bed begun, a bed
+// after its first clicks, the picture to be dragged}.
+TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
+  const QString& ahead = kGoesAhead;
+  const auto okayed = [this](const char* item, auto fill) {
+    return [this, item, fill] {
+      prompter.answers = {QMessageBox::Yes};
+      w->Dispatch(QLatin1String(item));
+      for (QDialog* d : w->findChildren<QDialog*>())
+        if (d->isVisible()) {
+          fill(*d);
+          PressOkay(d);
+          return;
+        }
+    };
+  };
+  // A run goes a few ticks, as it would before the next click.
+  const auto run = [this](const char* item) {
+    return [this, item] {
+      w->Dispatch(QLatin1String(item));
+      for (int i = 0; i < 3 && w->RunTimerActive(); ++i) w->Timer_Run_Action();
+      w->StopRun();
+    };
+  };
+  const auto catskill = [this] { ImportCatskill(); };
+  const auto movedBy = [](const Vertex& now, const Vertex& was) { return now.x != was.x || now.y != was.y; };
+
+  const std::vector<Case> cases = {
+      {"File > New, a typed fault",
+       [this] {
+         Choose("FileNew", {QMessageBox::No});
+         if (Open<NewModel>()) Settle();  // opened, after what it asks as it opens
+         FaultOkay<NewModel>(false, "35");
+       },
+       {ahead, FinishFirst("starting a new model"), ahead, ahead, ahead},
+       [this](const Model&) { EXPECT_NEAR(G().ramp[G().nr] * -kDegPerRad, 35.0, 1e-9); }},
+      {"File > New, a drawn fault",
+       [this] {
+         Choose("FileNew", {QMessageBox::No});
+         if (Open<NewModel>()) Settle();
+         FaultOkay<NewModel>(true);
+       },
+       {ahead, FinishFirst("starting a new model"), FinishFirst("drawing a fault with the mouse"),
+        FinishFirst("drawing a fault with the mouse"), DragFirst("drawing a fault with the mouse")},
+       [this](const Model&) {
+         EXPECT_TRUE(V().DrawingMBfault);
+         EXPECT_EQ(Open<NewModel>(), nullptr);
+       }},
+      {"Import Text File, a model file", [this] { ImportFile(modelFile); },
+       {ahead, FinishFirst("importing a model"), ahead, ahead, ahead},
+       [this](const Model&) { EXPECT_EQ(G().Slip, kFileSlip); }},
+      {"Import Text File, an Ad Hoc bed file", catskill,
+       {ahead, ahead, FinishFirst("importing Ad Hoc beds"), FinishFirst("importing Ad Hoc beds"), ahead},
+       [this](const Model&) { EXPECT_EQ(G().nDbeds, 6); }},
+      {"Run", run("ModelRun"), {ahead, FinishFirst("running the model"), ahead, ahead, ahead},
+       [this](const Model& was) { EXPECT_GT(G().displ, was.G.displ); }},
+      {"Continue", run("ModelContinue"), {ahead, FinishFirst("continuing the run"), ahead, ahead, ahead},
+       [this](const Model& was) { EXPECT_GT(G().displ, was.G.displ); }},
+      {"Modify", okayed("ModelModify", [](QDialog& d) { Type(d, "TextField1", QStringLiteral("25")); }),
+       {ahead, FinishFirst("modifying the model"), ahead, ahead, ahead},
+       [this](const Model&) { EXPECT_NEAR(G().ramp[G().nr] * -kDegPerRad, 25.0, 1e-9); }},
+      // It opens with a row for a growth bed.
+      {"Add Beds, a growth bed",
+       [this] {
+         w->Dispatch(QStringLiteral("ModelAddBeds"));
+         Press(Open<AddBedsW>(), "PushButton3");
+       },
+       {ahead, FinishFirst("adding beds"), ahead, ahead, ahead},
+       [this](const Model& was) { EXPECT_EQ(G().nbeds, was.G.nbeds + 1); }},
+      {"Start New Fault, a typed fault",
+       [this] {
+         w->Dispatch(QStringLiteral("ModelStartNewFault"));
+         FaultOkay<AddNewFault>(false);
+       },
+       {ahead, FinishFirst("starting a new fault"), ahead, ahead, ahead},
+       [this](const Model& was) { EXPECT_EQ(G().nfaults, was.G.nfaults + 1); }},
+      {"Start New Fault, a drawn fault",
+       [this] {
+         w->Dispatch(QStringLiteral("ModelStartNewFault"));
+         FaultOkay<AddNewFault>(true);
+       },
+       {ahead, FinishFirst("starting a new fault"), FinishFirst("drawing a fault with the mouse"),
+        FinishFirst("drawing a fault with the mouse"), DragFirst("drawing a fault with the mouse")},
+       [this](const Model& was) {
+         EXPECT_TRUE(V().DrawingMBfault);
+         EXPECT_EQ(G().nfaults, was.G.nfaults + 1);
+       }},
+      {"Rotate Model by 10", okayed("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", QStringLiteral("10")); }),
+       {ahead, FinishFirst("rotating the model"), FinishFirst("rotating the model"), FinishFirst("rotating the model"),
+        ahead},
+       [this, movedBy](const Model& was) { EXPECT_TRUE(movedBy(G().beds(1, 1), was.G.beds(1, 1))); }},
+      {"Move Model by 10 across",
+       okayed("ModelMoveModel", [](QDialog& d) { Type(d, "TextField1", QStringLiteral("10")); }),
+       {ahead, FinishFirst("moving the model"), FinishFirst("moving the model"), FinishFirst("moving the model"), ahead},
+       [this](const Model& was) {
+         EXPECT_NEAR(G().beds(1, 1).x, was.G.beds(1, 1).x + 10 / G().scale, 1e-9);
+         EXPECT_EQ(G().beds(1, 1).y, was.G.beds(1, 1).y);
+       }},
+      {"Set Scale and Origin, rescaling",
+       okayed("ModelSetScaleandOrigin",
+              [](QDialog& d) {
+                Type(d, "TextField1", QStringLiteral("100"));
+                Type(d, "TextField2", QStringLiteral("200"));
+                Check(d, "CheckBox2", true);
+              }),
+       {ahead, FinishFirst("rescaling the model"), FinishFirst("rescaling the model"), FinishFirst("rescaling the model"),
+        ahead},
+       [this, movedBy](const Model& was) {
+         EXPECT_EQ(G().scale, 2.0);
+         EXPECT_TRUE(movedBy(G().beds(1, 1), was.G.beds(1, 1)));
+       }},
+      {"Set Scale and Origin, not rescaling",
+       okayed("ModelSetScaleandOrigin",
+              [](QDialog& d) {
+                Type(d, "TextField1", QStringLiteral("100"));
+                Type(d, "TextField2", QStringLiteral("200"));
+                Check(d, "CheckBox2", false);
+              }),
+       {ahead, ahead, ahead, ahead, ahead},
+       [this](const Model& was) {
+         EXPECT_EQ(G().scale, 2.0);
+         EXPECT_TRUE(G().beds == was.G.beds);
+       }},
+      {"Grid Search Params...", [this] { Choose("RestoreGridSearchParams"); },
+       {ahead, FinishFirst("starting a grid search"), FinishFirst("starting a grid search"),
+        FinishFirst("starting a grid search"), ahead},
+       [this](const Model&) { EXPECT_NE(Open<GridSearchWindow>(), nullptr); }, catskill},
+      // The sheet is window-modal: a drawing under way at its OK is one
+      // begun past the sheet.
+      {"the grid-search sheet's OK, a small search on the third ad hoc bed",
+       [this] {
+         GridSearchWindow* d = Open<GridSearchWindow>();
+         ASSERT_NE(d, nullptr);
+         int f = 0;
+         for (const char* text :
+              {"35", "35", "1", "2.0", "3.0", "1", "30", "50", "10", "0", "400", "2", "214", "242", "284", "312", "8"})
+           d->field(static_cast<GridSearchDialogInput::Field>(f++))->setText(QLatin1String(text));
+         d->PopupMenu1->setCurrentIndex(2);
+         d->PushButton1->click();
+       },
+       {ahead, FinishFirst("starting a grid search"), FinishFirst("starting a grid search"),
+        FinishFirst("starting a grid search"), ahead},
+       [this](const Model&) {
+         EXPECT_EQ(Open<GridSearchWindow>(), nullptr);
+         EXPECT_TRUE(w->ModelHeld());
+       },
+       [this] {
+         ImportCatskill();
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("RestoreGridSearchParams")));
+       }},
+      {"Resume Grid Search...",
+       [this] {
+         prompter.openAnswer = QString();
+         w->Dispatch(QStringLiteral("RestoreResumeGridSearch"));
+       },
+       {ahead, FinishFirst("starting a grid search"), FinishFirst("starting a grid search"),
+        FinishFirst("starting a grid search"), ahead},
+       // It asks for the suspended search's file.
+       [this](const Model&) { EXPECT_EQ(prompter.filters.size(), 1); }, catskill},
+      {"Forward->Ad Hoc", [this] { Choose("DigitizeForwardDigitize", {QMessageBox::No}); },
+       {ahead, FinishFirst("copying the forward beds to Ad Hoc beds"),
+        FinishFirst("copying the forward beds to Ad Hoc beds"), FinishFirst("copying the forward beds to Ad Hoc beds"),
+        ahead},
+       [this](const Model& was) {
+         EXPECT_EQ(G().nDbeds, was.G.nbeds);
+         EXPECT_EQ(G().defBeds(1, 1), was.G.beds(1, 1));
+       }},
+      {"Ad Hoc->Forward, added to the forward beds",
+       [this] { Choose("DigitizeDigitizeForward", {QMessageBox::Yes}); },
+       {ahead, FinishFirst("copying the Ad Hoc beds to the forward model"), ahead, ahead, ahead},
+       [this](const Model& was) { EXPECT_GE(G().nbeds, was.G.nbeds + 6); }, catskill},
+      // The sheet that cannot be cancelled: a typed fault is the way out.
+      {"Ad Hoc->Forward, in place of the forward beds, then a drawn fault",
+       [this] {
+         Choose("DigitizeDigitizeForward", {QMessageBox::No});
+         if (Open<AddNewFault>()) Settle();  // the forward beds replaced
+         FaultOkay<AddNewFault>(true);
+       },
+       {ahead, FinishFirst("copying the Ad Hoc beds to the forward model"), FinishFirst("drawing a fault with the mouse"),
+        FinishFirst("drawing a fault with the mouse"), DragFirst("drawing a fault with the mouse")},
+       [this](const Model&) {
+         EXPECT_TRUE(V().DrawingMBfault);
+         EXPECT_EQ(Open<AddNewFault>(), nullptr);
+       },
+       catskill},
+      {"Ad Hoc->Forward, in place of the forward beds, then a typed fault",
+       [this] {
+         Choose("DigitizeDigitizeForward", {QMessageBox::No});
+         FaultOkay<AddNewFault>(false);
+       },
+       {ahead, FinishFirst("copying the Ad Hoc beds to the forward model"), ahead, ahead, ahead},
+       [this](const Model&) {
+         EXPECT_GE(G().nbeds, 6);
+         EXPECT_EQ(G().nfaults, 0);
+         EXPECT_EQ(Open<AddNewFault>(), nullptr);
+       },
+       catskill},
+      // Chosen again before the bed's first click, it goes on with that bed.
+      {"Draw Ad Hoc Bed, six held", [this] { Choose("DigitizeDrawDigitizedBed"); },
+       {ahead, FinishFirst("drawing an Ad Hoc bed"), ahead, FinishFirst("drawing an Ad Hoc bed"),
+        DragFirst("drawing an Ad Hoc bed")},
+       [this](const Model&) {
+         EXPECT_TRUE(V().DrawingBedWithMouse);
+         EXPECT_EQ(V().nTempVert, 0);
+         EXPECT_EQ(G().nDbeds, 7);
+       },
+       catskill},
+      {"Draw Ad Hoc Bed, none held", [this] { Choose("DigitizeDrawDigitizedBed"); },
+       {ahead, FinishFirst("drawing an Ad Hoc bed"), ahead, FinishFirst("drawing an Ad Hoc bed"),
+        DragFirst("drawing an Ad Hoc bed")},
+       [this](const Model&) {
+         EXPECT_TRUE(V().DrawingBedWithMouse);
+         EXPECT_EQ(G().nDbeds, 1);
+       }},
+      {"Move Ad Hoc Beds", [this] { Choose("DigitizeMoveDigitizedBeds"); },
+       {ahead, ahead, FinishFirst("moving the Ad Hoc beds"), FinishFirst("moving the Ad Hoc beds"), ahead},
+       [this](const Model&) {
+         ASSERT_NE(D().moveDialog(), nullptr);
+         EXPECT_TRUE(D().moveDialog()->isVisible());
+       },
+       catskill},
+      // The window opened before the drawing stays open beside the main
+      // window.
+      {"Move Ad Hoc Beds' Okay, by 10 across",
+       [this] {
+         MoveDefBeds* d = D().moveDialog();
+         ASSERT_NE(d, nullptr);
+         d->TextField1->setText(QStringLiteral("10"));
+         d->PushButton1->click();
+       },
+       {ahead, ahead, FinishFirst("moving the Ad Hoc beds"), FinishFirst("moving the Ad Hoc beds"), ahead},
+       [this](const Model& was) {
+         EXPECT_NEAR(G().defBeds(1, 1).x, was.G.defBeds(1, 1).x + 10 / G().scale, 1e-9);
+         EXPECT_EQ(G().defBeds(1, 1).y, was.G.defBeds(1, 1).y);
+       },
+       [this] {
+         ImportCatskill();
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeMoveDigitizedBeds")));
+       }},
+      {"Clear Ad Hoc Beds", [this] { Choose("DigitizeClearAdHocBeds", {QMessageBox::Yes}); },
+       {ahead, ahead, FinishFirst("clearing the Ad Hoc beds"), FinishFirst("clearing the Ad Hoc beds"), ahead},
+       [this](const Model&) { EXPECT_EQ(G().nDbeds, 0); }, catskill},
+      {"Picture Scale & Position's Okay, dragging",
+       [this] {
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizePictureScalePosition")));
+         ScanScalePositionDialog* d = D().pictureDialog();
+         ASSERT_NE(d, nullptr);
+         d->RadioButton1->setChecked(true);
+         d->TextField1->setText(QStringLiteral("150"));
+         d->CheckBox1->setChecked(true);
+         d->PushButton1->click();
+       },
+       {ahead, FinishFirst("dragging the picture"), FinishFirst("dragging the picture"),
+        FinishFirst("dragging the picture"), ahead},
+       [this](const Model&) {
+         EXPECT_TRUE(V().draggingScan);
+         EXPECT_EQ(V().pix.scale, 1.5);
+       }},
+      {"Picture Scale & Position's Okay, by the offsets typed",
+       [this] {
+         ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizePictureScalePosition")));
+         ScanScalePositionDialog* d = D().pictureDialog();
+         ASSERT_NE(d, nullptr);
+         d->RadioButton1->setChecked(true);
+         d->CheckBox1->setChecked(false);
+         d->TextField2->setText(QStringLiteral("10"));
+         d->PushButton1->click();
+       },
+       {ahead, ahead, ahead, ahead, ahead},
+       [this](const Model&) {
+         EXPECT_NEAR(V().pix.x, settledPix.x() + 10 / G().scale, 1e-9);
+         EXPECT_EQ(V().pix.y, settledPix.y());
+       }},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    FaultCase(c);
+    for (int under = kNoDrawing; under < kUnderCount; ++under) {
+      SCOPED_TRACE(std::string(c.what) + ", " + kUnderNames[under]);
+      RunCase(c, static_cast<Under>(under));
+    }
   }
 }
 
-void DrawingUnderway::FaultCase(const Case& c) {
-  Fresh();
-  if (c.before) c.before();
-  // As the New Model sheet leaves it with the multi-bend option.
-  G().MBfault = true;
-  G().RampUp = false;
-  G().nr = 0;
-  V().DrawingMBfault = true;
-  w->dialogContext().startFaultDrawing();
-  DragOut(100, 300, 200, 250);
-  Click(300, 240);
-  ASSERT_EQ(G().nr, 2);
-  Settle();
-
-  RunAndCheck(c);
-  EXPECT_TRUE(V().DrawingMBfault);
-  EXPECT_FALSE(V().DrawingBedWithMouse);
-  CloseDialogs();
-
-  Click(400, 220);
-  Click(400, 220);  // the end
-  ASSERT_FALSE(V().DrawingMBfault);
-  ASSERT_EQ(G().nr, 3);
-  EXPECT_FALSE(V().DrawingBedWithMouse);
-  const Vertex clicked[] = {StoredPoint(V(), 200, 250), StoredPoint(V(), 300, 240), StoredPoint(V(), 400, 220)};
-  for (Int i = 2; i <= 4; ++i) EXPECT_EQ(G().xyf[static_cast<size_t>(i)], clicked[i - 2]) << i;
-  EXPECT_EQ(w->drawnFault.nrOld, 3);
-}
-
-// The table names every command of the menus, and each of its steps belongs
-// to one: a command added to the menus is placed in it, and so tested above.
+// The table of waits names every command of the menus, and each of its steps
+// belongs to one: a command added to the menus is placed in it, and so
+// decides what it waits for.
 TEST_F(DrawingUnderway, TheTableNamesEveryMenuCommand) {
   for (const MenuItemEntry& item : MenuBarTable()) {
     if (item.kind == ItemKind::Menu || item.kind == ItemKind::Submenu || item.kind == ItemKind::Separator) continue;
