@@ -363,7 +363,7 @@ TEST_F(InspectorTest, ModelPageIsGreyedButShowsTheModelWhileAGridSearchHoldsIt) 
 
   // An Inspector made while the model is held starts greyed.
   w->SetModelHeld(true);
-  Inspector other(InspectorHooks{&app->model(), {}, {}, {}, {}, [] { return true; }});
+  Inspector other(InspectorHooks{&app->model(), {}, {}, {}, {}, [] { return true; }, {}});
   EXPECT_FALSE(other.TabPanel1->widget(0)->isEnabled());
   w->SetModelHeld(false);
 }
