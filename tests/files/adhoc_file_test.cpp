@@ -10,9 +10,12 @@
 #include "files/text_import.h"
 #include "model/numtext.h"
 #include "sample_models.h"
+#include "../support/file_text.h"
 
 namespace brevan {
 namespace {
+
+using testing::ReadFile;
 
 using testing::DataFolder;
 using testing::JoinLines;
@@ -29,11 +32,6 @@ ImportOutcome Import(const std::string& text, Model& m, PlotChecks& checks,
                      CollectedMessages* messages = nullptr) {
   std::istringstream in(text);
   return ImportText(in, "Ad Hoc beds.txt", m, checks, messages);
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 Model ThreeBeds() {

@@ -20,21 +20,15 @@
 
 #include "files/safe_write.h"
 #include "../support/endless_input.h"
+#include "../support/file_text.h"
 
 namespace brevan {
 namespace {
 
+using testing::ReadFile;
+using testing::WriteFile;
+
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
 
 // The text written: long enough to fill the writer's buffer several times.
 std::string NewText() {

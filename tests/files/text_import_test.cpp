@@ -18,23 +18,17 @@
 #include "files/text_import.h"
 #include "../support/endless_input.h"
 #include "sample_models.h"
+#include "../support/file_text.h"
 
 namespace brevan {
 namespace {
 
+using testing::ReadFile;
+using testing::WriteFile;
+
 namespace fs = std::filesystem;
 using testing::ModelText;
 using testing::RichModel;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
 
 // A fresh folder per test, removed afterwards.
 class FileFolder : public ::testing::Test {

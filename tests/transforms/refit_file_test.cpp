@@ -14,17 +14,15 @@
 #include "files/model_file.h"
 #include "model/defaults.h"
 #include "transforms/whole_model.h"
+#include "../support/file_text.h"
 
 namespace brevan {
 namespace {
 
+using testing::ReadFile;
+
 std::filesystem::path Data(const char* name) {
   return std::filesystem::path(BREVAN_TESTS_DIR) / "transforms" / "data" / name;
-}
-
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The text with the first field of line 6 (the ad hoc beds flag) set.
