@@ -25,6 +25,7 @@
 #include "model/numtext.h"
 #include "plot/painter.h"
 #include "../support/endless_input.h"
+#include "../support/file_text.h"
 #include "../support/saved_renders.h"
 
 #include <chrono>
@@ -546,10 +547,7 @@ TEST(PictureFile1, ARefusedFileSaysWhyInItsMessage) {
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
     ASSERT_TRUE(noise.save(&buffer, format)) << format;
     const fs::path cut = folder / (std::string("cut short.") + QString::fromLatin1(format).toLower().toStdString());
-    QFile out(QString::fromStdString(cut.string()));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(whole.left(whole.size() / 2));
-    out.close();
+    testing::WriteFile(cut, whole.left(whole.size() / 2).toStdString());
     cases.push_back(
         {cut, QStringLiteral("the ") + QLatin1String(format) + QStringLiteral(" picture is damaged or incomplete"), {}});
   }
@@ -567,10 +565,7 @@ TEST(PictureFile1, ARefusedFileSaysWhyInItsMessage) {
       jpeg[at + 1] = static_cast<char>(30000 & 0xff);
     }
     const fs::path huge = folder / "huge.jpg";
-    QFile out(QString::fromStdString(huge.string()));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(jpeg);
-    out.close();
+    testing::WriteFile(huge, jpeg.toStdString());
     cases.push_back({huge, QStringLiteral("the picture is too large"), {}});
   }
   // A PNG of 16 bits a channel that announces 17000 x 17000 pixels: 2.2 GB
@@ -597,10 +592,7 @@ TEST(PictureFile1, ARefusedFileSaysWhyInItsMessage) {
     crc = ~crc;
     for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<char>(crc >> (24 - 8 * k));
     const fs::path deepPath = folder / "deep.png";
-    QFile out(QString::fromStdString(deepPath.string()));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(png);
-    out.close();
+    testing::WriteFile(deepPath, png.toStdString());
     cases.push_back({deepPath, QStringLiteral("the picture is too large"), {}});
   }
   const fs::path empty = folder / "empty.png";
