@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,11 +22,13 @@
 
 #include "files/safe_write.h"
 #include "../support/endless_input.h"
+#include "../support/file_size_limit.h"
 #include "../support/file_text.h"
 
 namespace brevan {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::ReadFile;
 using testing::WriteFile;
 
@@ -37,29 +41,52 @@ std::string NewText() {
   return text;
 }
 
-// While it lives, writes past `bytes` in a file fail with EFBIG, as for a
-// program started with that file-size limit, and SIGXFSZ is ignored (as the
-// application does) so that the write fails rather than ending the test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lowered = old_;
-    lowered.rlim_cur = bytes;
-    set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+// Binds a Unix socket at `path`, left in the folder once the socket closes.
+bool MakeSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  if (name.size() >= sizeof address.sun_path) {
+    ::close(fd);
+    return false;
   }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-  bool set() const { return set_; }
+  name.copy(address.sun_path, name.size());
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
 
- private:
-  rlimit old_{};
-  bool set_ = false;
-  void (*old_handler_)(int) = SIG_DFL;
-};
+// Links "link0" -> "link1" -> ... -> "link<n-1>" -> "end.txt": a chain of
+// `n` links, "end.txt" holding `earlier`.
+void MakeChain(const fs::path& dir, int n, const std::string& earlier) {
+  WriteFile(dir / "end.txt", earlier);
+  for (int i = 0; i < n; ++i)
+    fs::create_symlink(i + 1 < n ? "link" + std::to_string(i + 1) : std::string("end.txt"),
+                       dir / ("link" + std::to_string(i)));
+}
+
+std::set<std::string> ChainEntries(int n) {
+  std::set<std::string> names{"end.txt"};
+  for (int i = 0; i < n; ++i) names.insert("link" + std::to_string(i));
+  return names;
+}
+
+// Where the link `path` leads; empty when it is no link.
+fs::path LinkTo(const fs::path& path) {
+  std::error_code ec;
+  fs::path to = fs::read_symlink(path, ec);
+  return ec ? fs::path() : to;
+}
+
+// Every link of the chain still leads where it led.
+void ExpectChain(const fs::path& dir, int n) {
+  for (int i = 0; i < n; ++i) {
+    const fs::path link = dir / ("link" + std::to_string(i));
+    EXPECT_EQ(LinkTo(link), fs::path(i + 1 < n ? "link" + std::to_string(i + 1) : "end.txt"));
+  }
+}
 
 class Writer : public ::testing::Test {
  protected:
@@ -83,6 +110,8 @@ class Writer : public ::testing::Test {
 // reader is then opened on the pipe and drained so that the write ends.
 TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
   const std::string earlier = "earlier contents\n";
+  // The longest name a folder takes: 255 bytes.
+  const std::string longest = std::string(251, 'n') + ".txt";
   struct Case {
     const char* name;
     // Makes what the name holds; false when it cannot be had here.
@@ -152,6 +181,56 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
        [&](const fs::path& d) { return ::mkfifo((d / "pipe.txt").c_str(), 0600) == 0; },
        "pipe.txt", "it is a named pipe", {"pipe.txt"},
        [&](const fs::path& d) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(d / "pipe.txt"))); }},
+      {"a socket, refused",
+       [&](const fs::path& d) { return MakeSocket(d / "socket.txt"); },
+       "socket.txt", "it is a socket", {"socket.txt"},
+       [&](const fs::path& d) { EXPECT_TRUE(fs::is_socket(fs::symlink_status(d / "socket.txt"))); }},
+      {"a link to itself, refused",
+       [&](const fs::path& d) {
+         fs::create_symlink("a", d / "a");
+         return true;
+       },
+       "a", "too many levels of symbolic links", {"a"},
+       [&](const fs::path& d) {
+         EXPECT_EQ(LinkTo(d / "a"), fs::path("a"));
+       }},
+      {"two links leading to each other, refused",
+       [&](const fs::path& d) {
+         fs::create_symlink("b", d / "a");
+         fs::create_symlink("a", d / "b");
+         return true;
+       },
+       "a", "too many levels of symbolic links", {"a", "b"},
+       [&](const fs::path& d) {
+         EXPECT_EQ(LinkTo(d / "a"), fs::path("b"));
+         EXPECT_EQ(LinkTo(d / "b"), fs::path("a"));
+       }},
+      {"a chain of 41 links, one more than the system follows, refused",
+       [&](const fs::path& d) {
+         MakeChain(d, 41, earlier);
+         return true;
+       },
+       "link0", "too many levels of symbolic links", ChainEntries(41),
+       [&](const fs::path& d) {
+         ExpectChain(d, 41);
+         EXPECT_EQ(ReadFile(d / "end.txt"), earlier);
+       }},
+      {"a chain of 40 links, written through to its end",
+       [&](const fs::path& d) {
+         MakeChain(d, 40, earlier);
+         return true;
+       },
+       "link0", "", ChainEntries(40),
+       [&](const fs::path& d) {
+         ExpectChain(d, 40);
+         EXPECT_TRUE(ReadFile(d / "end.txt") == NewText()) << "the file holds something else";
+       }},
+      {"a name of 255 bytes, written",
+       [&](const fs::path&) { return true; },
+       longest.c_str(), "", {longest},
+       [&](const fs::path& d) {
+         EXPECT_TRUE(ReadFile(d / longest) == NewText()) << "the file holds something else";
+       }},
       {"a folder, refused",
        [&](const fs::path& d) {
          fs::create_directories(d / "folder.txt");
@@ -186,6 +265,63 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
     EXPECT_EQ(problem, c.problem);
     EXPECT_EQ(Entries(), c.entries);  // no temporary file left
     c.check(dir_);
+  }
+}
+
+// The temporary file is its owner's alone while it is written (a column
+// statistics file stays open for a whole search), and takes its permissions
+// only once complete: a file replaced keeps its own, whatever the umask; a
+// file made anew gets 0666 less the umask.
+TEST_F(Writer, TheFileIsPrivateWhileWrittenThenTakesItsPermissions) {
+  struct Case {
+    const char* name;
+    int earlier;  // the permissions of the file replaced; -1: none there
+    mode_t umask;
+    unsigned final;
+  };
+  const Case cases[] = {
+      {"a private file stays private", 0600, 022, 0600},
+      {"a file all may read stays so", 0644, 077, 0644},
+      {"a file its group may write stays so", 0664, 022, 0664},
+      {"a new file, umask 022", -1, 022, 0644},
+      {"a new file, umask 027", -1, 027, 0640},
+      {"a new file, umask 002", -1, 002, 0664},
+  };
+  const fs::path target = dir_ / "Column Stats.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (c.earlier >= 0) {
+      WriteFile(target, "earlier contents\n");
+      ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.earlier)), 0);
+    }
+    const mode_t old = ::umask(c.umask);
+    std::string problem;
+    std::set<std::string> during;
+    unsigned modeDuring = 0;
+    const bool ok = WriteFileReplacing(
+        target,
+        [&](std::ostream& out, std::string*) {
+          out << NewText() << std::flush;
+          during = Entries();
+          for (const std::string& name : during) {
+            struct stat st{};
+            if (name != "Column Stats.txt" && ::stat((dir_ / name).c_str(), &st) == 0)
+              modeDuring = st.st_mode & 07777;
+          }
+          return static_cast<bool>(out);
+        },
+        &problem);
+    ::umask(old);
+    EXPECT_TRUE(ok) << problem;
+    EXPECT_EQ(during.size(), c.earlier >= 0 ? 2u : 1u);  // the temporary file beside the target
+    EXPECT_EQ(modeDuring, 0600u) << std::oct << modeDuring;
+    struct stat st{};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.final) << std::oct << (st.st_mode & 07777);
+    EXPECT_TRUE(ReadFile(target) == NewText()) << "the file holds something else";
+    EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
   }
 }
 
