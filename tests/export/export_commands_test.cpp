@@ -13,6 +13,7 @@
 #include "app/file_types.h"
 #include "app/prompter.h"
 #include "app/window1.h"
+#include "../support/file_size_limit.h"
 #include "../support/window_commands_fixture.h"
 #include "model/defaults.h"
 #include "plot/tables.h"
@@ -104,6 +105,62 @@ TEST_F(PlotCommands, AnUnwritablePathGivesAMessage) {
   }
   EXPECT_TRUE(QFileInfo(Path("taken.svg")).isDir());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A plot whose writing fails part-way (past the file-size limit, as on a full
+// disk) is named with the system's reason, whether the failure is found while
+// the plot is written (twenty ad hoc beds of a thousand points: more than the
+// writer holds before it writes) or when the file is completed (the launch
+// model's plot); the earlier file of its name stays as it was and no
+// temporary file is left.
+TEST_F(PlotCommands, AFailedWriteNamesTheSystemsReason) {
+  const struct {
+    const char* item;
+    const char* name;
+    bool large;
+  } cases[] = {{"FileSavePlotasPDF", "plot.pdf", false},
+               {"FileSavePlotasSVG", "plot.svg", false},
+               {"FileSavePlotasPDF", "large.pdf", true},
+               {"FileSavePlotasSVG", "large.svg", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.large) {
+      GlobalModule& g = model.G;
+      g.nDbeds = kMaxAdHocBeds;
+      g.dbeds = true;
+      for (Int i = 1; i <= g.nDbeds; ++i) {
+        g.dBed[i].nPts = kMaxAdHocPoints;
+        for (Int j = 1; j <= kMaxAdHocPoints; ++j)
+          g.defBeds(i, j) = Vertex{100.0 + 0.737 * static_cast<double>(j), 50.0 + 13.1 * static_cast<double>(i) +
+                                                                              static_cast<double>(j % 17) * 0.61};
+      }
+      w->SetChecked(QStringLiteral("PlotDigitizedBeds"), true);
+    }
+    QFile old(Path(c.name));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an earlier file");
+    old.close();
+    prompter.messages.clear();
+    prompter.answer = Path(c.name);
+    {
+      testing::FileSizeLimit limit(1000);
+      ASSERT_TRUE(limit.set());
+      EXPECT_TRUE(w->Dispatch(QLatin1String(c.item)));
+    }
+    EXPECT_EQ(prompter.messages.join(QStringLiteral("\n")).toStdString(),
+              std::string("Could not export \"") + c.name +
+                  "\": writing failed (File too large). Any earlier file of that name is unchanged.");
+    EXPECT_EQ(ReadAll(Path(c.name)), QByteArray("an earlier file"));
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"large.pdf", "large.svg", "plot.pdf", "plot.svg"}));
+  // Written without the limit, the large plots pass the writer's hold.
+  for (const auto& c : cases) {
+    if (!c.large) continue;
+    prompter.answer = Path(c.name);
+    EXPECT_TRUE(w->Dispatch(QLatin1String(c.item)));
+    EXPECT_GT(QFileInfo(Path(c.name)).size(), 1 << 16) << c.name;
+  }
 }
 
 }  // namespace

@@ -191,9 +191,11 @@ void GridSearchController::LaunchGridSearch() {
       bool opened = column_->Open(columnTarget_, &problem);
       if (opened) {
         column_->stream() << ColumnHeader() << '\n' << std::flush;
+        // A header that could not be written: Commit refuses the failed
+        // stream, naming the system's reason, and gives the file up.
         if (!column_->stream().good()) {
+          column_->Commit(&problem);
           opened = false;
-          problem = "the file could not be created";
         }
       }
       if (!opened) {
@@ -266,10 +268,19 @@ void GridSearchController::Timer_GridSearch_Action() {
 void GridSearchController::CloseColumnFile() {
   if (!column_) return;
   std::unique_ptr<ReplacingFile> file = std::move(column_);
-  if (columnFailed_) file->Abandon();
-  if (columnFailed_ || !file->Commit(nullptr))
+  // A stream that failed during the search is refused by Commit with the
+  // system's reason ("writing failed (No space left on device)").
+  std::string problem;
+  bool written = false;
+  if (columnFailed_ && file->stream().good()) {
+    file->Abandon();
+    problem = "writing failed";
+  } else {
+    written = file->Commit(&problem);
+  }
+  if (!written)
     Tell(c_.window, Q("Could not write the column statistics to \"" + columnTarget_.filename().string() +
-                      "\". Any earlier file of that name is unchanged."));
+                      "\": " + problem + ". Any earlier file of that name is unchanged."));
 }
 
 void GridSearchController::Finish() {
@@ -323,11 +334,7 @@ void GridSearchController::WriteInterim() {
   std::string problem;
   const bool ok = WriteFileReplacing(
       target,
-      [&](std::ostream& out, std::string* why) {
-        if (WriteSuspendedFile(out, gs_, g.ramp[1], g.slipIncr[1])) return true;
-        if (why) *why = "the file could not be written";
-        return false;
-      },
+      [&](std::ostream& out, std::string*) { return WriteSuspendedFile(out, gs_, g.ramp[1], g.slipIncr[1]); },
       &problem);
   if (!ok) Tell(c_.window, Q(ExportProblemText(target, problem)));
 }

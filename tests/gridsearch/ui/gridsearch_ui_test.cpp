@@ -33,12 +33,15 @@
 #include <functional>
 
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include "../../support/endless_input.h"
+#include "../../support/file_size_limit.h"
+#include "../../support/file_text.h"
 #include "../../support/saved_renders.h"
 #include "app/app.h"
 #include "app/canvas.h"
@@ -1330,6 +1333,73 @@ TEST_F(GridSearchUi, ResumeFromAFolderOrAPipeNobodyWritesToIsRefused) {
   EXPECT_TRUE(G() == before);
   EXPECT_TRUE(c->state() == state);
   EXPECT_FALSE(c->Running());
+}
+
+// A file whose writing fails part-way (past the file-size limit, as on a full
+// disk) is named with the system's reason, and leaves the earlier file of its
+// name as it was and no temporary file: the column file's header at the
+// launch (the search then runs without it), the rest of its table at the
+// search's end, and the suspended file.
+TEST_F(GridSearchUi, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
+  namespace fs = std::filesystem;
+  const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+  const std::string earlier = "earlier contents\n";
+  auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  };
+  FlatBed();
+  testing::WriteFile(folder / "Column Stats.txt", earlier);
+
+  // The header (51 bytes) past a limit of 10 bytes: refused at the launch.
+  prompter.saves = {Path("Column Stats.txt")};
+  {
+    testing::FileSizeLimit limit(10);
+    ASSERT_TRUE(limit.set());
+    Dialog(kAcceptance, 0, true)->PushButton1->click();
+  }
+  ASSERT_TRUE(WaitForFinish(1));
+  EXPECT_EQ(prompter.messages.join(QStringLiteral("\n")).toStdString(),
+            "Could not write the column statistics to \"Column Stats.txt\": writing failed (File too large). "
+            "The search runs without it.");
+  EXPECT_EQ(testing::ReadFile(folder / "Column Stats.txt"), earlier);
+  EXPECT_EQ(entries(), std::set<std::string>{"Column Stats.txt"});
+
+  // The header written, the table (1344 bytes in all) past a limit of 200
+  // bytes: refused at the search's end.
+  prompter.messages.clear();
+  prompter.saves = {Path("Column Stats.txt")};
+  {
+    testing::FileSizeLimit limit(200);
+    ASSERT_TRUE(limit.set());
+    Dialog(kAcceptance, 0, true)->PushButton1->click();
+    ASSERT_TRUE(WaitForFinish(2));
+  }
+  EXPECT_EQ(prompter.messages.join(QStringLiteral("\n")).toStdString(),
+            "Could not write the column statistics to \"Column Stats.txt\": writing failed (File too large). "
+            "Any earlier file of that name is unchanged.");
+  EXPECT_EQ(testing::ReadFile(folder / "Column Stats.txt"), earlier);
+  EXPECT_EQ(entries(), std::set<std::string>{"Column Stats.txt"});
+
+  // The suspended file past a limit of 10 bytes, set while the program asks
+  // whether to save it.
+  testing::WriteFile(folder / "suspended inversion.txt", earlier);
+  prompter.messages.clear();
+  prompter.answers = {QMessageBox::Yes};
+  prompter.saves = {Path("suspended inversion.txt")};
+  std::optional<testing::FileSizeLimit> limit;
+  prompter.onAsk = [&] { limit.emplace(10); };
+  Dialog(kEndless)->PushButton1->click();
+  c->Suspend();
+  ASSERT_TRUE(WaitForFinish(3));
+  limit.reset();
+  ASSERT_EQ(prompter.questions.size(), 1);
+  EXPECT_EQ(prompter.messages.join(QStringLiteral("\n")).toStdString(),
+            "Could not export \"suspended inversion.txt\": writing failed (File too large). "
+            "Any earlier file of that name is unchanged.");
+  EXPECT_EQ(testing::ReadFile(folder / "suspended inversion.txt"), earlier);
+  EXPECT_EQ(entries(), (std::set<std::string>{"Column Stats.txt", "suspended inversion.txt"}));
 }
 
 }  // namespace
