@@ -219,7 +219,8 @@ class Window1 : public QMainWindow {
 
   // The run timer's tick: one slice of the run, then the status line, the
   // repaint and the animation frame; at the end of the run the History entry,
-  // the table refills and the timer switched off.
+  // the table refills, the timer switched off and, after the last frame, the
+  // History line on the frames the run could not write.
   void Timer_Run_Action();
   bool RunTimerActive() const { return Timer_Run.isActive(); }
   // Ends a run that is going on at once, as a mouse press would at the next
