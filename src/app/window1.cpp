@@ -616,7 +616,8 @@ void Window1::Timer_Run_Action() {
   }
   if (Timer_Run.interval() != kRunTickMs) Timer_Run.setInterval(kRunTickMs);
 
-  if (StopNow()) {
+  const bool ending = StopNow();
+  if (ending) {
     theResult(QStringLiteral("End of Run"));
     FillBedsListBox();
     if (g.n_ellipse >= 1 && g.calcStrain) FillStrainListBox();
@@ -629,32 +630,29 @@ void Window1::Timer_Run_Action() {
   TextField3->setCursorPosition(0);
   Invalidate();
   if (g.SvAnimation) SaveAnimationFrame();
+  // The frames a run could not write are told once, after its end.
+  if (ending) ReportLostFrames();
 }
 
 void Window1::SaveAnimationFrame() {
-  // frameNo is the number of the last frame written, so a recording's files
-  // run Pic1.jpg, Pic2.jpg, ... without holes even when ticks went by with
-  // nowhere to write (the folder dialog still open during a run, or a
-  // cancelled one).
-  const Int next = frameNo + 1;
-  // Without a folder there is nowhere to write: the frame is skipped.
-  if (fmov.isEmpty()) {
-    ++framesSkipped_;
-    return;
-  }
-  if (screenPic.isNull()) {
-    // No paint with recording on has happened yet: render the frame now.
-    Group2D group;
-    BuildCrossSection(model_, view_, group, Canvas1->width(), Canvas1->height());
-    screenPic = RenderFrame(group, Canvas1->size());
-  }
-  // A frame is written whole or not at all; one that cannot be written
-  // (read-only folder, full disk, a device or a named pipe of its name) is
-  // skipped, and the run goes on.
-  if (SaveFrameJpeg(screenPic, QDir(fmov).filePath(FrameFileName(next))))
-    frameNo = next;
-  else
-    ++framesSkipped_;
+  // Every tick numbers a frame; one that cannot be written is skipped (the
+  // picture is made only for a name that can be written).
+  recording_.Record([this] {
+    if (screenPic.isNull()) {
+      // No paint with recording on has happened yet: render the frame now.
+      Group2D group;
+      BuildCrossSection(model_, view_, group, Canvas1->width(), Canvas1->height());
+      screenPic = RenderFrame(group, Canvas1->size());
+    }
+    return screenPic;
+  });
+}
+
+void Window1::ReportLostFrames() {
+  const QString line = recording_.TakeReport();
+  if (line.isEmpty()) return;
+  AppendToHistory(*TextArea1, line + QLatin1Char('\n'));
+  TextArea1->moveCursor(QTextCursor::End);
 }
 
 // ---------------------------------------------------------------------------
@@ -666,16 +664,17 @@ bool Window1::FileStartAnimation_Action() {
   if (item->text() == kStartRecording) {
     item->setText(kStopRecording);
     g.SvAnimation = true;
-    frameNo = 0;
-    framesSkipped_ = 0;
     // A picture left from an earlier recording is not this recording's frame.
     screenPic = QImage();
-    // No frame goes to the previous recording's folder while the dialog is open.
-    fmov.clear();
-    fmov = prompter().ChooseFolder(this, QStringLiteral("Choose the folder for the animation frames"));
+    // The ticks of a run go on while the dialog is open: they record nothing,
+    // and the recording's first frame is the first after the dialog.
+    recording_.AwaitFolder();
+    recording_.Start(
+        prompter().ChooseFolder(this, QStringLiteral("Choose the folder for the animation frames")));
   } else {
     item->setText(kStartRecording);
     g.SvAnimation = false;
+    ReportLostFrames();
   }
   Label6->setVisible(g.SvAnimation);
   return true;

@@ -27,6 +27,7 @@
 #include "model/forward_run.h"
 #include "model/messages.h"
 #include "model/state.h"
+#include "plot/frame_recorder.h"
 #include "plot/tables.h"
 #include "plot/view_state.h"
 
@@ -121,8 +122,6 @@ class Window1 : public QMainWindow {
   bool& StopNow() { return Thread_Run.StopNow; }
   bool useSame = false;          // File > New keeps the last drawn fault trace
   DrawnFaultCopy drawnFault;     // tempFvert, nrOld and the init arrays
-  Int frameNo = 0;               // number of the last animation frame written
-  QString fmov;                  // folder of the animation frames; empty: none
   QImage screenPic;              // the frame picture of the latest paint
   QCursor xcurs;                 // the canvas cursor
 
@@ -220,15 +219,16 @@ class Window1 : public QMainWindow {
 
   // The run timer's tick: one slice of the run, then the status line, the
   // repaint and the animation frame; at the end of the run the History entry,
-  // the table refills and the timer switched off.
+  // the table refills, the timer switched off and, after the last frame, the
+  // History line on the frames the run could not write.
   void Timer_Run_Action();
   bool RunTimerActive() const { return Timer_Run.isActive(); }
   // Ends a run that is going on at once, as a mouse press would at the next
   // tick: no further step, the "End of Run" entry, the table refills and the
   // timer switched off. Does nothing when no run is going.
   void StopRun();
-  // Frames that could not be written in the current recording.
-  int framesSkipped() const { return framesSkipped_; }
+  // The animation recording: its folder, its frame number and its losses.
+  const FrameRecorder& recording() const { return recording_; }
 
   // The canvas's paint handler.
   void Canvas1_Paint(QPainter& p);
@@ -249,6 +249,8 @@ class Window1 : public QMainWindow {
   void StartRun();
   void EndRun();
   void SaveAnimationFrame();
+  // The History line on the animation frames lost since the last one, if any.
+  void ReportLostFrames();
   void TextEditCommand(const QString& name);
   static QWidget* FocusedTextControl();
   // True when the key is the shortcut of an enabled menu command (the Edit
@@ -270,7 +272,7 @@ class Window1 : public QMainWindow {
   WindowMessages messages_{*this};
   bool mousePressed_ = false;  // a mouse press was seen while the run was on
   bool watchingMouse_ = false;
-  int framesSkipped_ = 0;
+  FrameRecorder recording_;
   bool modelHeld_ = false;
   bool faultDrawingNoted_ = false;
 };

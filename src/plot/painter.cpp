@@ -1,16 +1,11 @@
 #include "plot/painter.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QFile>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
-#include "files/safe_write.h"
 #include "model/measures.h"
 #include "model/numtext.h"
 #include "plot/coords.h"
@@ -270,29 +265,6 @@ QImage RenderFrame(const Group2D& group, QSize canvas, bool antialias) {
   mask.overlay = false;
   RenderGroup(p, group, mask, antialias);
   return frame;
-}
-
-bool SaveFrameJpeg(const QImage& frame, const QString& path) {
-  if (frame.isNull()) return false;
-  QImage flat(frame.size(), QImage::Format_RGB32);
-  flat.fill(Qt::white);
-  {
-    QPainter p(&flat);
-    p.drawImage(0, 0, frame);
-  }
-  QByteArray bytes;
-  {
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !flat.save(&buffer, "JPG")) return false;
-  }
-  ReplacingFile file;
-  if (!file.Open(std::filesystem::path(QFile::encodeName(path).toStdString()), nullptr)) return false;
-  file.stream().write(bytes.constData(), static_cast<std::streamsize>(bytes.size()));
-  return file.Commit(nullptr);
-}
-
-QString FrameFileName(Int frameNo) {
-  return QStringLiteral("Pic") + QString::fromStdString(Str(frameNo)) + QStringLiteral(".jpg");
 }
 
 }  // namespace brevan

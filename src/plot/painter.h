@@ -61,15 +61,4 @@ void PaintCrossSection(QPainter& p, Model& m, ViewState& view, QSize canvas,
 // background, no scale, nothing else drawn straight onto the canvas.
 QImage RenderFrame(const Group2D& group, QSize canvas, bool antialias = true);
 
-// Writes a frame as a JPEG file, its uncovered pixels white: encoded whole
-// first, then written as any file of the program is, through a temporary file
-// renamed over `path` (ReplacingFile), so that a frame is written whole or not
-// at all. Returns false, leaving `path` as it was and no temporary file, when
-// the file could not be written: no folder, a full disk, a device or a named
-// pipe of that name (never opened, so never waited on).
-bool SaveFrameJpeg(const QImage& frame, const QString& path);
-
-// The file name of animation frame n: "Pic" + n + ".jpg".
-QString FrameFileName(Int frameNo);
-
 }  // namespace brevan

@@ -76,6 +76,29 @@ class RunningApp : public apptest::LaunchedAppTest {
   }
 };
 
+// The History lines that speak of animation frames.
+std::vector<std::string> FrameLines(const QTextEdit& log) {
+  std::vector<std::string> lines;
+  for (const QString& line : log.toPlainText().split(QLatin1Char('\n')))
+    if (line.contains(QStringLiteral("frame"))) lines.push_back(line.toStdString());
+  return lines;
+}
+
+// What a recording folder holds: each name, with what it is when not a file.
+std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename().string();
+    const fs::file_status s = fs::symlink_status(e.path());
+    if (fs::is_symlink(s)) name += " (link)";
+    else if (fs::is_fifo(s)) name += " (pipe)";
+    else if (fs::is_directory(s)) name += " (folder)";
+    names.insert(name);
+  }
+  return names;
+}
+
 TEST_F(RunningApp, RunGoesToTheTotalSlipOneSlicePerTick) {
   const QString firstDip = w->ListboxBeds->item(4, 6)->text();
   EXPECT_TRUE(w->Dispatch(QStringLiteral("ModelRun")));
@@ -213,21 +236,21 @@ TEST_F(RunningApp, LongSlicesPauseOnTheClockAndShowOnlyTheirEnds) {
   int ticks = 0;
   while (w->RunTimerActive() && ticks++ < 100) {
     const QString status = w->TextField3->text();
-    const Int frames = w->frameNo;
+    const Int frames = w->recording().frameNo();
     w->Timer_Run_Action();
     const Int steps = w->Thread_Run.stepCount();
     EXPECT_LE(steps - last, 4);
     const bool sliceEnd = steps % 20 == 0 || !w->RunTimerActive();
     if (sliceEnd) {
       statusAtSliceEnds << w->TextField3->text();
-      EXPECT_EQ(w->frameNo, frames + 1);
+      EXPECT_EQ(w->recording().frameNo(), frames + 1);
       if (w->RunTimerActive()) {
         EXPECT_EQ(w->Timer_Run.interval(), 50);
       }
     } else {
       // Mid-slice: nothing shown, and the rest follows at once.
       EXPECT_EQ(w->TextField3->text(), status);
-      EXPECT_EQ(w->frameNo, frames);
+      EXPECT_EQ(w->recording().frameNo(), frames);
       EXPECT_EQ(w->Timer_Run.interval(), 0);
     }
     last = steps;
@@ -237,7 +260,7 @@ TEST_F(RunningApp, LongSlicesPauseOnTheClockAndShowOnlyTheirEnds) {
             (QStringList{QStringLiteral("Ramp = 30.0;    Trishear angle = 60;    P/S = 1.5;    Slip = 40"),
                          QStringLiteral("Ramp = 30.0;    Trishear angle = 60;    P/S = 1.5;    Slip = 80"),
                          kEndStatus}));
-  EXPECT_EQ(w->frameNo, 3);
+  EXPECT_EQ(w->recording().frameNo(), 3);
   EXPECT_EQ(EndOfRunEntries(), 1);
   EXPECT_EQ(w->Timer_Run.interval(), 50);
   // The model reached is that of a run without pauses.
@@ -267,9 +290,9 @@ TEST_F(RunningApp, RunsOnTheEventLoopAndPaintsEverySlice) {
   EXPECT_EQ(EndOfRunEntries(), 1);
 
   // One frame per tick, numbered from 1 without gaps, each a canvas-sized JPEG.
-  const Int frames = w->frameNo;
+  const Int frames = w->recording().frameNo();
   EXPECT_EQ(frames, 26);
-  EXPECT_EQ(w->framesSkipped(), 0);
+  EXPECT_EQ(w->recording().lost(), 0);
   const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
   EXPECT_EQ(files.size(), frames);
   for (Int n = 1; n <= frames; ++n) {
@@ -290,7 +313,7 @@ TEST_F(RunningApp, RecordingRestartsItsNumberingAndStopsWithoutWriting) {
   w->Dispatch(QStringLiteral("FileStartAnimation"));
   w->Dispatch(QStringLiteral("ModelRun"));
   for (int i = 0; i < 3; ++i) w->Timer_Run_Action();
-  EXPECT_EQ(w->frameNo, 3);
+  EXPECT_EQ(w->recording().frameNo(), 3);
 
   // Stopping keeps the folder and the count and writes nothing more.
   w->Dispatch(QStringLiteral("FileStartAnimation"));
@@ -299,21 +322,24 @@ TEST_F(RunningApp, RecordingRestartsItsNumberingAndStopsWithoutWriting) {
   EXPECT_EQ(w->MenuItem(QStringLiteral("FileStartAnimation"))->text(),
             QStringLiteral("Start Animation Recording"));
   w->Timer_Run_Action();
-  EXPECT_EQ(w->frameNo, 3);
-  EXPECT_EQ(w->fmov, dir.path());
+  EXPECT_EQ(w->recording().frameNo(), 3);
+  EXPECT_EQ(w->recording().folder(), dir.path());
 
   // Starting again numbers from 1, replacing the earlier Pic1.jpg.
   const QString pic1 = QDir(dir.path()).filePath(QStringLiteral("Pic1.jpg"));
   QFile::remove(pic1);
   w->Dispatch(QStringLiteral("FileStartAnimation"));
-  EXPECT_EQ(w->frameNo, 0);
+  EXPECT_EQ(w->recording().frameNo(), 0);
   w->Timer_Run_Action();
-  EXPECT_EQ(w->frameNo, 1);
+  EXPECT_EQ(w->recording().frameNo(), 1);
   EXPECT_TRUE(QFile::exists(pic1));
   EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 3);
 }
 
-TEST_F(RunningApp, FramesThatCannotBeWrittenAreSkippedQuietly) {
+// With no folder (a cancelled dialog) or a folder that cannot be made, every
+// tick's frame is lost: the numbering goes on, the run is not held up by a
+// message, and one History line after its end says so.
+TEST_F(RunningApp, WithNowhereToWriteEveryFrameIsLostAndToldOnce) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   // A "folder" that is a plain file: nothing can be written below it.
@@ -325,9 +351,15 @@ TEST_F(RunningApp, FramesThatCannotBeWrittenAreSkippedQuietly) {
   struct Case {
     const char* what;
     QString folder;
+    QString report;
   };
-  const Case cases[] = {{"cancelled folder dialog", QString()},
-                        {"unwritable folder", blocker + QStringLiteral("/frames")}};
+  const Case cases[] = {
+      {"cancelled folder dialog", QString(),
+       QStringLiteral("26 of 26 animation frames could not be written: no folder was chosen.")},
+      {"unwritable folder", blocker + QStringLiteral("/frames"),
+       QStringLiteral("26 of 26 animation frames could not be written in \"") + blocker +
+           QStringLiteral("/frames\". The first, Pic1.jpg: the file could not be created (Not a directory).")}};
+  std::vector<std::string> reports;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     prompter.folder = c.folder;
@@ -337,12 +369,16 @@ TEST_F(RunningApp, FramesThatCannotBeWrittenAreSkippedQuietly) {
       w->Dispatch(QStringLiteral("FileStartAnimation"));
     }
     ASSERT_TRUE(G().SvAnimation);
-    EXPECT_EQ(w->fmov, c.folder);
+    EXPECT_EQ(w->recording().folder(), c.folder);
     w->Dispatch(QStringLiteral("ModelContinue"));
     const std::vector<Int> steps = TickToEnd();
     EXPECT_EQ(steps.back(), 50);
-    EXPECT_EQ(w->framesSkipped(), static_cast<int>(steps.size()));
-    EXPECT_EQ(w->frameNo, 0);  // nothing written, nothing counted
+    EXPECT_EQ(steps.size(), 26u);
+    EXPECT_EQ(w->recording().lost(), 26);
+    EXPECT_EQ(w->recording().frameNo(), 26);
+    reports.push_back(c.report.toStdString());
+    EXPECT_EQ(FrameLines(*w->TextArea1), reports);
+    EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(c.report + QLatin1Char('\n')));
     EXPECT_TRUE(prompter.messages.isEmpty());
   }
   EXPECT_DOUBLE_EQ(G().displ, 200.0);
@@ -352,16 +388,17 @@ TEST_F(RunningApp, FramesThatCannotBeWrittenAreSkippedQuietly) {
 // waited on, a link to a device (/dev/full, where every write fails) is not
 // written through, and a write that fails part-way (past the file-size limit
 // the program was started with) leaves neither a damaged frame nor a
-// temporary file: each such frame is counted as skipped, and the numbering
-// goes on as before, the first frame written being Pic1.jpg. A tick still
-// waiting on the pipe after its deadline fails, and the pipe is then opened
-// and drained so that the tick ends.
+// temporary file: each such frame is counted lost, its number used, and the
+// next tick writes the next number. A tick still waiting on the pipe after
+// its deadline fails, and the pipe is then opened and drained so that the
+// tick ends. The run stopped by hand tells the losses once.
 TEST_F(RunningApp, AFrameIsWrittenWholeOrSkipped) {
   namespace fs = std::filesystem;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const fs::path folder = QFile::encodeName(dir.path()).toStdString();
   const fs::path pic1 = folder / "Pic1.jpg";
+  const fs::path pic2 = folder / "Pic2.jpg";
   auto entries = [&] {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
@@ -378,22 +415,19 @@ TEST_F(RunningApp, AFrameIsWrittenWholeOrSkipped) {
   EXPECT_TRUE(write.inTime) << "the frame waited for a reader of the pipe";
   EXPECT_EQ(write.drained, 0u);
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pic1)));
-  EXPECT_EQ(w->framesSkipped(), 1);
-  EXPECT_EQ(w->frameNo, 0);
+  EXPECT_EQ(w->recording().lost(), 1);
+  EXPECT_EQ(w->recording().frameNo(), 1);
   EXPECT_EQ(entries(), std::set<std::string>{"Pic1.jpg"});
   fs::remove(pic1);
 
-  // A link to a device whose writes all fail.
-  if (fs::is_character_file("/dev/full")) {
-    fs::create_symlink("/dev/full", pic1);
-    w->Timer_Run_Action();
-    EXPECT_TRUE(fs::is_symlink(pic1));
-    EXPECT_EQ(w->framesSkipped(), 2);
-    EXPECT_EQ(w->frameNo, 0);
-    EXPECT_EQ(entries(), std::set<std::string>{"Pic1.jpg"});
-    fs::remove(pic1);
-  }
-  const int skipped = w->framesSkipped();
+  // A link to a device whose writes all fail (any device is refused alike).
+  fs::create_symlink(fs::is_character_file("/dev/full") ? "/dev/full" : "/dev/null", pic2);
+  w->Timer_Run_Action();
+  EXPECT_TRUE(fs::is_symlink(pic2));
+  EXPECT_EQ(w->recording().lost(), 2);
+  EXPECT_EQ(w->recording().frameNo(), 2);
+  EXPECT_EQ(entries(), std::set<std::string>{"Pic2.jpg"});
+  fs::remove(pic2);
 
   // Past a file-size limit of 4096 bytes: a frame is tens of kilobytes. The
   // limit covers the tick alone.
@@ -406,16 +440,18 @@ TEST_F(RunningApp, AFrameIsWrittenWholeOrSkipped) {
     w->Timer_Run_Action();
     ::setrlimit(RLIMIT_FSIZE, &old);
   }
-  EXPECT_EQ(w->framesSkipped(), skipped + 1);
-  EXPECT_EQ(w->frameNo, 0);
+  EXPECT_EQ(w->recording().lost(), 3);
+  EXPECT_EQ(w->recording().frameNo(), 3);
   EXPECT_EQ(entries(), std::set<std::string>{});
+  EXPECT_TRUE(FrameLines(*w->TextArea1).empty());  // nothing told during the run
 
-  // The frames that can be written are whole JPEG files, numbered from 1.
+  // The frames that can be written are whole JPEG files, under the next
+  // numbers.
   for (int i = 0; i < 3; ++i) w->Timer_Run_Action();
-  EXPECT_EQ(w->frameNo, 3);
-  EXPECT_EQ(w->framesSkipped(), skipped + 1);
-  EXPECT_EQ(entries(), (std::set<std::string>{"Pic1.jpg", "Pic2.jpg", "Pic3.jpg"}));
-  for (const char* name : {"Pic1.jpg", "Pic2.jpg", "Pic3.jpg"}) {
+  EXPECT_EQ(w->recording().frameNo(), 6);
+  EXPECT_EQ(w->recording().lost(), 3);
+  EXPECT_EQ(entries(), (std::set<std::string>{"Pic4.jpg", "Pic5.jpg", "Pic6.jpg"}));
+  for (const char* name : {"Pic4.jpg", "Pic5.jpg", "Pic6.jpg"}) {
     QFile f(QDir(dir.path()).filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     const QByteArray bytes = f.readAll();
@@ -424,6 +460,125 @@ TEST_F(RunningApp, AFrameIsWrittenWholeOrSkipped) {
     EXPECT_EQ(bytes.right(2), QByteArray("\xFF\xD9")) << name;
     EXPECT_EQ(QImage::fromData(bytes, "JPG").size(), w->Canvas1->size()) << name;
   }
+
+  // Stopped by hand: the last tick writes Pic7.jpg, then one line.
+  w->StopRun();
+  EXPECT_EQ(entries(), (std::set<std::string>{"Pic4.jpg", "Pic5.jpg", "Pic6.jpg", "Pic7.jpg"}));
+  EXPECT_EQ(FrameLines(*w->TextArea1),
+            std::vector<std::string>{"3 of 7 animation frames could not be written in \"" +
+                                     dir.path().toStdString() +
+                                     "\". The first, Pic1.jpg: it is a named pipe."});
+  EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+// A frame that cannot be written whole is skipped and the next tick writes
+// the next number: what stands at a frame's name leaves a gap, not a stopped
+// recording. When the run ends one History line, after "End of Run", says
+// how many frames were lost, where and why the first one was; a recording
+// that lost none adds nothing.
+TEST_F(RunningApp, LostFramesLeaveGapsAndOneHistoryLine) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> lay;  // what stands in the folder before the run
+    int smallDiskTick;                          // the tick run under a 4096-byte file-size limit
+    std::set<std::string> entries;              // the folder after the run
+    QString report;                             // the History line; %1 the folder
+  };
+  // A device whose writes all fail (any device is refused alike).
+  static const fs::path device = fs::is_character_file("/dev/full") ? "/dev/full" : "/dev/null";
+  const Case cases[] = {
+      {"nothing in the way", [](const fs::path&) {}, 0,
+       {"Pic1.jpg", "Pic2.jpg", "Pic3.jpg", "Pic4.jpg", "Pic5.jpg"}, QString()},
+      {"a link to a device", [](const fs::path& f) { fs::create_symlink(device, f / "Pic2.jpg"); }, 0,
+       {"Pic1.jpg", "Pic2.jpg (link)", "Pic3.jpg", "Pic4.jpg", "Pic5.jpg"},
+       QStringLiteral("1 of 5 animation frames could not be written in \"%1\". Pic2.jpg: it is a device.")},
+      {"a pipe, a folder and a link to a device",
+       [](const fs::path& f) {
+         ASSERT_EQ(::mkfifo((f / "Pic2.jpg").c_str(), 0600), 0);
+         fs::create_directory(f / "Pic3.jpg");
+         fs::create_symlink(device, f / "Pic4.jpg");
+       },
+       0,
+       {"Pic1.jpg", "Pic2.jpg (pipe)", "Pic3.jpg (folder)", "Pic4.jpg (link)", "Pic5.jpg"},
+       QStringLiteral("3 of 5 animation frames could not be written in \"%1\". The first, Pic2.jpg: it is "
+                      "a named pipe.")},
+      {"a full disk at the second frame", [](const fs::path&) {}, 2,
+       {"Pic1.jpg", "Pic3.jpg", "Pic4.jpg", "Pic5.jpg"},
+       QStringLiteral("1 of 5 animation frames could not be written in \"%1\". Pic2.jpg: writing failed "
+                      "(File too large).")},
+  };
+  G().i_display = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+    c.lay(folder);
+    prompter.folder = dir.path();
+    if (G().SvAnimation) w->Dispatch(QStringLiteral("FileStartAnimation"));
+    w->Dispatch(QStringLiteral("FileStartAnimation"));
+    G().Slip = G().displ + 90.0;  // 45 steps of 2: a run of 5 ticks from where the last one ended
+    const int endsBefore = EndOfRunEntries();
+    const std::vector<std::string> linesBefore = FrameLines(*w->TextArea1);
+    w->Dispatch(QStringLiteral("ModelRun"));
+    for (int tick = 1; w->RunTimerActive() && tick <= 50; ++tick) {
+      rlimit old{};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+      if (tick == c.smallDiskTick) {
+        rlimit lowered = old;
+        lowered.rlim_cur = 4096;  // a frame is tens of kilobytes
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+      }
+      w->Timer_Run_Action();
+      ::setrlimit(RLIMIT_FSIZE, &old);
+    }
+    ASSERT_FALSE(w->RunTimerActive());
+    EXPECT_EQ(EndOfRunEntries(), endsBefore + 1);
+    EXPECT_EQ(FolderEntries(folder), c.entries);
+    for (const std::string& name : c.entries) {
+      if (name.find(' ') != std::string::npos) continue;
+      EXPECT_EQ(QImage(QString::fromStdString((folder / name).string())).size(), w->Canvas1->size()) << name;
+    }
+    std::vector<std::string> expected = linesBefore;
+    if (!c.report.isEmpty()) {
+      const QString line = c.report.arg(dir.path());
+      expected.push_back(line.toStdString());
+      // The line follows the run's end.
+      EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(line + QLatin1Char('\n')));
+    }
+    EXPECT_EQ(FrameLines(*w->TextArea1), expected);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+  }
+}
+
+// Recording stopped during a run tells what it lost at once, and the end of
+// the run tells nothing more.
+TEST_F(RunningApp, StoppingARecordingTellsItsLossesOnce) {
+  namespace fs = std::filesystem;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+  fs::create_directory(folder / "Pic2.jpg");
+  prompter.folder = dir.path();
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  w->Dispatch(QStringLiteral("ModelRun"));
+  for (int i = 0; i < 3; ++i) w->Timer_Run_Action();
+  EXPECT_TRUE(FrameLines(*w->TextArea1).empty());
+
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  const std::vector<std::string> told{"1 of 3 animation frames could not be written in \"" +
+                                      dir.path().toStdString() + "\". Pic2.jpg: it is a folder."};
+  EXPECT_EQ(FrameLines(*w->TextArea1), told);
+  EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(QString::fromStdString(told.back()) + QLatin1Char('\n')));
+  TickToEnd();
+  EXPECT_EQ(EndOfRunEntries(), 1);
+  EXPECT_EQ(FrameLines(*w->TextArea1), told);
+  // Stopped again with nothing recorded since: nothing more is told.
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  w->Dispatch(QStringLiteral("FileStartAnimation"));
+  EXPECT_EQ(FrameLines(*w->TextArea1), told);
+  EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"Pic1.jpg", "Pic2.jpg (folder)", "Pic3.jpg"}));
   EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
@@ -458,10 +613,10 @@ TEST(RecordingDuringARun, FirstFrameWrittenIsPic1) {
   w.Timer_Run_Action();
   w.Dispatch(QStringLiteral("FileStartAnimation"));
   EXPECT_EQ(w.Thread_Run.stepCount(), 10);  // the ticks did run meanwhile
-  EXPECT_EQ(w.frameNo, 0);
+  EXPECT_EQ(w.recording().frameNo(), 0);
   w.Timer_Run_Action();
   w.Timer_Run_Action();
-  EXPECT_EQ(w.frameNo, 2);
+  EXPECT_EQ(w.recording().frameNo(), 2);
   EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files),
             (QStringList{QStringLiteral("Pic1.jpg"), QStringLiteral("Pic2.jpg")}));
 }

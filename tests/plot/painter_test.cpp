@@ -411,7 +411,6 @@ TEST(PainterRender, AnimationFrameHoldsOnlyTheShapes) {
   EXPECT_EQ(qAlpha(frame.pixel(1150, 5)), 0);  // no background
   EXPECT_EQ(qAlpha(frame.pixel(30, 100)), 0);  // no scale axis
   EXPECT_TRUE(ColourNear(frame, 700, 455, 0, 0, 0));  // bed 3
-  EXPECT_EQ(FrameFileName(12), QStringLiteral("Pic12.jpg"));
 
   // Recording off: no frame is made.
   m.G.SvAnimation = false;
