@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 #include "app/window1.h"
 #include "app_test_support.h"
 #include "../support/endless_input.h"
+#include "../support/file_size_limit.h"
 #include "model/forward_run.h"
 #include "plot/history.h"
 
@@ -432,13 +432,9 @@ TEST_F(RunningApp, AFrameIsWrittenWholeOrSkipped) {
   // Past a file-size limit of 4096 bytes: a frame is tens of kilobytes. The
   // limit covers the tick alone.
   {
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit lowered = old;
-    lowered.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const brevan::testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.set());
     w->Timer_Run_Action();
-    ::setrlimit(RLIMIT_FSIZE, &old);
   }
   EXPECT_EQ(w->recording().lost(), 3);
   EXPECT_EQ(w->recording().frameNo(), 3);
@@ -523,15 +519,13 @@ TEST_F(RunningApp, LostFramesLeaveGapsAndOneHistoryLine) {
     const std::vector<std::string> linesBefore = FrameLines(*w->TextArea1);
     w->Dispatch(QStringLiteral("ModelRun"));
     for (int tick = 1; w->RunTimerActive() && tick <= 50; ++tick) {
-      rlimit old{};
-      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
       if (tick == c.smallDiskTick) {
-        rlimit lowered = old;
-        lowered.rlim_cur = 4096;  // a frame is tens of kilobytes
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        const brevan::testing::FileSizeLimit limit(4096);  // a frame is tens of kilobytes
+        ASSERT_TRUE(limit.set());
+        w->Timer_Run_Action();
+      } else {
+        w->Timer_Run_Action();
       }
-      w->Timer_Run_Action();
-      ::setrlimit(RLIMIT_FSIZE, &old);
     }
     ASSERT_FALSE(w->RunTimerActive());
     EXPECT_EQ(EndOfRunEntries(), endsBefore + 1);
