@@ -17,6 +17,7 @@ namespace {
 // which are read, else why it is refused.
 const char* RefusedKind(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISSOCK(mode)) return "it is a socket";
   if (!S_ISREG(mode) && !S_ISFIFO(mode)) return "it is a device";
   return "";
 }

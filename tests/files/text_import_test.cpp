@@ -6,10 +6,13 @@
 #include <functional>
 #include <limits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -374,6 +377,28 @@ TEST_F(FileFolder, ADeviceIsRefusedUnread) {
   if (terminal.made()) {
     EXPECT_FALSE(terminal.Opened()) << "the import opened the terminal";
   }
+}
+
+// A socket is refused by its kind, as the writer refuses it.
+TEST_F(FileFolder, ASocketIsRefusedByItsKind) {
+  const fs::path path = dir_ / "beds.sock";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.native().size(), sizeof(addr.sun_path));
+  std::memcpy(addr.sun_path, path.c_str(), path.native().size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)), 0);
+  Model m = RichModel();
+  const Model before = m;
+  PlotChecks checks{true, false, true};
+  CollectedMessages messages;
+  const ImportOutcome outcome = ImportTextFile(path, m, checks, &messages);
+  ::close(sock);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(messages.texts,
+            std::vector<std::string>{"Could not open \"beds.sock\" (it is a socket). Nothing was changed."});
+  EXPECT_TRUE(m == before);
 }
 
 // A file that reports itself as a file but whose read would wait for more
