@@ -119,6 +119,7 @@ void TypeName(QFileDialog* dialog, const QString& text) {
   QTest::keyClicks(name, text);
 }
 
+// The prompter's dialogs, each as a command asks it.
 struct Ask {
   const char* what;
   std::function<QString(Prompter&)> ask;
@@ -134,8 +135,9 @@ const Ask kAsks[] = {
                                                      QStringLiteral("Any file (*)")); }},
 };
 
-// A folder whose files have no extension (so only their content tells their
-// type), one that has one, and a folder.
+// A folder holding two files with no extension, whose content alone tells
+// their type (a PNG picture and a PDF document), two files whose name tells
+// theirs, and a folder.
 class ListedFolder : public ::testing::Test {
  protected:
   void SetUp() override {
