@@ -2,9 +2,78 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QUrl>
 
 namespace brevan {
+
+namespace {
+
+// The icons and type names of the entries a file dialog lists, found from
+// their names alone. Qt's own provider asks the MIME database for a file's
+// type, which opens and reads the file whenever its name does not settle it:
+// a file with no extension in /proc (such as /proc/kmsg), on a failing disk
+// or on a network share gone quiet would keep the window waiting on that
+// read. This one never opens what it is asked about.
+class NameOnlyIconProvider : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    if (info.isDir()) return icon(Folder);
+    if (!info.isFile()) return icon(File);  // a device, a named pipe, a socket
+    const QMimeType type = NameType(info);
+    QIcon themed = QIcon::fromTheme(type.iconName());
+    if (themed.isNull()) themed = QIcon::fromTheme(type.genericIconName());
+    return themed.isNull() ? icon(File) : themed;
+  }
+
+  QString type(const QFileInfo& info) const override {
+    // Folders, devices, pipes and links are told apart by what the system
+    // says of them, which reads nothing.
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType type = NameType(info);
+    return type.comment().isEmpty() ? type.name() : type.comment();
+  }
+
+ private:
+  QMimeType NameType(const QFileInfo& info) const {
+    return mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+  QMimeDatabase mimes_;
+};
+
+// Runs a file dialog built as Qt's static functions build theirs, with
+// `start` (a folder, or a file name proposed in its folder) where they take
+// their directory, but always Qt's own dialog, whose icons and types come
+// from the names above: the system's dialog (GTK's, under Qt's GTK theme)
+// reads the files it lists to guess their types. The first file chosen;
+// empty when cancelled.
+QString RunFileDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                      QFileDialog::FileMode mode, QFileDialog::AcceptMode acceptMode,
+                      QFileDialog::Options options = {}) {
+  NameOnlyIconProvider icons;  // outlives the dialog, whose model holds it
+  // The dialog opens on the folder of `start`; a file name in it is selected
+  // only once the icons above are in place, since selecting an existing file
+  // has the model look it up at once.
+  const QFileInfo proposed(start);
+  const bool proposesFile = !start.isEmpty() && !proposed.isDir();
+  QFileDialog dialog(parent, caption, proposesFile ? proposed.absolutePath() : start, filter);
+  dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&icons);
+  dialog.setFileMode(mode);
+  dialog.setAcceptMode(acceptMode);
+  if (proposesFile) dialog.selectFile(proposed.fileName());
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
 
 QString PlainMessageText(const std::string& text) {
   // Valid UTF-8 stays as it is; line ends stay; every other control byte and
@@ -66,16 +135,17 @@ QMessageBox::StandardButton Prompter::AskWithDefault(QWidget* parent, const QStr
 }
 
 QString Prompter::ChooseFolder(QWidget* parent, const QString& caption) {
-  return QFileDialog::getExistingDirectory(parent, caption);
+  return RunFileDialog(parent, caption, QString(), QString(), QFileDialog::Directory, QFileDialog::AcceptOpen,
+                       QFileDialog::ShowDirsOnly);
 }
 
 QString Prompter::OpenFile(QWidget* parent, const QString& caption, const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+  return RunFileDialog(parent, caption, QString(), filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString Prompter::SaveFile(QWidget* parent, const QString& caption, const QString& proposedName,
                            const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, caption, proposedName, filter);
+  return RunFileDialog(parent, caption, proposedName, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 bool Prompter::OpenDocument(const QString& path) {

@@ -35,6 +35,9 @@ class Prompter {
   QMessageBox::StandardButton AskWithDefault(QWidget* parent, const QString& text,
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton);
+  // The file and folder dialogs below are Qt's own, on every desktop, and
+  // tell the files they list by name alone: none is opened, so a file whose
+  // read would wait cannot hold the window.
   // A folder chosen in the select-folder dialog; empty when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& caption);
   // A file to open, filtered by `filter` (Qt name-filter syntax); empty when cancelled.

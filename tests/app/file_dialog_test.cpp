@@ -1,0 +1,285 @@
+// The file dialogs of the Prompter: they list a folder, and look up a path
+// typed into them, without opening the files they list (a file whose read
+// waits, such as /proc/kmsg, would keep the window waiting), and otherwise
+// ask as they always did: caption, filter, proposed name, the path chosen.
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/prompter.h"
+#include "app_test_support.h"
+#include "../support/endless_input.h"
+#include "../support/file_text.h"
+
+namespace brevan {
+namespace {
+
+using apptest::RunEventsFor;
+using apptest::RunEventsUntil;
+using apptest::TheQApp;
+
+// The names of the files in a folder that were opened or read since this was
+// made (the folder itself, opened to list it, is not among them).
+class OpenedFiles {
+ public:
+  explicit OpenedFiles(const std::filesystem::path& folder) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) watching_ = ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS) >= 0;
+  }
+  ~OpenedFiles() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenedFiles(const OpenedFiles&) = delete;
+  OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+  bool watching() const { return watching_; }
+  QStringList Names() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && !(event->mask & IN_ISDIR)) {
+          const QString name = QString::fromLocal8Bit(event->name);
+          if (!names_.contains(name)) names_ << name;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    names_.sort();
+    return names_;
+  }
+
+ private:
+  int fd_ = -1;
+  bool watching_ = false;
+  QStringList names_;
+};
+
+// The file dialog the prompter has open.
+QFileDialog* OpenDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+// Runs `ask` (a prompter's dialog) and, once its dialog is open, `act` on it;
+// the dialog is cancelled after `act` unless `act` closed it. Returns what
+// `ask` returned; `opened` tells whether a dialog was found.
+QString WithDialog(const std::function<QString()>& ask, const std::function<void(QFileDialog*)>& act,
+                   bool* opened) {
+  *opened = false;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    RunEventsUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 5000);
+    if (!dialog) return;
+    *opened = true;
+    act(dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  return ask();
+}
+
+// Shows `folder` in the dialog, as a user who went there, and waits until the
+// dialog has listed it.
+bool ShowFolder(QFileDialog* dialog, const QString& folder) {
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  if (!model) return false;
+  bool loaded = false;
+  const auto connection = QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                                           [&](const QString& path) { loaded = loaded || path == folder; });
+  dialog->setDirectory(folder);
+  const bool listed = RunEventsUntil([&] { return loaded; }, 5000);
+  QObject::disconnect(connection);
+  return listed;
+}
+
+// Types `text` into the dialog's name field, key by key, as a user does: the
+// field completes it from the folder it names.
+void TypeName(QFileDialog* dialog, const QString& text) {
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->setFocus();
+  name->clear();
+  QTest::keyClicks(name, text);
+}
+
+// The prompter's dialogs, each as a command asks it.
+struct Ask {
+  const char* what;
+  std::function<QString(Prompter&)> ask;
+};
+const Ask kAsks[] = {
+    {"open", [](Prompter& p) { return p.OpenFile(nullptr, QStringLiteral("Open Picture"),
+                                                 QStringLiteral("Pictures (*.png *.jpg)")); }},
+    {"save", [](Prompter& p) { return p.SaveFile(nullptr, QStringLiteral("Save Interim Results"),
+                                                 QStringLiteral("suspended inversion.txt"),
+                                                 QStringLiteral("Text (*.txt)")); }},
+    {"folder", [](Prompter& p) { return p.ChooseFolder(nullptr, QStringLiteral("Choose the folder")); }},
+    {"open any", [](Prompter& p) { return p.OpenFile(nullptr, QStringLiteral("Import Text File"),
+                                                     QStringLiteral("Any file (*)")); }},
+};
+
+// A folder holding two files with no extension, whose content alone tells
+// their type (a PNG picture and a PDF document), two files whose name tells
+// theirs, and a folder.
+class ListedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TheQApp();
+    ASSERT_TRUE(dir_.isValid());
+    folder = dir_.path();
+    const std::filesystem::path f = folder.toStdString();
+    testing::WriteFile(f / "scan", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    testing::WriteFile(f / "section", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    testing::WriteFile(f / "beds.txt", "1 2\n");
+    testing::WriteFile(f / "map.png", std::string("\x89PNG\r\n\x1a\n", 8));
+    std::filesystem::create_directory(f / "frames");
+  }
+
+  QTemporaryDir dir_;
+  QString folder;
+  Prompter prompter;
+};
+
+TEST_F(ListedFolder, DialogsOpenNoFileTheyListOrAreTypedTo) {
+  for (const Ask& a : kAsks) {
+    SCOPED_TRACE(a.what);
+    OpenedFiles opened(folder.toStdString());
+    ASSERT_TRUE(opened.watching());
+    bool listed = false;
+    bool found = false;
+    WithDialog([&] { return a.ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 listed = ShowFolder(dialog, folder);
+                 TypeName(dialog, folder + QStringLiteral("/scan"));
+                 TypeName(dialog, folder + QStringLiteral("/section"));
+                 RunEventsFor(300);
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(opened.Names().join(QStringLiteral(", ")).toStdString(), "");
+  }
+}
+
+// The type the listing shows for a file comes from its name.
+TEST_F(ListedFolder, ListingTypesFilesByName) {
+  bool found = false;
+  QString scanType, bedsType;
+  WithDialog([&] { return kAsks[3].ask(prompter); },
+             [&](QFileDialog* dialog) {
+               if (!ShowFolder(dialog, folder)) return;
+               auto* model = dialog->findChild<QFileSystemModel*>();
+               scanType = model->type(model->index(folder + QStringLiteral("/scan")));
+               bedsType = model->type(model->index(folder + QStringLiteral("/beds.txt")));
+             },
+             &found);
+  ASSERT_TRUE(found);
+  EXPECT_NE(scanType.toStdString(), "PNG image");
+  EXPECT_NE(scanType.toStdString(), "");
+  EXPECT_EQ(bedsType.toStdString(), "plain text document");
+}
+
+// A path typed to a file whose read waits until there is more in it (the
+// kernel's log, where this program may read it) is looked up at once. Were
+// the dialog to read it, the deadline adds a line to it, so that the test
+// fails rather than hangs.
+TEST(FileDialogWaitingFile, PathTypedToIsLookedUpAtOnce) {
+  TheQApp();
+  const std::vector<testing::WaitingFile> files = testing::WaitingFiles();
+  if (files.empty()) GTEST_SKIP() << "no file here whose read waits";
+  Prompter prompter;
+  for (const testing::WaitingFile& file : files) {
+    SCOPED_TRACE(file.path.string());
+    bool found = false;
+    bool inTime = false;
+    WithDialog([&] { return kAsks[0].ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 testing::ReadDeadline deadline(std::chrono::milliseconds(3000), [&] { file.Wake(); });
+                 TypeName(dialog, QString::fromStdString(file.path.string()));
+                 RunEventsFor(300);
+                 inTime = deadline.Ended();
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(inTime);
+  }
+}
+
+// Each dialog asks as it did: its caption and filter, the name it proposes,
+// Qt's own dialog; and it gives back the path chosen.
+TEST_F(ListedFolder, DialogsAskAndAnswerAsBefore) {
+  struct Case {
+    const Ask& ask;
+    QString title;
+    QStringList filters;
+    QFileDialog::FileMode mode;
+    QFileDialog::AcceptMode acceptMode;
+    QString proposed;  // in the name field when the dialog opens
+    QString typed;     // typed into it before accepting (nothing: kept)
+    QString chosen;    // under the folder
+  };
+  const Case cases[] = {
+      {kAsks[0], QStringLiteral("Open Picture"), {QStringLiteral("Pictures (*.png *.jpg)")},
+       QFileDialog::ExistingFile, QFileDialog::AcceptOpen, QString(), QStringLiteral("map.png"),
+       QStringLiteral("/map.png")},
+      {kAsks[1], QStringLiteral("Save Interim Results"), {QStringLiteral("Text (*.txt)")}, QFileDialog::AnyFile,
+       QFileDialog::AcceptSave, QStringLiteral("suspended inversion.txt"), QString(),
+       QStringLiteral("/suspended inversion.txt")},
+      {kAsks[2], QStringLiteral("Choose the folder"), {QStringLiteral("All Files (*)")}, QFileDialog::Directory,
+       QFileDialog::AcceptOpen, QString(), QStringLiteral("frames"), QStringLiteral("/frames")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask.what);
+    bool found = false;
+    QString title, proposed;
+    QStringList filters;
+    QFileDialog::FileMode mode{};
+    QFileDialog::AcceptMode acceptMode{};
+    bool own = false;
+    const QString chosen = WithDialog(
+        [&] { return c.ask.ask(prompter); },
+        [&](QFileDialog* dialog) {
+          title = dialog->windowTitle();
+          filters = dialog->nameFilters();
+          mode = dialog->fileMode();
+          acceptMode = dialog->acceptMode();
+          own = dialog->testOption(QFileDialog::DontUseNativeDialog);
+          auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          if (!name || !ShowFolder(dialog, folder)) return;
+          proposed = name->text();
+          if (!c.typed.isEmpty()) TypeName(dialog, c.typed);
+          auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+          if (buttons) buttons->button(c.acceptMode == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                               : QDialogButtonBox::Open)->click();
+        },
+        &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(filters, c.filters);
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(acceptMode, c.acceptMode);
+    EXPECT_TRUE(own);
+    EXPECT_EQ(proposed, c.proposed);
+    EXPECT_EQ(chosen, folder + c.chosen);
+  }
+}
+
+}  // namespace
+}  // namespace brevan
