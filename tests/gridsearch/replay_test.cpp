@@ -174,9 +174,9 @@ TEST(Replay, ElevationsBeyondNumbersKeepTheRecordFinite) {
   g.dBed[2].nPts = 5;  // a steep bed beside the origin, within 17 pixels of it
   for (Int j = 1; j <= 5; ++j)
     g.defBeds(2, j) = Vertex{40.0 + static_cast<double>(j - 1), 515.0 - 3.0 * static_cast<double>(j - 1)};
-  g.bed[1].elevation = 123.0;
   Grid_Search gs;
   ASSERT_TRUE(GridSearchDialogOK(AcceptanceInput(false), gs, *m).launch);
+  g.bed[1].elevation = 123.0;
   g.scale = 1e307;
   ASSERT_TRUE(RunSearch(*m, gs, 1).outcome->replayed);
 

@@ -1070,6 +1070,7 @@ TEST_F(GridSearchUi, AdHocBedsOfNoPointsAreNoSearch) {
     SCOPED_TRACE(k.name);
     TearDown();
     SetUp();
+    prompter.messages.clear();
     testing::WriteFile(Path("no points.txt").toStdString(), "TessarocDefBeds.dat\n2\n0\n0\n");
     prompter.opens = {Path("no points.txt")};
     ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
@@ -1079,11 +1080,11 @@ TEST_F(GridSearchUi, AdHocBedsOfNoPointsAreNoSearch) {
     G().AsymmTS = true;  // a search would set the symmetric zone
     w->SetChecked(QStringLiteral("PlotDigitizedBeds"), true);
     w->ShowCrossSectionPage();
+    const QImage canvas = w->Canvas1->grab().toImage();
     const Model before = app->model();
     const Grid_Search state = c->state();
     const auto bedTable = TableTexts(*w->ListboxBeds);
     const QString history = History();
-    const QImage canvas = w->Canvas1->grab().toImage();
 
     k.ask();
     EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), k.message);
@@ -1144,7 +1145,7 @@ TEST_F(GridSearchUi, ANoBestSearchLeavesRowsThatDescribeItsBeds) {
   EXPECT_EQ(testing::ExportedBedRows(testing::ReadFile(Path("no best.txt").toStdString())),
             "100\t0\n"
             "130\t0\n"
-            "120\t-0.785398163397448\n"
+            "120\t-0.7853981633974483\n"
             "170\t0\n"
             "200\t0\n"
             "220\t0\n");
