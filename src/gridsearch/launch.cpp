@@ -98,7 +98,7 @@ void AdHocBedsToModel(Model& m) {
     for (Int j = 1; j <= np; ++j) g.beds(b, j) = g.defBeds(i, j);
     // The bed's row (File > New, the exported model) describes the bed it
     // now is, not the forward bed it took the place of.
-    FitBedRecord(g, b);
+    FitNewBedRecord(g, b);
     if (b > forward) {
       // A bed the forward model did not have: drawn like a pre-growth bed.
       bed.color = m.D.preGrowthColor;

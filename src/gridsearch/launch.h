@@ -63,7 +63,7 @@ bool AdHocBedsToFit(const GlobalModule& g);
 // The ad hoc beds in place of the model's beds (point counts and points),
 // in their order; a bed of no points is left out, so the beds after it come
 // one number earlier. Each bed's record gets the line of its own points
-// (FitBedRecord), so that its row in File > New and in the exported model
+// (FitNewBedRecord), so that its row in File > New and in the exported model
 // describes it. A bed beyond the forward beds gets the pre-growth colour and
 // weight.
 void AdHocBedsToModel(Model& m);

@@ -594,7 +594,8 @@ bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const 
     // elevation of the line where the beds of a new model start. File > New
     // on the restored beds then builds them along these lines. A bed that
     // has no line keeps the dip and intercept it had, as Rotate and Rescale
-    // Model leave such a bed; the launch gave it those of its ad hoc points.
+    // Model leave such a bed; the launch gave it the flat line through its
+    // first point.
     FitBedRecord(g, i);
   }
 

@@ -214,6 +214,15 @@ void FitBedRecord(GlobalModule& g, Int i) {
   if (std::isfinite(elevation)) b.elevation = elevation;
 }
 
+void FitNewBedRecord(GlobalModule& g, Int i) {
+  if (i < 1 || i > g.beds.ubound1() || i >= static_cast<Int>(g.bed.size())) return;
+  BedProperties& b = g.bed[static_cast<size_t>(i)];
+  if (std::clamp<Int>(b.nPts, 0, g.beds.ubound2()) < 1) return;
+  b.dip = 0.0;
+  b.fitIntercept = g.beds(i, 1).y;
+  FitBedRecord(g, i);
+}
+
 void LoadOneBed(GlobalModule& g, Int n, Int xOffset) {
   if (n < 1) return;
   g.EnsureBedCapacity(n, 0);

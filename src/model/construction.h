@@ -30,6 +30,11 @@ Int NewModelLeftEdge(double scale);
 // model's scale. Beyond them at its first point too, or with no point, the
 // bed keeps the elevation it had.
 void FitBedRecord(GlobalModule& g, Int i);
+// FitBedRecord for a bed just put in the model from points of its own (a
+// copy of an ad hoc bed), whose record still describes the bed it replaced:
+// a bed with no line gets the flat line through its first point (dip 0)
+// rather than the dip of that record.
+void FitNewBedRecord(GlobalModule& g, Int i);
 
 // Stores the active fault's 500-point trace as old fault nfaults. Returns
 // false and stores nothing when nfaults is outside 1..34.

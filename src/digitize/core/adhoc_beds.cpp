@@ -170,7 +170,7 @@ void AdHocToForward(Model& m, bool append, Int count) {
     for (Int k = 1; k <= nPts; ++k) g.beds(b, k) = g.defBeds(i, k);
     // The bed's row (File > New, the exported model) describes the copy,
     // not the bed the record held before.
-    FitBedRecord(g, b);
+    FitNewBedRecord(g, b);
     bd.shown = true;
     bd.color = append ? m.D.GrowthStrataColor : m.D.preGrowthColor;
     bd.weight = append ? m.D.GrowthStrataWeight : m.D.preGrowthWeight;
