@@ -40,8 +40,8 @@ struct DialogOutcome {
 
 // The dialog's OK. Ad hoc beds that hold no point (AdHocBedsToFit) are
 // refused first with kNoDigitizedBeds, before anything changes. Then the
-// typed values, the options, `kb`, the single-segment
-// fault and the symmetric field are taken; then a missing key bed, a
+// typed values, the options, `kb`, the single-segment fault and the
+// symmetric field are taken; then a missing key bed, a
 // scale the ad hoc beds or the typed values come to no number at, or input
 // the search cannot run with is refused with one message (the dialog
 // stays open, nothing else changes). Otherwise the ad hoc beds replace the

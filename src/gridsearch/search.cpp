@@ -8,7 +8,6 @@
 #include <deque>
 #include <limits>
 #include <mutex>
-#include <optional>
 
 #include "gridsearch/launch.h"
 #include "model/construction.h"

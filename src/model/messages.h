@@ -15,8 +15,8 @@ inline const char* const kModelHeld =
     "A grid search is under way. Please wait until it has finished, or suspend it, before "
     "changing the model.";
 
-// Why a command that works on the ad hoc beds' points refuses when none of
-// them has any (Ad Hoc->Forward, Clear Ad Hoc Beds, a grid search).
+// Why a command that works on the ad hoc beds refuses when there are none,
+// or none with points (Ad Hoc->Forward, Clear Ad Hoc Beds, a grid search).
 inline constexpr const char* kNoDigitizedBeds = "No digitized beds have been entered. Nothing was changed";
 
 // Why a command waits while a fault or an ad hoc bed is being drawn with the
