@@ -1,11 +1,12 @@
 #include "digitize/digitizer.h"
 
 #include "digitize/core/adhoc_beds.h"
+#include "model/messages.h"
 #include "model/numtext.h"
 
 namespace brevan {
 
-const char* const Digitizer::kNoAdHocBeds = "No digitized beds have been entered. Nothing was changed";
+const char* const Digitizer::kNoAdHocBeds = kNoDigitizedBeds;
 const char* const Digitizer::kIncludeFaults = "Do you want to include the fault(s) with the digitized beds?";
 const char* const Digitizer::kAddToExisting = "Add to existing forward model beds?";
 const char* const Digitizer::kDefineFault =

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "model/construction.h"
 #include "model/fault.h"
 #include "model/numtext.h"
 #include "model/whole.h"
@@ -57,6 +58,13 @@ Int AdHocPointsRead(const GlobalModule& g, Int i) {
 
 }  // namespace
 
+bool AdHocBedsToFit(const GlobalModule& g) {
+  const Int n = AdHocBedsRead(g);
+  for (Int i = 1; i <= n; ++i)
+    if (AdHocPointsRead(g, i) > 0) return true;
+  return false;
+}
+
 Int ModelBedOfAdHocBed(const GlobalModule& g, Int adHoc) {
   if (adHoc < 1 || adHoc > AdHocBedsRead(g)) return -1;
   if (AdHocPointsRead(g, adHoc) < 1) return 0;
@@ -88,6 +96,9 @@ void AdHocBedsToModel(Model& m) {
     BedProperties& bed = g.bed[static_cast<size_t>(b)];
     bed.nPts = np;
     for (Int j = 1; j <= np; ++j) g.beds(b, j) = g.defBeds(i, j);
+    // The bed's row (File > New, the exported model) describes the bed it
+    // now is, not the forward bed it took the place of.
+    FitNewBedRecord(g, b);
     if (b > forward) {
       // A bed the forward model did not have: drawn like a pre-growth bed.
       bed.color = m.D.preGrowthColor;
@@ -100,6 +111,8 @@ void AdHocBedsToModel(Model& m) {
 DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& gs, Model& m) {
   using F = GridSearchDialogInput;
   GlobalModule& g = m.G;
+  // No bed to fit: refused before anything is taken.
+  if (!AdHocBedsToFit(g)) return {false, kNoDigitizedBeds};
   auto v = [&](F::Field f) { return Val(in.text[static_cast<size_t>(f)]); };
   const double scaleAbs = std::fabs(g.scale);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gridsearch/grid_search.h"
+#include "model/messages.h"
 #include "model/state.h"
 
 namespace brevan {
@@ -37,8 +38,10 @@ struct DialogOutcome {
   bool slipIncrement = false;
 };
 
-// The dialog's OK. The typed values, the options, `kb`, the single-segment
-// fault and the symmetric field are taken first; then a missing key bed, a
+// The dialog's OK. Ad hoc beds that hold no point (AdHocBedsToFit) are
+// refused first with kNoDigitizedBeds, before anything changes. Then the
+// typed values, the options, `kb`, the single-segment fault and the
+// symmetric field are taken; then a missing key bed, a
 // scale the ad hoc beds or the typed values come to no number at, or input
 // the search cannot run with is refused with one message (the dialog
 // stays open, nothing else changes). Otherwise the ad hoc beds replace the
@@ -52,10 +55,17 @@ DialogOutcome GridSearchDialogOK(const GridSearchDialogInput& in, Grid_Search& g
 // place of the model's beds and gives each its elevation in model units.
 std::string AdHocBedsBeyondScale(const GlobalModule& g);
 
+// True when some ad hoc bed a search reads has points: the beds a search
+// puts in place of the model's beds and fits. Without one the dialog's OK
+// and the resume refuse.
+bool AdHocBedsToFit(const GlobalModule& g);
+
 // The ad hoc beds in place of the model's beds (point counts and points),
 // in their order; a bed of no points is left out, so the beds after it come
-// one number earlier. A bed beyond the forward beds gets the pre-growth
-// colour and weight.
+// one number earlier. Each bed's record gets the line of its own points
+// (FitNewBedRecord), so that its row in File > New and in the exported model
+// describes it. A bed beyond the forward beds gets the pre-growth colour and
+// weight.
 void AdHocBedsToModel(Model& m);
 
 // The number of the model bed that ad hoc bed `adHoc` becomes in

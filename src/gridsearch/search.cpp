@@ -8,7 +8,6 @@
 #include <deque>
 #include <limits>
 #include <mutex>
-#include <optional>
 
 #include "gridsearch/launch.h"
 #include "model/construction.h"
@@ -585,40 +584,18 @@ bool ReplayBest(GlobalModule& g, Grid_Search& s, bool bestFromThisSearch, const 
     }
   }
 
-  std::vector<double> x, y;
   for (Int i = 1; i <= nb; ++i) {
-    BedProperties& b = g.bed[static_cast<size_t>(i)];
-    const Int np = std::min(b.nPts, g.beds.ubound2());
-    x.assign(static_cast<size_t>(np + 1), 0.0);
-    y.assign(static_cast<size_t>(np + 1), 0.0);
-    for (Int j = 1; j <= np; ++j) {
-      g.beds(i, j) = atBest(i, j);
-      x[static_cast<size_t>(j)] = atBest(i, j).x;
-      y[static_cast<size_t>(j)] = atBest(i, j).y;
-    }
+    const Int np = std::min(g.bed[static_cast<size_t>(i)].nPts, g.beds.ubound2());
+    for (Int j = 1; j <= np; ++j) g.beds(i, j) = atBest(i, j);
     // Each bed's record holds its fitted line as New Model builds a bed: the
     // dip in the drawing's frame (y downward, so a bed rising to the right
     // has a negative dip and shows a positive one in the bed table) and the
     // elevation of the line where the beds of a new model start. File > New
-    // on the restored beds then builds them along these lines.
-    //
-    // A bed that has no line (fewer than two points, or all of them at one
-    // x) keeps the dip and intercept it had before the search, as Rotate and
-    // Rescale Model leave such a bed, and its elevation is taken at its first
-    // point. So is the elevation of a bed whose line starts beyond the
-    // numbers of model units at the model's scale; beyond them at its first
-    // point too, the bed keeps the elevation it had.
-    const std::optional<LineFit> fit = DefinedLineFit(x.data(), y.data(), np);
-    auto elevationAt = [&](double atY) { return (static_cast<double>(g.OriginY) - atY) * g.scale; };
-    double elevation = std::numeric_limits<double>::quiet_NaN();
-    if (fit) {
-      b.dip = std::atan(fit->slope);
-      b.fitIntercept = fit->intercept;
-      const double startX = static_cast<double>(g.OriginX) + static_cast<double>(NewModelLeftEdge(g.scale));
-      elevation = elevationAt(fit->intercept + fit->slope * startX);
-    }
-    if (!std::isfinite(elevation)) elevation = elevationAt(g.beds(i, 1).y);
-    if (std::isfinite(elevation)) b.elevation = elevation;
+    // on the restored beds then builds them along these lines. A bed that
+    // has no line keeps the dip and intercept it had, as Rotate and Rescale
+    // Model leave such a bed; the launch gave it the flat line through its
+    // first point.
+    FitBedRecord(g, i);
   }
 
   SetFirstPt(g);

@@ -18,6 +18,7 @@ namespace brevan {
 inline const char* const kTagLine = "TessarocSuspendedInversion1";
 inline const char* const kTagBox = "TessarocSuspendedInversion2";
 inline const char* const kNotSuspendedFile = "File chosen is not the correct format";
+// The resume's refusal when no ad hoc bed has a point to fit.
 inline const char* const kResumeNeedsAdHocBeds =
     "Enter the deformed beds using the \"Import\" command first";
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
+#include "model/fits.h"
 #include "model/numtext.h"
 #include "model/reach.h"
 #include "model/whole.h"
@@ -188,6 +190,37 @@ void Loadbeds(GlobalModule& g, Int xOffset, Messages* messages) {
 Int NewModelLeftEdge(double scale) {
   constexpr Int kReach = static_cast<Int>(kFarReach);
   return Truncated(50.0 / scale, -kReach, kReach);
+}
+
+void FitBedRecord(GlobalModule& g, Int i) {
+  if (i < 1 || i > g.beds.ubound1() || i >= static_cast<Int>(g.bed.size())) return;
+  BedProperties& b = g.bed[static_cast<size_t>(i)];
+  const Int np = std::clamp<Int>(b.nPts, 0, g.beds.ubound2());
+  if (np < 1) return;
+  std::vector<double> x(static_cast<size_t>(np + 1), 0.0), y(static_cast<size_t>(np + 1), 0.0);
+  for (Int j = 1; j <= np; ++j) {
+    x[static_cast<size_t>(j)] = g.beds(i, j).x;
+    y[static_cast<size_t>(j)] = g.beds(i, j).y;
+  }
+  auto elevationAt = [&](double atY) { return (static_cast<double>(g.OriginY) - atY) * g.scale; };
+  double elevation = std::numeric_limits<double>::quiet_NaN();
+  if (const std::optional<LineFit> fit = DefinedLineFit(x.data(), y.data(), np)) {
+    b.dip = std::atan(fit->slope);
+    b.fitIntercept = fit->intercept;
+    const double startX = static_cast<double>(g.OriginX) + static_cast<double>(NewModelLeftEdge(g.scale));
+    elevation = elevationAt(fit->intercept + fit->slope * startX);
+  }
+  if (!std::isfinite(elevation)) elevation = elevationAt(g.beds(i, 1).y);
+  if (std::isfinite(elevation)) b.elevation = elevation;
+}
+
+void FitNewBedRecord(GlobalModule& g, Int i) {
+  if (i < 1 || i > g.beds.ubound1() || i >= static_cast<Int>(g.bed.size())) return;
+  BedProperties& b = g.bed[static_cast<size_t>(i)];
+  if (std::clamp<Int>(b.nPts, 0, g.beds.ubound2()) < 1) return;
+  b.dip = 0.0;
+  b.fitIntercept = g.beds(i, 1).y;
+  FitBedRecord(g, i);
 }
 
 void LoadOneBed(GlobalModule& g, Int n, Int xOffset) {

@@ -20,6 +20,22 @@ void LoadOneBed(GlobalModule& g, Int n, Int xOffset);
 // reach; a scale that is no number gives 0.
 Int NewModelLeftEdge(double scale);
 
+// Gives bed i the record New Model builds such a bed from, taken from its
+// points: the dip and fitted intercept of the least-squares line through
+// them (DefinedLineFit), and as elevation the height of that line where the
+// beds of a new model start (NewModelLeftEdge), in model units. A bed with
+// no line (fewer than two points, or all of them at one x) keeps its dip and
+// intercept, and its elevation is taken at its first point; so is the
+// elevation of a line that starts beyond the numbers of model units at the
+// model's scale. Beyond them at its first point too, or with no point, the
+// bed keeps the elevation it had.
+void FitBedRecord(GlobalModule& g, Int i);
+// FitBedRecord for a bed just put in the model from points of its own (a
+// copy of an ad hoc bed), whose record still describes the bed it replaced:
+// a bed with no line gets the flat line through its first point (dip 0)
+// rather than the dip of that record.
+void FitNewBedRecord(GlobalModule& g, Int i);
+
 // Stores the active fault's 500-point trace as old fault nfaults. Returns
 // false and stores nothing when nfaults is outside 1..34.
 bool Loadfaults(GlobalModule& g);

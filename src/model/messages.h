@@ -15,6 +15,10 @@ inline const char* const kModelHeld =
     "A grid search is under way. Please wait until it has finished, or suspend it, before "
     "changing the model.";
 
+// Why a command that works on the ad hoc beds refuses when there are none,
+// or none with points (Ad Hoc->Forward, Clear Ad Hoc Beds, a grid search).
+inline constexpr const char* kNoDigitizedBeds = "No digitized beds have been entered. Nothing was changed";
+
 // Why a command waits while a fault or an ad hoc bed is being drawn with the
 // mouse: the next click goes on into what the command would replace, move or
 // rescale. `doing` names the command's work, as in "clearing the Ad Hoc beds".

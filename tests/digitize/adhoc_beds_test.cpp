@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "digitize/core/adhoc_beds.h"
+#include "gridsearch/launch.h"
 #include "model/defaults.h"
 
 namespace brevan {
@@ -211,6 +213,67 @@ TEST_F(AdHocSet, AdHocToForwardAppendsGrowthStrataOrReplacesTheBeds) {
   EXPECT_EQ(replaced.G.bed[2].color, m.D.preGrowthColor);
   EXPECT_EQ(replaced.G.bed[2].weight, m.D.preGrowthWeight);
   EXPECT_EQ(replaced.G.beds(2, 4), (Vertex{24, 5}));
+}
+
+// The beds that Ad Hoc->Forward and a grid search's launch put in the model
+// get records of their own points, whatever the records held before (here
+// a dip of 0.3 and a Top of 777 in every record): the line fitted through
+// the points, its Top where a new model's beds start (x = 30 + 50 at the
+// scale of 1, the origin 515 pixels down). A bed of one point, or of points
+// at one x, gets the flat line through its first point. The bed of no points
+// is left out.
+TEST_F(AdHocSet, TheBedsPutInPlaceGetRecordsOfTheirOwnPoints) {
+  ASSERT_EQ(g.OriginX, 30);
+  ASSERT_EQ(g.OriginY, 515);
+  ASSERT_EQ(g.scale, 1.0);
+  for (Int i = 1; i <= 9; ++i) {
+    g.bed[static_cast<size_t>(i)].dip = 0.3;
+    g.bed[static_cast<size_t>(i)].elevation = 777.0;
+    g.bed[static_cast<size_t>(i)].fitIntercept = 9.0;
+  }
+  const std::vector<std::vector<Vertex>> adHoc = {
+      {{100, 460}, {300, 260}},  // rising to the right at 45 degrees: y = 560 - x
+      {{200, 400}},              // a single point
+      {{250, 300}, {250, 350}},  // standing on end
+      {},                        // no point
+      {{100, 415}, {300, 415}},  // flat
+  };
+  g.nDbeds = static_cast<Int>(adHoc.size());
+  g.dbeds = true;
+  for (size_t i = 0; i < adHoc.size(); ++i) {
+    g.dBed[i + 1].nPts = static_cast<Int>(adHoc[i].size());
+    for (size_t k = 0; k < adHoc[i].size(); ++k) g.defBeds(static_cast<Int>(i + 1), static_cast<Int>(k + 1)) = adHoc[i][k];
+  }
+  struct Record {
+    double elevation, dip, fitIntercept;
+  };
+  const Record expected[] = {{35, -0.7853981633974483, 560}, {115, 0, 400}, {215, 0, 300}, {100, 0, 415}};
+  struct Case {
+    const char* name;
+    std::function<void(Model&)> put;
+    Int first;  // the forward bed before the first copy
+  };
+  const Case cases[] = {
+      {"Ad Hoc->Forward, No", [](Model& to) { AdHocToForward(to, false); }, 0},
+      {"Ad Hoc->Forward, Yes", [](Model& to) { AdHocToForward(to, true); }, 5},
+      {"a grid search's launch", [](Model& to) { AdHocBedsToModel(to); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model put = m;
+    c.put(put);
+    ASSERT_EQ(put.G.nbeds, c.first + 4);
+    for (Int b = 1; b <= c.first; ++b) {
+      EXPECT_EQ(put.G.bed[static_cast<size_t>(b)].elevation, 777.0) << "forward bed " << b;
+      EXPECT_EQ(put.G.bed[static_cast<size_t>(b)].dip, 0.3) << "forward bed " << b;
+    }
+    for (Int j = 0; j < 4; ++j) {
+      const BedProperties& r = put.G.bed[static_cast<size_t>(c.first + 1 + j)];
+      EXPECT_DOUBLE_EQ(r.elevation, expected[j].elevation) << "copy " << j + 1;
+      EXPECT_DOUBLE_EQ(r.dip, expected[j].dip) << "copy " << j + 1;
+      EXPECT_DOUBLE_EQ(r.fitIntercept, expected[j].fitIntercept) << "copy " << j + 1;
+    }
+  }
 }
 
 TEST_F(AdHocSet, AppendingBeyondTheForwardArraysGrowsThemToTheNewCount) {

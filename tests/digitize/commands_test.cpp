@@ -20,6 +20,8 @@
 #include "gridsearch/suspended_file.h"
 #include "model/messages.h"
 #include "model/numtext.h"
+#include "../support/bed_rows.h"
+#include "../support/file_text.h"
 #include "../support/saved_renders.h"
 
 namespace brevan::digitizetest {
@@ -478,6 +480,56 @@ TEST_F(AdHocToForward1, BedsOfNoPointsAreLeftOut) {
     // The ad hoc beds stay as they were.
     EXPECT_EQ(G().nDbeds, before.G.nDbeds);
     EXPECT_EQ(G().dBed, before.G.dBed);
+  }
+}
+
+// The beds Ad Hoc->Forward copies get rows that describe them: File > New
+// proposes, and Export > Forward Model writes, for each copied bed the Top
+// and Dip of the line through its points where a new model's beds start (50
+// units right of the origin), one row a bed, beside the rows of the forward
+// beds kept (Yes). The three flat ad hoc beds lie 50, 100 and 150 pixels
+// down, the origin 515: Tops 465, 415 and 365, never the Top -100 of an
+// unused row nor the row of the forward bed a copy took the place of.
+TEST_F(AdHocToForward1, TheCopiedBedsGetRowsThatDescribeThem) {
+  struct Case {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    const char* exported;
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {"Yes, after the five forward beds", QMessageBox::Yes,
+       "0\t0\n30\t0\n60\t0\n90\t0\n120\t0\n465\t0\n415\t0\n365\t0\n",
+       "1|0|0\n2|30|0\n3|60|0\n4|90|0\n5|120|0\n6|465|0\n7|415|0\n8|365|0\n"},
+      {"No, in place of the forward beds", QMessageBox::No, "465\t0\n415\t0\n365\t0\n",
+       "1|465|0\n2|415|0\n3|365|0\n"},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(G().OriginX, 30);
+    ASSERT_EQ(G().OriginY, 515);
+    ASSERT_EQ(G().scale, 1.0);
+    prompter.answers = {c.answer};
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizeDigitizeForward")));
+    if (c.answer == QMessageBox::No) {
+      // The new forward model's fault, as the user defines it.
+      AddNewFault* fault = w->findChild<AddNewFault*>();
+      ASSERT_NE(fault, nullptr);
+      fault->PushButton3_Action();
+      ASSERT_EQ(G().nfaults, 0);
+      ASSERT_EQ(G().nr, 1);
+    }
+    prompter.saveAnswer = dir.filePath(QStringLiteral("model.txt"));
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+    EXPECT_EQ(testing::ExportedBedRows(testing::ReadFile(prompter.saveAnswer.toStdString())), c.exported);
+    prompter.answers = {QMessageBox::Yes};
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("FileNew")));
+    EXPECT_EQ(testing::ProposedBedRows(*w), c.proposed);
+    if (auto* sheet = w->findChild<QDialog*>(QStringLiteral("NewModel"))) sheet->reject();
   }
 }
 

@@ -165,6 +165,26 @@ TEST(GridSearchDialog, NoKeyBedIsRefusedAfterTheFaultIsReset) {
   EXPECT_EQ(s.m->G.nbeds, bedsBefore);
 }
 
+// Ad hoc beds none of which has points hold no bed to fit: refused before
+// anything is taken, the fault, the zone and the search state included.
+TEST(GridSearchDialog, AdHocBedsOfNoPointsAreRefusedBeforeAnythingIsTaken) {
+  Dialog s;
+  GlobalModule& g = s.m->G;
+  g.nr = 3;
+  g.AsymmTS = true;
+  g.nDbeds = 2;
+  g.dBed[1].nPts = 0;
+  g.dBed[2].nPts = 0;
+  const Model before = *s.m;
+  const Grid_Search state = s.gs;
+  const DialogOutcome out = s.Ok({});
+  EXPECT_FALSE(out.launch);
+  EXPECT_EQ(out.message, "No digitized beds have been entered. Nothing was changed");
+  EXPECT_FALSE(out.slipIncrement);
+  EXPECT_TRUE(*s.m == before);
+  EXPECT_TRUE(s.gs == state);
+}
+
 TEST(GridSearchDialog, InputTheSearchCannotRunWithIsRefused) {
   struct Case {
     std::vector<std::pair<F::Field, const char*>> changes;

@@ -48,6 +48,7 @@ TEST_F(Loops, FirstFittedIncrementBeyondTheEarlyStopFindsNoBest) {
 // one of no point at all (a bed imported from a file that holds one), is
 // never a fit: every model is run, none is a best, the model stays as
 // launched and the report says "--" for chi-squared and every best value.
+// A second bed has points: ad hoc beds none of which has any are no search.
 TEST_F(Loops, AKeyBedThatCannotBeFittedFindsNoBest) {
   struct Case {
     const char* what;
@@ -61,6 +62,10 @@ TEST_F(Loops, AKeyBedThatCannotBeFittedFindsNoBest) {
     GlobalModule& g = m->G;
     g.dBed[1].nPts = static_cast<Int>(c.points.size());
     for (size_t j = 0; j < c.points.size(); ++j) g.defBeds(1, static_cast<Int>(j) + 1) = c.points[j];
+    g.nDbeds = 2;
+    g.dBed[2].nPts = 2;
+    g.defBeds(2, 1) = Vertex{1000.0, 700.0};
+    g.defBeds(2, 2) = Vertex{1200.0, 700.0};
     gs = Grid_Search{};
     Launch({}, true);
     const Model before = *m;

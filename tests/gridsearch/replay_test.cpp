@@ -123,8 +123,9 @@ TEST(Replay, FileNewBuildsTheRestoredBedsAlongTheirFittedLines) {
 }
 
 // A restored bed through which no line can be fitted (one point, or every
-// point at one x) keeps the dip and fitted intercept it had, so that the
-// model can still be written out; the key bed beside it is fitted as usual.
+// point at one x) keeps the dip and fitted intercept it held when the search
+// came back, so that the model can still be written out; the key bed beside
+// it is fitted as usual.
 TEST(Replay, ABedWithoutALineKeepsItsDipAndTheModelExports) {
   struct Case {
     const char* name;
@@ -145,10 +146,10 @@ TEST(Replay, ABedWithoutALineKeepsItsDipAndTheModelExports) {
     g.nDbeds = 2;
     g.dBed[2].nPts = static_cast<Int>(c.points.size());
     for (size_t j = 0; j < c.points.size(); ++j) g.defBeds(2, static_cast<Int>(j) + 1) = c.points[j];
-    g.bed[2].dip = 0.25;
-    g.bed[2].fitIntercept = 640.0;
     Grid_Search gs;
     ASSERT_TRUE(GridSearchDialogOK(AcceptanceInput(false), gs, *m).launch) << c.name;
+    g.bed[2].dip = 0.25;
+    g.bed[2].fitIntercept = 640.0;
     const SearchRun run = RunSearch(*m, gs, 1);
     ASSERT_TRUE(run.outcome->replayed) << c.name;
     EXPECT_EQ(g.bed[1].dip, 0.0) << c.name;  // the flat key bed, fitted
@@ -174,9 +175,9 @@ TEST(Replay, ElevationsBeyondNumbersKeepTheRecordFinite) {
   g.dBed[2].nPts = 5;  // a steep bed beside the origin, within 17 pixels of it
   for (Int j = 1; j <= 5; ++j)
     g.defBeds(2, j) = Vertex{40.0 + static_cast<double>(j - 1), 515.0 - 3.0 * static_cast<double>(j - 1)};
-  g.bed[1].elevation = 123.0;
   Grid_Search gs;
   ASSERT_TRUE(GridSearchDialogOK(AcceptanceInput(false), gs, *m).launch);
+  g.bed[1].elevation = 123.0;
   g.scale = 1e307;
   ASSERT_TRUE(RunSearch(*m, gs, 1).outcome->replayed);
 

@@ -168,6 +168,9 @@ void AdHocToForward(Model& m, bool append, Int count) {
     BedProperties& bd = g.bed[static_cast<size_t>(b)];
     bd.nPts = nPts;
     for (Int k = 1; k <= nPts; ++k) g.beds(b, k) = g.defBeds(i, k);
+    // The bed's row (File > New, the exported model) describes the copy,
+    // not the bed the record held before.
+    FitNewBedRecord(g, b);
     bd.shown = true;
     bd.color = append ? m.D.GrowthStrataColor : m.D.preGrowthColor;
     bd.weight = append ? m.D.GrowthStrataWeight : m.D.preGrowthWeight;

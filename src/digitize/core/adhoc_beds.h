@@ -39,7 +39,9 @@ AdHocFit ForwardToAdHoc(Model& m, bool withFaults);
 // forward beds as growth strata, the forward arrays growing as needed.
 // Otherwise (No): they replace the forward beds as pre-growth beds. A bed of
 // no points is no bed to copy: it is left out, and the beds copied follow
-// one another in their order.
+// one another in their order. Each copy's record gets the line of its own
+// points (FitNewBedRecord), so that its row in File > New and in the exported
+// model describes it.
 void AdHocToForward(Model& m, bool append);
 // The same with ad hoc beds 1 to `count` only (at most nDbeds).
 void AdHocToForward(Model& m, bool append, Int count);

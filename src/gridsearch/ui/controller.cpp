@@ -119,6 +119,11 @@ bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
     return false;
   }
   if (RefuseWhileDrawing(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, "RestoreGridSearchParams OK")) return false;
+  // No ad hoc bed has a point to fit: refused before a run is stopped.
+  if (!AdHocBedsToFit(c_.model.G)) {
+    Tell(dialog_ ? static_cast<QWidget*>(dialog_) : c_.window, QString::fromLatin1(kNoDigitizedBeds));
+    return false;
+  }
   // The search replaces the beds and the fault the run is moving.
   Call(c_.stopRun);
   const DialogOutcome outcome = GridSearchDialogOK(in, gs_, c_.model);
@@ -138,7 +143,8 @@ bool GridSearchController::DialogOK(const GridSearchDialogInput& in) {
 
 bool GridSearchController::RestoreResumeGridSearch_Action() {
   Model& m = c_.model;
-  if (!AdHocBedsHeld(m.G)) {
+  // Ad hoc beds of no points are no beds to resume the search on.
+  if (!AdHocBedsHeld(m.G) || !AdHocBedsToFit(m.G)) {
     Tell(c_.window, QString::fromLatin1(kResumeNeedsAdHocBeds));
     return false;
   }

@@ -39,6 +39,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "../../support/bed_rows.h"
 #include "../../support/endless_input.h"
 #include "../../support/file_size_limit.h"
 #include "../../support/file_text.h"
@@ -1039,6 +1040,128 @@ TEST_F(GridSearchUi, ABedOfNoPointsIsNoBedOfTheSearchedModel) {
   ASSERT_NE(proposed, nullptr);
   EXPECT_EQ(proposed->rowCount(), 6);
   sheet->reject();
+}
+
+// Ad hoc beds that all have no points (as an export while Draw Ad Hoc Bed
+// waited for its first click writes them) hold no bed to fit: the sheet's OK
+// and the resume of a sound suspended file refuse the search, before anything
+// changes. The model keeps its five forward beds, which differ from the ad
+// hoc beds, its fault and zone; the ad hoc beds, the search state, the
+// tables, the History and the cross-section stay as they were, and no search
+// starts.
+TEST_F(GridSearchUi, AdHocBedsOfNoPointsAreNoSearch) {
+  struct Case {
+    const char* name;
+    std::function<void()> ask;  // the search asked for
+    const char* message;
+    bool sheetOpen;             // the sheet stays open on its refusal
+  };
+  const std::string suspended = (DataDir() / "resume" / "stopped-at-model-2.txt").string();
+  const Case cases[] = {
+      {"the sheet's OK", [&] { Dialog(kAcceptance, 0)->PushButton1->click(); },
+       "No digitized beds have been entered. Nothing was changed", true},
+      {"the resume",
+       [&] {
+         prompter.opens = {QString::fromStdString(suspended)};
+         EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+         EXPECT_EQ(prompter.opens.size(), 1u);  // no file was asked for
+       },
+       "Enter the deformed beds using the \"Import\" command first", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TearDown();
+    SetUp();
+    prompter.messages.clear();
+    testing::WriteFile(Path("no points.txt").toStdString(), "TessarocDefBeds.dat\n2\n0\n0\n");
+    prompter.opens = {Path("no points.txt")};
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+    ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(G().nDbeds, 2);
+    ASSERT_EQ(G().nbeds, 5);
+    G().AsymmTS = true;  // a search would set the symmetric zone
+    w->SetChecked(QStringLiteral("PlotDigitizedBeds"), true);
+    w->ShowCrossSectionPage();
+    const QImage canvas = w->Canvas1->grab().toImage();
+    const Model before = app->model();
+    const Grid_Search state = c->state();
+    const auto bedTable = TableTexts(*w->ListboxBeds);
+    const QString history = History();
+
+    k.ask();
+    EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), k.message);
+    EXPECT_FALSE(c->Running());
+    EXPECT_TRUE(app->model() == before);
+    EXPECT_EQ(G().nbeds, 5);
+    EXPECT_TRUE(G().AsymmTS);
+    EXPECT_TRUE(c->state() == state);
+    EXPECT_EQ(Joined(TableTexts(*w->ListboxBeds)), Joined(bedTable));
+    EXPECT_EQ(History(), history);
+    if (k.sheetOpen) {
+      ASSERT_NE(c->OpenDialog(), nullptr);
+      EXPECT_TRUE(c->OpenDialog()->isVisible());
+      c->OpenDialog()->PushButton2->click();
+      ASSERT_TRUE(RunEventsUntil([&] { return c->OpenDialog() == nullptr; }));
+    }
+    EXPECT_TRUE(w->Canvas1->grab().toImage() == canvas);
+    RunEventsUntil([] { return false; }, 200);  // a search launched would finish
+    EXPECT_EQ(c->finishings(), 0);
+  }
+}
+
+// A search that finds no best (its key bed has no points) leaves the model
+// the ad hoc beds with points, as the launch put them in place: File > New
+// proposes one row for each, its Top and Dip those of the line through the
+// bed's points where a new model's beds start (50 units right of the
+// origin), and the exported model holds the same rows. None is a row of the
+// model from before the search (five beds at Top 0 to 120) nor the Top -100
+// of an unused row.
+TEST_F(GridSearchUi, ANoBestSearchLeavesRowsThatDescribeItsBeds) {
+  // The key bed of no points, then six beds of two points each: five flat
+  // ones and one rising to the right at 45 degrees, 20 pixels above its
+  // first point where the beds of a new model start.
+  testing::WriteFile(Path("six and none.txt").toStdString(),
+                     "TessarocDefBeds.dat\n7\n0\n"
+                     "2\n100\t500\n300\t500\n"
+                     "2\n100\t470\n300\t470\n"
+                     "2\n100\t460\n300\t260\n"
+                     "2\n100\t430\n300\t430\n"
+                     "2\n100\t400\n300\t400\n"
+                     "2\n100\t380\n300\t380\n");
+  prompter.opens = {Path("six and none.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+  ASSERT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(G().nbeds, 5);
+  G().OriginX = 30;
+  G().OriginY = 600;
+  ASSERT_EQ(G().scale, 1.0);
+  Dialog(kAcceptance, 0)->PushButton1->click();
+  ASSERT_TRUE(WaitForFinish(1));
+  ASSERT_TRUE(History().endsWith(QStringLiteral("\n     Chi^2  = --     (see results below)")))
+      << History().toStdString();
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(G().nbeds, 6);
+
+  prompter.saves = {Path("no best.txt")};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("ExportForwardModel")));
+  EXPECT_EQ(testing::ExportedBedRows(testing::ReadFile(Path("no best.txt").toStdString())),
+            "100\t0\n"
+            "130\t0\n"
+            "120\t-0.7853981633974483\n"
+            "170\t0\n"
+            "200\t0\n"
+            "220\t0\n");
+
+  prompter.answers = {QMessageBox::Yes};
+  ASSERT_TRUE(w->Dispatch(QStringLiteral("FileNew")));
+  EXPECT_EQ(testing::ProposedBedRows(*w),
+            "1|100|0\n"
+            "2|130|0\n"
+            "3|120|45\n"
+            "4|170|0\n"
+            "5|200|0\n"
+            "6|220|0\n");
+  if (auto* sheet = w->findChild<QDialog*>(QStringLiteral("NewModel"))) sheet->reject();
 }
 
 TEST_F(GridSearchUi, ResumeCancelledOrRefusedLeavesTheBeds) {
