@@ -440,9 +440,12 @@ TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
        {ahead, ahead, FinishFirst("importing Ad Hoc beds"), FinishFirst("importing Ad Hoc beds"), ahead},
        [this](const Model&) { EXPECT_EQ(G().nDbeds, 6); }},
       {"Save Plot as PDF", writes("FileSavePlotasPDF", "plot.pdf"), always, written("plot.pdf", "%PDF-1.")},
-      {"Save Plot as SVG", writes("FileSavePlotasSVG", "plot.svg"), always, written("plot.svg", "<?xml version=\"1.0\"")},
-      {"Export > Forward Model", writes("ExportForwardModel", "model.txt"), always, written("model.txt", "Tessaroc.dat_4.0\n")},
-      {"Export > Ad Hoc Beds", writes("ExportDigitizedBeds", "beds.txt"), always, written("beds.txt", "TessarocDefBeds.dat\n"), catskill},
+      {"Save Plot as SVG", writes("FileSavePlotasSVG", "plot.svg"), always,
+       written("plot.svg", "<?xml version=\"1.0\"")},
+      {"Export > Forward Model", writes("ExportForwardModel", "model.txt"), always,
+       written("model.txt", "Tessaroc.dat_4.0\n")},
+      {"Export > Ad Hoc Beds", writes("ExportDigitizedBeds", "beds.txt"), always,
+       written("beds.txt", "TessarocDefBeds.dat\n"), catskill},
       // The folder for the frames is asked for; none is chosen.
       {"Start Animation Recording", [this] { Choose("FileStartAnimation"); }, always,
        [this](const Model&) {
@@ -498,7 +501,8 @@ TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
       // Their sheets open; only their Okay waits.
       {"Rotate Model's sheet", [this] { Choose("ModelRotateModel"); }, always,
        opens(static_cast<RotateModelDialog*>(nullptr))},
-      {"Move Model's sheet", [this] { Choose("ModelMoveModel"); }, always, opens(static_cast<MoveModelDialog*>(nullptr))},
+      {"Move Model's sheet", [this] { Choose("ModelMoveModel"); }, always,
+       opens(static_cast<MoveModelDialog*>(nullptr))},
       {"Set Scale and Origin's sheet", [this] { Choose("ModelSetScaleandOrigin"); }, always,
        opens(static_cast<SetScaleOriginDialog*>(nullptr))},
       {"Rotate Model by 10", okayed("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", QStringLiteral("10")); }),
