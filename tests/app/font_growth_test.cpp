@@ -440,12 +440,16 @@ void OnEveryPage(QWidget* window, const std::function<void(int page)>& check) {
   }
 }
 
+// The room a window has on the tests' screen (the offscreen platform's, 800
+// pixels square) less 16 by 48 pixels for the frame a window manager adds.
+const QSize kTestsRoom(784, 752);
+
 // The most a window laid out at `design` may grow by on the test's screen:
 // as far as the screen's room allows, never below 1. (A main window opens
 // no larger than the screen in its own way and is not held to it.)
 double ScreenCap(const QWidget* window, QSize design) {
   if (qobject_cast<const Window1*>(window)) return 1e9;
-  const QSize room = ScreenRoom(window);
+  const QSize room = kTestsRoom;
   return std::max(1.0, std::min(double(room.width()) / design.width(), double(room.height()) / design.height()));
 }
 
@@ -600,7 +604,8 @@ TEST_P(AtFont, TheMainWindowOpensNoLargerThanTheScreen) {
   // The test's screen is 800 pixels square: narrower than the design, whose
   // width the window keeps, and as tall as the window may grow at 10 points
   // but not at 11.
-  const QSize room = ScreenRoom(&window);
+  const QSize room = kTestsRoom;
+  ASSERT_EQ(ScreenRoom(&window), room);
   ASSERT_LT(room.width(), Window1::kWidth);
   EXPECT_EQ(window.width(), Window1::kWidth);
   EXPECT_LE(window.height(), room.height());
@@ -720,8 +725,8 @@ void ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(double points, d
     if (wc.designSize.isValid()) {
       EXPECT_GE(factor, std::min(growth, ScreenCap(window.get(), wc.designSize)));
       if (!main) {
-        EXPECT_LE(window->width(), ScreenRoom(window.get()).width());
-        EXPECT_LE(window->height(), ScreenRoom(window.get()).height());
+        EXPECT_LE(window->width(), kTestsRoom.width());
+        EXPECT_LE(window->height(), kTestsRoom.height());
       }
     }
     EXPECT_LE(factor, growth * kMostExtraGrowth);
