@@ -23,8 +23,8 @@
 
 #include "app/about_window.h"
 #include "app/drawing_hold.h"
-#include "app/tab_panel.h"
 #include "app/menu_bar.h"
+#include "app/tab_panel.h"
 #include "dialogs/add_beds.h"
 #include "dialogs/add_new_fault.h"
 #include "dialogs/modify_model.h"
@@ -341,7 +341,12 @@ void DrawingUnderway::RunCase(const Case& c, Under under) {
 
 // Every command that can reach the model or begin a drawing, with what it
 // does in each state: {nothing drawn, a fault half drawn, a bed begun, a bed
-// after its first clicks, the picture to be dragged}.
+// after its first clicks, the picture to be dragged}; and every other
+// command of the menus that is chosen through the table, each seen doing its
+// work (its sheet or window shown, its file written, its mark turned over).
+// Not here: the items greyed for good (Open > Model, Open > Ad Hoc Beds,
+// Save, Print), which cannot be chosen, and Quit and the text items of the
+// Edit menu, which act without asking the table.
 TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
   const QString& ahead = kGoesAhead;
   const auto okayed = [this](const char* item, auto fill) {
