@@ -257,6 +257,61 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
 }
 
 // ---------------------------------------------------------------------------
+// The growth of each family at each size the tests use over the design font
+// (DejaVu Sans at 9 points), as FontGrowth measured it once with the DejaVu
+// Sans of Debian 12 (fonts-dejavu-core, read through cmake/design-fonts.conf)
+// and the faces of tests/fonts, written to 6 decimals, rounded down. The
+// tests below hold a window's growth to these numbers.
+const struct GrowthAt {
+  const char* family;
+  double points;
+  double growth;
+} kGrowths[] = {
+    {"DejaVu Sans", 9.0, 1.0},
+    {"DejaVu Sans", 10.0, 1.083697},
+    {"DejaVu Sans", 11.0, 1.250305},
+    {"DejaVu Sans", 12.0, 1.334451},
+    {"DejaVu Sans", 14.0, 1.583892},
+    {"Noto Sans", 7.5, 1.0},
+    {"Noto Sans", 9.0, 1.170022},
+    {"Noto Sans", 10.0, 1.267337},
+    {"Noto Sans", 11.0, 1.461968},
+    {"Noto Sans", 12.0, 1.560402},
+    {"Noto Sans", 14.0, 1.852348},
+    {"Cantarell", 8.0, 1.0},
+    {"Cantarell", 9.0, 1.031319},
+    {"Cantarell", 10.0, 1.117449},
+    {"Cantarell", 11.0, 1.288590},
+    {"Cantarell", 12.0, 1.374720},
+    {"Cantarell", 14.0, 1.631991},
+    {"Liberation Sans", 9.0, 1.0},
+    {"Liberation Sans", 10.0, 1.039149},
+    {"Liberation Sans", 11.0, 1.199105},
+    {"Liberation Sans", 12.0, 1.279642},
+    {"Liberation Sans", 14.0, 1.520134},
+    {"Nimbus Sans", 7.5, 1.0},
+    {"Nimbus Sans", 9.0, 1.181208},
+    {"Nimbus Sans", 10.0, 1.278523},
+    {"Nimbus Sans", 11.0, 1.475391},
+    {"Nimbus Sans", 12.0, 1.573825},
+    {"Nimbus Sans", 14.0, 1.869127},
+    {"URW Gothic", 9.0, 1.099552},
+    {"URW Gothic", 10.0, 1.190156},
+    {"URW Gothic", 11.0, 1.373601},
+    {"URW Gothic", 12.0, 1.464205},
+    {"URW Gothic", 14.0, 1.739373},
+};
+
+// The growth of `family` at `points` from the table; 0 (and a failure) where
+// the table has none.
+double Growth(const std::string& family, double points) {
+  for (const GrowthAt& g : kGrowths)
+    if (family == g.family && points == g.points) return g.growth;
+  ADD_FAILURE() << "no growth written for " << family << " at " << points;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
 // The windows, each built as the program builds it.
 
 struct Fixture {
@@ -282,6 +337,13 @@ struct Fixture {
 struct WindowCase {
   const char* name;
   QSize designSize;  // the window's size at the design font
+  // Its size with DejaVu Sans at 10, 11 and 14 points, as it opens on the
+  // tests' screen (800 pixels square, whose room of 784 by 752 pixels caps
+  // the grid search's sheet at 11 and 14 points and the New Model sheet at
+  // 14); the main window's client area at its whole grown size. Measured
+  // once: the design size times the font's growth (kGrowths), to the
+  // nearest pixel, or the screen's room.
+  std::array<QSize, 3> grown;
   std::function<QWidget*(Fixture&)> make;
 };
 
@@ -294,44 +356,67 @@ QWidget* MessageBox(QMessageBox::Icon icon, const char* text, QMessageBox::Stand
 const std::vector<WindowCase>& Windows() {
   static const std::vector<WindowCase> windows = {
       {"Window1", QSize(1200, 652),
+       {QSize(1300, 707), QSize(1500, 815), QSize(1901, 1033)},
        [](Fixture& f) -> QWidget* { return new Window1(f.model, f.pictureReads); }},
-      {"NewModel", QSize(590, 393), [](Fixture& f) -> QWidget* { return new NewModel(nullptr, f.Dialogs()); }},
-      {"ModifyModel", QSize(307, 448), [](Fixture& f) -> QWidget* { return new ModifyModel(nullptr, f.Dialogs()); }},
-      {"AddBeds", QSize(297, 400), [](Fixture& f) -> QWidget* { return new AddBedsW(nullptr, f.Dialogs()); }},
-      {"StartNewFault", QSize(297, 400), [](Fixture& f) -> QWidget* { return new AddNewFault(nullptr, f.Dialogs()); }},
+      {"NewModel", QSize(590, 393),
+       {QSize(639, 426), QSize(738, 491), QSize(784, 522)},
+       [](Fixture& f) -> QWidget* { return new NewModel(nullptr, f.Dialogs()); }},
+      {"ModifyModel", QSize(307, 448),
+       {QSize(333, 485), QSize(384, 560), QSize(486, 710)},
+       [](Fixture& f) -> QWidget* { return new ModifyModel(nullptr, f.Dialogs()); }},
+      {"AddBeds", QSize(297, 400),
+       {QSize(322, 433), QSize(371, 500), QSize(470, 634)},
+       [](Fixture& f) -> QWidget* { return new AddBedsW(nullptr, f.Dialogs()); }},
+      {"StartNewFault", QSize(297, 400),
+       {QSize(322, 433), QSize(371, 500), QSize(470, 634)},
+       [](Fixture& f) -> QWidget* { return new AddNewFault(nullptr, f.Dialogs()); }},
       {"RotateModel", QSize(307, 213),
+       {QSize(333, 231), QSize(384, 266), QSize(486, 337)},
        [](Fixture& f) -> QWidget* { return new RotateModelDialog(nullptr, TransformContext(f.Dialogs())); }},
       {"MoveModel", QSize(307, 213),
+       {QSize(333, 231), QSize(384, 266), QSize(486, 337)},
        [](Fixture& f) -> QWidget* { return new MoveModelDialog(nullptr, TransformContext(f.Dialogs())); }},
       {"SetScaleOrigin", QSize(307, 230),
+       {QSize(333, 249), QSize(384, 288), QSize(486, 364)},
        [](Fixture& f) -> QWidget* { return new SetScaleOriginDialog(nullptr, TransformContext(f.Dialogs())); }},
       {"MoveAdHocBeds", QSize(307, 213),
+       {QSize(333, 231), QSize(384, 266), QSize(486, 337)},
        [](Fixture& f) -> QWidget* { return new MoveDefBeds(nullptr, f.digitize); }},
       {"PictureScalePosition", QSize(347, 275),
+       {QSize(376, 298), QSize(434, 344), QSize(550, 436)},
        [](Fixture& f) -> QWidget* { return new ScanScalePositionDialog(nullptr, f.digitize); }},
-      {"DrawingBed", QSize(239, 96), [](Fixture&) -> QWidget* { return new DrawingBed(nullptr); }},
-      {"DrawingFault", QSize(239, 83), [](Fixture&) -> QWidget* { return new DrawingFault(nullptr, {}); }},
+      {"DrawingBed", QSize(239, 96),
+       {QSize(259, 104), QSize(299, 120), QSize(379, 152)},
+       [](Fixture&) -> QWidget* { return new DrawingBed(nullptr); }},
+      {"DrawingFault", QSize(239, 83),
+       {QSize(259, 90), QSize(299, 104), QSize(379, 131)},
+       [](Fixture&) -> QWidget* { return new DrawingFault(nullptr, {}); }},
       {"GridSearch", QSize(628, 460),
+       {QSize(681, 499), QSize(784, 574), QSize(784, 574)},
        [](Fixture&) -> QWidget* {
          auto* w = new GridSearchWindow(nullptr, [](const GridSearchDialogInput&) { return false; });
          w->Event_Open(12);
          return w;
        }},
       {"GridSearchProgress", QSize(382, 129),
+       {QSize(414, 140), QSize(478, 161), QSize(605, 204)},
        [](Fixture&) -> QWidget* { return new GridSearchProgressWindow(nullptr, [] { return qint64(0); }, {}); }},
       {"Inspector", QSize(312, 417),
+       {QSize(338, 452), QSize(390, 521), QSize(494, 660)},
        [](Fixture& f) -> QWidget* {
          InspectorHooks hooks;
          hooks.model = &f.model;
          hooks.view = [&f]() -> ViewState& { return f.view; };
          return new Inspector(std::move(hooks));
        }},
-      {"About", QSize(314, 398), [](Fixture&) -> QWidget* { return new W_About(QPixmap(), QStringLiteral("7.2.0")); }},
-      {"Message", QSize(),
+      {"About", QSize(314, 398),
+       {QSize(340, 431), QSize(393, 498), QSize(497, 630)},
+       [](Fixture&) -> QWidget* { return new W_About(QPixmap(), QStringLiteral("7.2.0")); }},
+      {"Message", QSize(), {},
        [](Fixture&) -> QWidget* {
          return MessageBox(QMessageBox::NoIcon, kModelHeld, QMessageBox::Ok);
        }},
-      {"Question", QSize(),
+      {"Question", QSize(), {},
        [](Fixture&) -> QWidget* {
          return MessageBox(QMessageBox::Question, "Do you want to use the same multibend fault trace as last time?",
                            QMessageBox::Yes | QMessageBox::No);
@@ -355,12 +440,16 @@ void OnEveryPage(QWidget* window, const std::function<void(int page)>& check) {
   }
 }
 
+// The room a window has on the tests' screen (the offscreen platform's, 800
+// pixels square) less 16 by 48 pixels for the frame a window manager adds.
+const QSize kTestsRoom(784, 752);
+
 // The most a window laid out at `design` may grow by on the test's screen:
 // as far as the screen's room allows, never below 1. (A main window opens
 // no larger than the screen in its own way and is not held to it.)
 double ScreenCap(const QWidget* window, QSize design) {
   if (qobject_cast<const Window1*>(window)) return 1e9;
-  const QSize room = ScreenRoom(window);
+  const QSize room = kTestsRoom;
   return std::max(1.0, std::min(double(room.width()) / design.width(), double(room.height()) / design.height()));
 }
 
@@ -389,11 +478,22 @@ class AtFont : public ::testing::TestWithParam<double> {
   }
   void TearDown() override { font_.reset(); }
 
+  // The font's growth (kGrowths).
+  static double FontsGrowth() { return Growth("DejaVu Sans", GetParam()); }
+  static bool AtTheDesignFont() { return GetParam() == 9.0; }
+  // A window's size at the font (WindowCase::grown).
+  static QSize SizeAt(const WindowCase& wc) {
+    const double points[] = {10.0, 11.0, 14.0};
+    for (size_t i = 0; i < std::size(points); ++i)
+      if (GetParam() == points[i]) return wc.grown[i];
+    return wc.designSize;
+  }
+
   std::optional<AppFontFor> font_;
 };
 
 TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
-  const double growth = FontGrowth(QApplication::font());
+  const double growth = FontsGrowth();
   for (const WindowCase& wc : Windows()) {
     SCOPED_TRACE(wc.name);
     Fixture fixture;
@@ -401,7 +501,7 @@ TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
     // The main window opens no larger than the screen (see the test below);
     // on a screen as large as it wants it has the grown size.
     if (auto* main = qobject_cast<Window1*>(window.get()))
-      main->resize(Grown(wc.designSize, growth) + QSize(0, main->menuBar()->sizeHint().height()));
+      main->resize(SizeAt(wc) + QSize(0, main->menuBar()->sizeHint().height()));
     OnEveryPage(window.get(), [&](int page) {
       for (const std::string& fault : LayoutFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
       testing::SaveRender(window->grab(), QStringLiteral("font-%1-%2pt-%3.png")
@@ -414,7 +514,8 @@ TEST_P(AtFont, EveryWindowShowsAllItsTextWithoutOverlaps) {
     // The client area of the main window lies below its menu bar.
     const QSize size = qobject_cast<Window1*>(window.get()) ? static_cast<Window1*>(window.get())->centralWidget()->size()
                                                            : window->size();
-    if (growth == 1.0) {
+    EXPECT_EQ(size, SizeAt(wc));
+    if (AtTheDesignFont()) {
       EXPECT_EQ(size, wc.designSize);
     } else {
       // Grown as a whole: both ways by the same factor, at least the font's
@@ -496,15 +597,15 @@ TEST_P(AtFont, TheMainWindowOpensNoLargerThanTheScreen) {
   Window1 window(fixture.model, fixture.pictureReads);
   OpenAsOn(window, kScreens[2], GetParam());
   const QSize design(Window1::kWidth, Window1::kHeight + window.menuBar()->sizeHint().height());
-  const double growth = FontGrowth(QApplication::font());
-  if (growth == 1.0) {
+  if (AtTheDesignFont()) {
     EXPECT_EQ(window.size(), design);
     return;
   }
   // The test's screen is 800 pixels square: narrower than the design, whose
   // width the window keeps, and as tall as the window may grow at 10 points
   // but not at 11.
-  const QSize room = ScreenRoom(&window);
+  const QSize room = kTestsRoom;
+  ASSERT_EQ(ScreenRoom(&window), room);
   ASSERT_LT(room.width(), Window1::kWidth);
   EXPECT_EQ(window.width(), Window1::kWidth);
   EXPECT_LE(window.height(), room.height());
@@ -598,8 +699,8 @@ class FamilyAtSize : public ::testing::TestWithParam<std::tuple<std::string, dou
 
 // Every window grown with the application's font of `points` shows all its
 // text without overlaps, grown by what the font needs.
-void ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(double points) {
-  const double growth = FontGrowth(QApplication::font());
+// `growth` is the font's (kGrowths).
+void ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(double points, double growth) {
   for (const WindowCase& wc : Windows()) {
     SCOPED_TRACE(wc.name);
     Fixture fixture;
@@ -611,7 +712,10 @@ void ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(double points) {
     ASSERT_EQ(window->size(), opened);
     auto* main = qobject_cast<Window1*>(window.get());
     // The main window on a screen as large as it wants.
-    if (main) main->resize(Grown(wc.designSize, factor) + QSize(0, main->menuBar()->sizeHint().height()));
+    if (main)
+      main->resize(QSize(static_cast<int>(std::ceil(wc.designSize.width() * factor)),
+                         static_cast<int>(std::ceil(wc.designSize.height() * factor)) +
+                             main->menuBar()->sizeHint().height()));
     OnEveryPage(window.get(), [&](int) {
       for (const std::string& fault : LayoutFaults(window.get())) ADD_FAILURE() << wc.name << ": " << fault;
     });
@@ -621,15 +725,16 @@ void ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(double points) {
     if (wc.designSize.isValid()) {
       EXPECT_GE(factor, std::min(growth, ScreenCap(window.get(), wc.designSize)));
       if (!main) {
-        EXPECT_LE(window->width(), ScreenRoom(window.get()).width());
-        EXPECT_LE(window->height(), ScreenRoom(window.get()).height());
+        EXPECT_LE(window->width(), kTestsRoom.width());
+        EXPECT_LE(window->height(), kTestsRoom.height());
       }
     }
     EXPECT_LE(factor, growth * kMostExtraGrowth);
     if (wc.designSize.isValid() && !main) {
       const QSize grown = window->minimumSize() == window->maximumSize() ? window->size() : window->minimumSize();
-      EXPECT_LE(grown.width(), Grown(wc.designSize.width(), factor) + 1);
-      EXPECT_LE(grown.height(), Grown(wc.designSize.height(), factor) + 1);
+      // Its design scaled by the factor it tells, to within a pixel.
+      EXPECT_LE(grown.width(), wc.designSize.width() * factor + 1);
+      EXPECT_LE(grown.height(), wc.designSize.height() * factor + 1);
     }
     // At a laptop's 11 points every window opens whole on its screen, its
     // buttons on it. (The main window opens no larger than the screen.)
@@ -642,7 +747,8 @@ void ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(double points) {
 }
 
 TEST_P(FamilyAtSize, EveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText) {
-  ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(std::get<1>(GetParam()));
+  const auto& [family, points] = GetParam();
+  ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(points, Growth(family, points));
 }
 
 // A family and size as a test's name: "NotoSans_7_5pt" for Noto Sans at 7.5.
@@ -682,7 +788,8 @@ class FamilyAtTheDesignGrowth : public FamilyAtSize {
 };
 
 TEST_P(FamilyAtTheDesignGrowth, EveryWindowShowsAllItsText) {
-  ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(std::get<1>(GetParam()));
+  const auto& [family, points] = GetParam();
+  ExpectEveryWindowGrowsByWhatItsFontNeedsAndShowsAllItsText(points, Growth(family, points));
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopFamilies, FamilyAtTheDesignGrowth,
@@ -725,11 +832,20 @@ TEST(FontGrowth, ASheetGrowsNoLargerThanItsScreensRoom) {
   const QFont saved = QApplication::font();
   const QFont design(QStringLiteral("DejaVu Sans"), 9);
   const QSize large(2560 - 16, 1440 - 32 - 48), unbounded(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // Each sheet's size grown by the desktop font's growth (kGrowths), in
+  // the order of `sheets`: the grid search's and the New Model sheet's are
+  // too large for the laptop's room at 14 points, the grid search's at 11
+  // points of Nimbus Sans too.
+  const char* sheets[] = {"GridSearch", "ModifyModel", "NewModel"};
   const struct {
     const char* family;
     double points;
-  } desktops[] = {{"DejaVu Sans", 14.0}, {"Nimbus Sans", 11.0}, {"Liberation Sans", 12.0}};
-  const char* sheets[] = {"GridSearch", "ModifyModel", "NewModel"};
+    std::array<QSize, 3> wants;
+  } desktops[] = {
+      {"DejaVu Sans", 14.0, {QSize(995, 729), QSize(486, 710), QSize(934, 622)}},
+      {"Nimbus Sans", 11.0, {QSize(927, 679), QSize(453, 661), QSize(870, 580)}},
+      {"Liberation Sans", 12.0, {QSize(804, 589), QSize(393, 573), QSize(755, 503)}},
+  };
   for (const auto& desktop : desktops) {
     for (const Family& family : Families()) {
       std::string why;
@@ -740,11 +856,11 @@ TEST(FontGrowth, ASheetGrowsNoLargerThanItsScreensRoom) {
     QFont font(QString::fromLatin1(desktop.family));
     font.setPointSizeF(desktop.points);
     ASSERT_EQ(QFontInfo(font).family().toStdString(), desktop.family);
-    const double growth = FontGrowth(font);
+    const double growth = Growth(desktop.family, desktop.points);
     for (const WindowCase& wc : Windows()) {
-      if (std::find_if(std::begin(sheets), std::end(sheets), [&wc](const char* n) { return wc.name == std::string(n); }) ==
-          std::end(sheets))
-        continue;
+      const auto sheet = std::find_if(std::begin(sheets), std::end(sheets),
+                                      [&wc](const char* n) { return wc.name == std::string(n); });
+      if (sheet == std::end(sheets)) continue;
       SCOPED_TRACE(std::string(wc.name) + " at " + desktop.family + " " + std::to_string(desktop.points));
       Fixture fixture;
       const auto grownInto = [&](QSize room, double& factor) {
@@ -761,7 +877,7 @@ TEST(FontGrowth, ASheetGrowsNoLargerThanItsScreensRoom) {
       EXPECT_LE(laptop->height(), kLaptopRoom.height());
       EXPECT_GE(factor, 1.0);
       // As large as the room allows where the font would grow it larger.
-      const QSize wants = Grown(wc.designSize, growth);
+      const QSize wants = desktop.wants[static_cast<size_t>(sheet - std::begin(sheets))];
       if (wants.width() > kLaptopRoom.width() || wants.height() > kLaptopRoom.height())
       {
         EXPECT_GE(std::max(double(laptop->width()) / kLaptopRoom.width(),
@@ -814,18 +930,23 @@ TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
     QSize room;      // the label's size at the design font
     bool smaller;    // it gets a smaller font
     double least, most;  // the window's factor over the font's growth
+    QSize sheet;     // the sheet's size, 200 by 100 pixels grown by the factor
+    // The label's font in pixels as the sheet grows: its own grown with the
+    // sheet's factor, else the desktop's (15 pixels at 11 points); one
+    // made smaller is smaller than that.
+    int grownPixels;
   } cases[] = {
-      {"fits as it grows", 11.0, 0, {width + 4, height + 2}, false, 1.0, 1.0},
-      {"a little too tight", 11.0, 0, {width * 100 / 105, height + 2}, false, 1.03, 1.08},
-      {"far too tight", 11.0, 0, {width / 2, height + 2}, true, 1.15, 1.23},
-      {"pixel font too tight", 11.0, 13, {width, height}, true, 1.0, 1.0},
-      {"pixel font too tight at the design font", 9.0, 13, {width, height}, true, 1.0, 1.0},
-      {"pixel font fitting at the design font", 9.0, 12, {width + 4, height + 2}, false, 1.0, 1.0},
+      {"fits as it grows", 11.0, 0, {width + 4, height + 2}, false, 1.0, 1.0, {250, 125}, 15},
+      {"a little too tight", 11.0, 0, {width * 100 / 105, height + 2}, false, 1.03, 1.08, {265, 133}, 15},
+      {"far too tight", 11.0, 0, {width / 2, height + 2}, true, 1.15, 1.23, {305, 153}, 15},
+      {"pixel font too tight", 11.0, 13, {width, height}, true, 1.0, 1.0, {250, 125}, 16},
+      {"pixel font too tight at the design font", 9.0, 13, {width, height}, true, 1.0, 1.0, {200, 100}, 13},
+      {"pixel font fitting at the design font", 9.0, 12, {width + 4, height + 2}, false, 1.0, 1.0, {200, 100}, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const AppFontFor desktop("DejaVu Sans", c.points);
-    const double growth = FontGrowth(QApplication::font());
+    const double growth = Growth("DejaVu Sans", c.points);
     QDialog sheet;
     sheet.setFixedSize(200, 100);
     auto* label = new QLabel(text, &sheet);
@@ -838,18 +959,17 @@ TEST(FontGrowth, ATextGrowingCannotFitGetsASmallerFontNotARunawayWindow) {
     const QFont before = label->font();
     const double factor = GrowWithFont(&sheet);
     EXPECT_GE(factor / growth, c.least - 1e-9);
-    EXPECT_LE(factor / growth, c.most);
-    EXPECT_EQ(sheet.size(), Grown(QSize(200, 100), factor));
+    EXPECT_LE(factor / growth, c.most + 1e-6);  // the growth is written to 6 decimals
+    EXPECT_EQ(sheet.size(), c.sheet);
     if (growth == 1.0) {
       EXPECT_EQ(label->geometry(), QRect(QPoint(10, 10), c.room));
     }
     EXPECT_TRUE(TextFits(label, label->size())) << label->font().toString().toStdString();
     const QFontInfo now(label->font());
-    const double grownPixels = c.pixels > 0 ? Grown(c.pixels, factor) : QFontInfo(before).pixelSize();
     if (c.smaller) {
-      EXPECT_LT(now.pixelSize(), grownPixels);
+      EXPECT_LT(now.pixelSize(), c.grownPixels);
     } else {
-      EXPECT_EQ(now.pixelSize(), grownPixels);
+      EXPECT_EQ(now.pixelSize(), c.grownPixels);
     }
   }
 }
@@ -886,6 +1006,32 @@ TEST(FontGrowth, IsOneAtTheDesignFontAndFollowsLargerOnes) {
   EXPECT_NEAR(FontGrowth(font), 11.0 / 9.0, 0.05);
   font.setPointSizeF(14.0);
   EXPECT_NEAR(FontGrowth(font), 14.0 / 9.0, 0.05);
+}
+
+// The growth of each family at each size the tests use is the one written in
+// kGrowths, those of 1 exactly: the tests of the windows' growth hold the
+// windows to it.
+TEST(FontGrowth, IsTheOneWrittenForEachFamilyAtEachSize) {
+  TheQApp();
+  for (const GrowthAt& g : kGrowths) {
+    SCOPED_TRACE(std::string(g.family) + " at " + std::to_string(g.points));
+    for (const Family& family : Families()) {
+      std::string why;
+      if (g.family == std::string(family.name)) {
+        ASSERT_TRUE(LoadFamily(family, why)) << why;
+      }
+    }
+    QFont font(QString::fromLatin1(g.family));
+    font.setPointSizeF(g.points);
+    ASSERT_EQ(QFontInfo(font).family().toStdString(), g.family);
+    if (g.growth == 1.0) {
+      EXPECT_EQ(FontGrowth(font), 1.0);
+    } else {
+      // Written rounded down to 6 decimals.
+      EXPECT_GE(FontGrowth(font), g.growth);
+      EXPECT_LT(FontGrowth(font), g.growth + 1e-6);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -970,8 +1116,8 @@ TEST_P(AtFont, TheMainWindowShowsAllItsTextAtTheSizeItOpensAt) {
 // header, the two parameter lines, a marker's strain details) stays one
 // line, however narrow the History is at the application's font; a line
 // wider than the History scrolls across into view. `font` names the font in
-// the renders' names.
-void ExpectHistoryKeepsEachReportLineWhole(const QString& font,
+// the renders' names; `atTheDesignGrowth`: the font's growth is 1.
+void ExpectHistoryKeepsEachReportLineWhole(const QString& font, bool atTheDesignGrowth,
                                            const std::function<void(Window1&, const Screen&)>& open) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(screen.name);
@@ -1033,14 +1179,14 @@ void ExpectHistoryKeepsEachReportLineWhole(const QString& font,
     // font every line fits the History, which shows no scroll bar across.
     const QScrollBar* across = log.horizontalScrollBar();
     EXPECT_GE(across->maximum() + log.viewport()->width(), static_cast<int>(std::ceil(reach)));
-    if (FontGrowth(QApplication::font()) == 1.0) {
+    if (atTheDesignGrowth) {
       EXPECT_FALSE(across->isVisible());
     }
   }
 }
 
 TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
-  ExpectHistoryKeepsEachReportLineWhole(QStringLiteral("%1pt").arg(GetParam()),
+  ExpectHistoryKeepsEachReportLineWhole(QStringLiteral("%1pt").arg(GetParam()), AtTheDesignFont(),
                                         [](Window1& window, const Screen& screen) {
                                           OpenAsOn(window, screen, GetParam());
                                         });
@@ -1052,6 +1198,7 @@ TEST_P(AtFont, TheHistoryKeepsEachReportLineWhole) {
 TEST_P(FamilyAtSize, TheHistoryKeepsEachReportLineWhole) {
   ExpectHistoryKeepsEachReportLineWhole(
       QStringLiteral("%1-%2pt").arg(QString::fromStdString(std::get<0>(GetParam()))).arg(std::get<1>(GetParam())),
+      Growth(std::get<0>(GetParam()), std::get<1>(GetParam())) == 1.0,
       [](Window1& window, const Screen& screen) {
         if (screen.own()) return;
         const QSize frame = window.screen()->availableGeometry().size() - ScreenRoom(&window);

@@ -35,15 +35,23 @@ class ScriptedPrompter : public Prompter {
     answers.pop_front();
     return a;
   }
-  QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+  QString ChooseFolder(QWidget*, const QString& caption) override {
+    folders << caption;
+    return {};
+  }
   QString OpenFile(QWidget*, const QString&, const QString& filter) override {
     filters << filter;
     return openAnswer;
   }
   QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return saveAnswer; }
-  bool OpenDocument(const QString&) override { return true; }
+  bool OpenDocument(const QString& path) override {
+    documents << path;
+    return true;
+  }
 
   QStringList messages, questions, filters;
+  QStringList folders;    // the captions of the folders asked for
+  QStringList documents;  // the documents handed to the system's viewer
   QList<QMessageBox::StandardButtons> buttons;  // the buttons each question offered
   QList<QMessageBox::StandardButton> defaults;  // the button Return chose in each
   std::deque<QMessageBox::StandardButton> answers;

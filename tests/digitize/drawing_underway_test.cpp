@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointF>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
@@ -19,8 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/about_window.h"
 #include "app/drawing_hold.h"
 #include "app/menu_bar.h"
+#include "app/tab_panel.h"
 #include "dialogs/add_beds.h"
 #include "dialogs/add_new_fault.h"
 #include "dialogs/modify_model.h"
@@ -167,6 +171,8 @@ class DrawingUnderway : public DigitizeWindow {
     prompter.messages.clear();
     prompter.questions.clear();
     prompter.filters.clear();
+    prompter.folders.clear();
+    prompter.documents.clear();
     settledPix = QPointF(V().pix.x, V().pix.y);
   }
 
@@ -226,7 +232,8 @@ class DrawingUnderway : public DigitizeWindow {
         Click(400, 220);  // the end
         ASSERT_FALSE(V().DrawingMBfault);
         ASSERT_EQ(G().nr, 3);
-        const Vertex clicked[] = {StoredPoint(V(), 200, 250), StoredPoint(V(), 300, 240), StoredPoint(V(), 400, 220)};
+        // The canvas is not scrolled: a vertex is stored at the pixel clicked.
+        const Vertex clicked[] = {{200, 250}, {300, 240}, {400, 220}};
         for (Int i = 2; i <= 4; ++i) EXPECT_EQ(G().xyf[static_cast<size_t>(i)], clicked[i - 2]) << i;
         EXPECT_EQ(G().xyf[1], drawn.G.xyf[1]);
         EXPECT_EQ(w->drawnFault.nrOld, 3);
@@ -237,7 +244,7 @@ class DrawingUnderway : public DigitizeWindow {
       case kBedBegun:
       case kBedClicked: {
         const Int n = G().nDbeds;
-        const Vertex last = under == kBedBegun ? StoredPoint(V(), 300, 320) : StoredPoint(V(), 500, 340);
+        const Vertex last = under == kBedBegun ? Vertex{300, 320} : Vertex{500, 340};
         if (under == kBedBegun) {
           Click(100, 300);
           Click(300, 320);
@@ -250,7 +257,7 @@ class DrawingUnderway : public DigitizeWindow {
         ASSERT_EQ(G().nDbeds, n);
         const Int nPts = G().dBed[static_cast<size_t>(n)].nPts;
         EXPECT_GT(nPts, 400);
-        EXPECT_EQ(G().defBeds(n, 1), StoredPoint(V(), 100, 300));
+        EXPECT_EQ(G().defBeds(n, 1), (Vertex{100, 300}));
         EXPECT_EQ(G().defBeds(n, nPts), last);
         // The other ad hoc beds and the forward beds are as they were.
         for (Int i = 1; i < n; ++i) {
@@ -263,11 +270,17 @@ class DrawingUnderway : public DigitizeWindow {
         break;
       }
       case kDragPending: {
+        // The picture, placed at (100, 50) (a picture opened meanwhile at
+        // (20, 15)), follows the pointer's 20 by 40 pixels: at the launch's
+        // scale of one model unit a pixel, by 20 by 40 units; at the scale
+        // of 2 that Set Scale and Origin gave, by 40 by 80.
         const double x = V().pix.x, y = V().pix.y;
+        ASSERT_TRUE(G().scale == 1.0 || G().scale == 2.0) << G().scale;
+        const QPointF by = G().scale == 1.0 ? QPointF(20, 40) : QPointF(40, 80);
         DragOut(150, 150, 170, 190);
         EXPECT_FALSE(V().draggingScan);
-        EXPECT_DOUBLE_EQ(V().pix.x, static_cast<int>(x) + G().scale * 20);
-        EXPECT_DOUBLE_EQ(V().pix.y, static_cast<int>(y) + G().scale * 40);
+        EXPECT_EQ(V().pix.x, x + by.x());
+        EXPECT_EQ(V().pix.y, y + by.y());
         EXPECT_TRUE(app->model() == drawn);
         break;
       }
@@ -280,6 +293,7 @@ class DrawingUnderway : public DigitizeWindow {
   QString modelFile;
   Model settled;
   QPointF settledPix;  // where the picture was
+  bool wasChecked = false;  // a check item's mark before it was chosen
 };
 
 void DrawingUnderway::RunCase(const Case& c, Under under) {
@@ -327,7 +341,12 @@ void DrawingUnderway::RunCase(const Case& c, Under under) {
 
 // Every command that can reach the model or begin a drawing, with what it
 // does in each state: {nothing drawn, a fault half drawn, a bed begun, a bed
-// after its first clicks, the picture to be dragged}.
+// after its first clicks, the picture to be dragged}; and every other
+// command of the menus that is chosen through the table, each seen doing its
+// work (its sheet or window shown, its file written, its mark turned over).
+// Not here: the items greyed for good (Open > Model, Open > Ad Hoc Beds,
+// Save, Print), which cannot be chosen, and Quit and the text items of the
+// Edit menu, which act without asking the table.
 TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
   const QString& ahead = kGoesAhead;
   const auto okayed = [this](const char* item, auto fill) {
@@ -351,9 +370,36 @@ TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
     };
   };
   const auto catskill = [this] { ImportCatskill(); };
+  const Outcomes always = {ahead, ahead, ahead, ahead, ahead};
+  // A command that writes `file` in the test's folder, named in the save
+  // dialog; it did its work when the file is there and begins with `starts`.
+  const auto writes = [this](const char* item, const char* file) {
+    return [this, item, file] {
+      const QString path = dir.filePath(QLatin1String(file));
+      QFile::remove(path);
+      prompter.saveAnswer = path;
+      w->Dispatch(QLatin1String(item));
+    };
+  };
+  const auto written = [this](const char* file, const char* starts) {
+    return [this, file, starts](const Model&) {
+      QFile f(dir.filePath(QLatin1String(file)));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+      const QByteArray bytes = f.readAll();
+      EXPECT_TRUE(bytes.startsWith(starts)) << file << ": " << bytes.left(40).toStdString();
+    };
+  };
+  // A sheet or window of type S open and shown.
+  const auto opens = [this]<class S>(S*) {
+    return [this](const Model&) {
+      S* shown = Open<S>();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(shown->isVisible());
+    };
+  };
   const auto movedBy = [](const Vertex& now, const Vertex& was) { return now.x != was.x || now.y != was.y; };
 
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"File > New, a typed fault",
        [this] {
          Choose("FileNew", {QMessageBox::No});
@@ -374,12 +420,56 @@ TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
          EXPECT_TRUE(V().DrawingMBfault);
          EXPECT_EQ(Open<NewModel>(), nullptr);
        }},
+      {"Open > Picture, 40 by 30 pixels",
+       [this] {
+         QImage image(40, 30, QImage::Format_RGB32);
+         image.fill(Qt::black);
+         const QString path = dir.filePath(QStringLiteral("small.png"));
+         ASSERT_TRUE(image.save(path));
+         prompter.openAnswer = path;
+         w->Dispatch(QStringLiteral("OpenPicture"));
+         ASSERT_TRUE(WaitForPicture());
+       },
+       always, [this](const Model&) { EXPECT_EQ(V().pix.image.size(), QSize(40, 30)); }},
+      // Asked for the file, none chosen.
+      {"Import Text File, nothing chosen",
+       [this] {
+         prompter.openAnswer = QString();
+         w->Dispatch(QStringLiteral("FileImportTextFile"));
+       },
+       always, [this](const Model&) { EXPECT_EQ(prompter.filters.size(), 1); }},
       {"Import Text File, a model file", [this] { ImportFile(modelFile); },
        {ahead, FinishFirst("importing a model"), ahead, ahead, ahead},
        [this](const Model&) { EXPECT_EQ(G().Slip, kFileSlip); }},
       {"Import Text File, an Ad Hoc bed file", catskill,
        {ahead, ahead, FinishFirst("importing Ad Hoc beds"), FinishFirst("importing Ad Hoc beds"), ahead},
        [this](const Model&) { EXPECT_EQ(G().nDbeds, 6); }},
+      {"Save Plot as PDF", writes("FileSavePlotasPDF", "plot.pdf"), always, written("plot.pdf", "%PDF-1.")},
+      {"Save Plot as SVG", writes("FileSavePlotasSVG", "plot.svg"), always,
+       written("plot.svg", "<?xml version=\"1.0\"")},
+      {"Export > Forward Model", writes("ExportForwardModel", "model.txt"), always,
+       written("model.txt", "Tessaroc.dat_4.0\n")},
+      {"Export > Ad Hoc Beds", writes("ExportDigitizedBeds", "beds.txt"), always,
+       written("beds.txt", "TessarocDefBeds.dat\n"), catskill},
+      // The folder for the frames is asked for; none is chosen.
+      {"Start Animation Recording", [this] { Choose("FileStartAnimation"); }, always,
+       [this](const Model&) {
+         EXPECT_EQ(prompter.folders.size(), 1);
+         EXPECT_TRUE(G().SvAnimation);
+       }},
+      {"Edit > Deselect All, every strain marker selected",
+       [this] {
+         w->FillStrainListBox();
+         ASSERT_GT(w->ListboxStrain->rowCount(), 0);
+         w->ListboxStrain->selectAll();
+         ASSERT_FALSE(w->ListboxStrain->selectedItems().isEmpty());
+         Choose("EditDeselectAll");
+       },
+       always,
+       [this](const Model&) {
+         EXPECT_TRUE(w->ListboxStrain->selectedItems().isEmpty());
+         EXPECT_FALSE(G().ellipSelected[1]);
+       }},
       {"Run", run("ModelRun"), {ahead, FinishFirst("running the model"), ahead, ahead, ahead},
        [this](const Model& was) { EXPECT_GT(G().displ, was.G.displ); }},
       {"Continue", run("ModelContinue"), {ahead, FinishFirst("continuing the run"), ahead, ahead, ahead},
@@ -413,6 +503,13 @@ TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
          EXPECT_TRUE(V().DrawingMBfault);
          EXPECT_EQ(G().nfaults, was.G.nfaults + 1);
        }},
+      // Their sheets open; only their Okay waits.
+      {"Rotate Model's sheet", [this] { Choose("ModelRotateModel"); }, always,
+       opens(static_cast<RotateModelDialog*>(nullptr))},
+      {"Move Model's sheet", [this] { Choose("ModelMoveModel"); }, always,
+       opens(static_cast<MoveModelDialog*>(nullptr))},
+      {"Set Scale and Origin's sheet", [this] { Choose("ModelSetScaleandOrigin"); }, always,
+       opens(static_cast<SetScaleOriginDialog*>(nullptr))},
       {"Rotate Model by 10", okayed("ModelRotateModel", [](QDialog& d) { Type(d, "TextField1", QStringLiteral("10")); }),
        {ahead, FinishFirst("rotating the model"), FinishFirst("rotating the model"), FinishFirst("rotating the model"),
         ahead},
@@ -568,6 +665,11 @@ TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
       {"Clear Ad Hoc Beds", [this] { Choose("DigitizeClearAdHocBeds", {QMessageBox::Yes}); },
        {ahead, ahead, FinishFirst("clearing the Ad Hoc beds"), FinishFirst("clearing the Ad Hoc beds"), ahead},
        [this](const Model&) { EXPECT_EQ(G().nDbeds, 0); }, catskill},
+      {"Picture Scale & Position's sheet", [this] { Choose("DigitizePictureScalePosition"); }, always,
+       [this](const Model&) {
+         ASSERT_NE(D().pictureDialog(), nullptr);
+         EXPECT_TRUE(D().pictureDialog()->isVisible());
+       }},
       {"Picture Scale & Position's Okay, dragging",
        [this] {
          ASSERT_TRUE(w->Dispatch(QStringLiteral("DigitizePictureScalePosition")));
@@ -600,6 +702,55 @@ TEST_F(DrawingUnderway, EachCommandWaitsForWhatItWouldSpoilAndOnlyForThat) {
          EXPECT_EQ(V().pix.y, settledPix.y());
        }},
   };
+  // The Plot menu's switches: each turns its mark over.
+  for (const char* item : {"PlotBeds", "PlotFault", "PlotTrishearZone", "PlotKinkAxes", "PlotOldFaults",
+                           "PlotEllipses", "PlotLNFEs", "PlotPrincipalAxes", "PlotParticlePaths",
+                           "PlotDigitizedBeds", "PlotPicture"})
+    cases.push_back({item,
+                     [this, item] {
+                       wasChecked = w->Checked(QLatin1String(item));
+                       Choose(item);
+                     },
+                     always, [this, item](const Model&) { EXPECT_NE(w->Checked(QLatin1String(item)), wasChecked); },
+                     catskill});
+  cases.push_back({"Windows > Info Tab",
+                   [this] {
+                     w->TabPanel1->setValue(0);
+                     Choose("WindowsInfoTab");
+                   },
+                   always,
+                   [this](const Model&) {
+                     EXPECT_EQ(w->TabPanel1->value(), 1);
+                     w->TabPanel1->setValue(0);
+                   }});
+  cases.push_back({"Windows > Cross Section Tab",
+                   [this] {
+                     w->TabPanel1->setValue(1);
+                     Choose("WindowsCrossSectionTab");
+                   },
+                   always, [this](const Model&) { EXPECT_EQ(w->TabPanel1->value(), 0); }});
+  cases.push_back({"Windows > Inspector", [this] { Choose("WindowsInspector"); }, always,
+                   opens(static_cast<Inspector*>(nullptr))});
+  cases.push_back({"Windows > About", [this] { Choose("WindowsAbout"); }, always, [](const Model&) {
+                     int shown = 0;
+                     for (QWidget* top : QApplication::topLevelWidgets())
+                       if (qobject_cast<W_About*>(top) && top->isVisible()) ++shown;
+                     EXPECT_EQ(shown, 1);
+                   }});
+  // The manual is handed to the system's viewer.
+  cases.push_back({"Help > Brevantor Help",
+                   [this] {
+                     app->manualFolder = dir.path();
+                     QFile manual(dir.filePath(QStringLiteral("BVT manual.pdf")));
+                     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+                     manual.write("%PDF-1.3\n");
+                     manual.close();
+                     Choose("HelpBrevantorHelp");
+                   },
+                   always,
+                   [this](const Model&) {
+                     EXPECT_EQ(prompter.documents, QStringList{dir.filePath(QStringLiteral("BVT manual.pdf"))});
+                   }});
   for (const Case& c : cases) {
     for (int under = kNoDrawing; under < kUnderCount; ++under) {
       SCOPED_TRACE(std::string(c.what) + ", " + kUnderNames[under]);
@@ -719,7 +870,7 @@ TEST_F(DrawingUnderway, ABedWithNoPointYetIsNotCopiedNorLeftBehind) {
     Click(301, 321);
     EXPECT_EQ(G().nDbeds, n);
     EXPECT_GT(G().dBed[static_cast<size_t>(n)].nPts, 400);
-    EXPECT_EQ(G().defBeds(n, 1), StoredPoint(V(), 100, 300));
+    EXPECT_EQ(G().defBeds(n, 1), (Vertex{100, 300}));
   }
 }
 
