@@ -111,7 +111,7 @@ struct Announced {
   QSize size;
   QImage::Format image = QImage::Format_Invalid;
 
-  Announced(const QImageReader& reader) : format(reader.format()), size(reader.size()) {
+  explicit Announced(const QImageReader& reader) : format(reader.format()), size(reader.size()) {
     if (size.width() <= 0 || size.height() <= 0) {
       size = QSize();
       return;
