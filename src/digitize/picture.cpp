@@ -12,7 +12,6 @@
 
 #include <poppler-qt6.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,7 +64,7 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // anything at all, for the message of a picture that was not read.
 class CancellableFile : public QIODevice {
  public:
-  CancellableFile(QFile& file, const std::atomic<bool>* cancel, const std::function<void()>& decoding)
+  CancellableFile(QIODevice& file, const std::atomic<bool>* cancel, const std::function<void()>& decoding)
       : file_(file), cancel_(cancel), decoding_(decoding) {}
   bool open(OpenMode mode) override { return QIODevice::open(mode | QIODevice::Unbuffered); }
   bool isSequential() const override { return false; }
@@ -82,7 +81,7 @@ class CancellableFile : public QIODevice {
       decodingCalled_ = true;
       decoding_();
     }
-    if (Cancelled(cancel_)) return 0;
+    if (Cancelled(cancel_) || readFailed_) return 0;
     const qint64 n = file_.read(data, maxSize);
     if (n < 0) {
       readFailed_ = true;
@@ -94,7 +93,7 @@ class CancellableFile : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  QFile& file_;
+  QIODevice& file_;
   const std::atomic<bool>* cancel_;
   const std::function<void()>& decoding_;
   bool decodingCalled_ = false;
@@ -103,17 +102,31 @@ class CancellableFile : public QIODevice {
 };
 
 // What the reader finds in a file before decoding it: its format's name, and
-// the size and kind of image it announces.
+// the size and kind of image it announces. A decoder that could not read the
+// header may leave the size unset and the kind any number at all (Qt's JPEG
+// reader does): the size counts only when it has pixels, and the kind only
+// when it is one of QImage's formats and the size counts too.
 struct Announced {
   QByteArray format;
   QSize size;
   QImage::Format image = QImage::Format_Invalid;
+
+  explicit Announced(const QImageReader& reader) : format(reader.format()), size(reader.size()) {
+    if (size.width() <= 0 || size.height() <= 0) {
+      size = QSize();
+      return;
+    }
+    const int kind = static_cast<int>(reader.imageFormat());
+    if (kind > QImage::Format_Invalid && kind < QImage::NImageFormats) image = static_cast<QImage::Format>(kind);
+  }
 };
+
+const char* const kCouldNotBeRead = "the file could not be read";
 
 // Why a picture was not read, as near as the file and the decoder tell:
 // Qt's own reason only where it knows no format for the file.
 QString WhyNotRead(const CancellableFile& device, const QImageReader& reader, const Announced& announced) {
-  if (device.readFailed()) return QStringLiteral("the file could not be read");
+  if (device.readFailed()) return QString::fromLatin1(kCouldNotBeRead);
   if (device.gaveNothing()) return QStringLiteral("the file is empty");
   if (reader.error() != QImageReader::InvalidDataError) return reader.errorString();
   // The decoder refuses, whole as it may be, a picture whose image would
@@ -129,11 +142,9 @@ QString WhyNotRead(const CancellableFile& device, const QImageReader& reader, co
          QStringLiteral("picture is damaged or incomplete");
 }
 
-// A PDF is a file (never a pipe) that starts with the PDF mark; the file is
-// left at its start.
-bool IsPdf(QFile& file) {
-  struct stat st {};
-  if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+// A PDF starts with the PDF mark; the file is left at its start. A pipe is
+// none: it cannot go back to its start.
+bool IsPdf(QIODevice& file) {
   const bool pdf = file.read(5) == QByteArrayLiteral("%PDF-");
   return file.seek(0) && pdf;
 }
@@ -154,26 +165,35 @@ bool AbortRender(const QVariant& watchAddress) {
   return Cancelled(watch->cancel);
 }
 
-// Reads the PDF from `file`, which stays open as long as the document.
-PictureFile ReadPdf(const QString& path, QFile& file, const std::atomic<bool>* cancel,
+// Reads the PDF from `file`, which stays open as long as the document. A
+// page drawn from a file whose read failed is refused, whatever the renderer
+// made of what it got.
+PictureFile ReadPdf(const QString& path, QIODevice& file, const std::atomic<bool>* cancel,
                     const std::function<void()>& decoding) {
-  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(&file);
-  if (!doc) return {QImage(), CannotOpen(path, QStringLiteral("damaged PDF"))};
-  if (doc->isLocked()) return {QImage(), CannotOpen(path, QStringLiteral("the PDF is locked"))};
-  if (doc->numPages() < 1) return {QImage(), CannotOpen(path, QStringLiteral("the PDF has no page"))};
+  // The renderer's check alone stops it: a cancel here would end the data
+  // and make the document look damaged.
+  const std::function<void()> none;
+  CancellableFile device(file, nullptr, none);
+  device.open(QIODevice::ReadOnly);
+  auto failed = [&](const char* why) {
+    return PictureFile{QImage(), CannotOpen(path, QString::fromLatin1(device.readFailed() ? kCouldNotBeRead : why))};
+  };
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(&device);
+  if (!doc) return failed("damaged PDF");
+  if (doc->isLocked()) return failed("the PDF is locked");
+  if (doc->numPages() < 1) return failed("the PDF has no page");
   std::unique_ptr<Poppler::Page> page = doc->page(0);
-  if (!page) return {QImage(), CannotOpen(path, QStringLiteral("damaged PDF"))};
+  if (!page) return failed("damaged PDF");
   const QSizeF points = page->pageSizeF();
   const double w = points.width() / 72.0 * kPdfDpi, h = points.height() / 72.0 * kPdfDpi;
-  if (!(w >= 1.0 && h >= 1.0) || w * h * 4.0 > kAllocationLimitMB * 1048576.0)
-    return {QImage(), CannotOpen(path, QStringLiteral("the page is too large"))};
+  if (!(w >= 1.0 && h >= 1.0) || w * h * 4.0 > kAllocationLimitMB * 1048576.0) return failed("the page is too large");
   if (Cancelled(cancel)) return {};
   RenderWatch watch{cancel, decoding};
   QImage image = page->renderToImage(kPdfDpi, kPdfDpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
                                      cancel || decoding ? AbortRender : nullptr,
                                      QVariant::fromValue(reinterpret_cast<quintptr>(&watch)));
   if (Cancelled(cancel)) return {};
-  if (image.isNull()) return {QImage(), CannotOpen(path, QStringLiteral("the page could not be drawn"))};
+  if (image.isNull() || device.readFailed()) return failed("the page could not be drawn");
   return {image, QString()};
 }
 
@@ -181,10 +201,6 @@ PictureFile ReadPdf(const QString& path, QFile& file, const std::atomic<bool>* c
 
 PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel,
                             const std::function<void()>& decoding) {
-  static std::once_flag limit;
-  std::call_once(limit, [] {
-    if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
-  });
   // Nothing is waited for, pipes included: the read's thread could not be
   // stopped inside a read.
   std::string problem;
@@ -195,6 +211,15 @@ PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel
     ::close(fd);
     return {QImage(), CannotOpen(path, file.errorString())};
   }
+  return ReadPicture(path, file, cancel, decoding);
+}
+
+PictureFile ReadPicture(const QString& path, QIODevice& file, const std::atomic<bool>* cancel,
+                        const std::function<void()>& decoding) {
+  static std::once_flag limit;
+  std::call_once(limit, [] {
+    if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
+  });
   PictureFile out;
   if (IsPdf(file)) {
     out = ReadPdf(path, file, cancel, decoding);
@@ -203,9 +228,12 @@ PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device);
     reader.setAutoTransform(true);
-    const Announced announced{reader.format(), reader.size(), reader.imageFormat()};
+    const Announced announced(reader);
     out.image = reader.read();
     if (Cancelled(cancel)) return {};
+    // A read that failed part way leaves the rest of the picture to the
+    // decoder's guess (a JPEG's lower part grey): the picture is refused.
+    if (device.readFailed()) out.image = QImage();
     if (out.image.isNull()) out.error = CannotOpen(path, WhyNotRead(device, reader, announced));
   }
   if (!out.image.isNull()) {

@@ -12,6 +12,7 @@
 #include "digitize/digitize_context.h"
 
 class QCheckBox;
+class QIODevice;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,12 @@ struct PictureFile {
 };
 PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr,
                             const std::function<void()>& decoding = {});
+// The same read from `file`, open for reading and able to seek, named `path`
+// in the messages (ReadPictureFile opens the file and reads it through this).
+// A read of `file` that fails anywhere refuses the picture ("the file could
+// not be read"), whatever its decoder made of the rest.
+PictureFile ReadPicture(const QString& path, QIODevice& file, const std::atomic<bool>* cancel = nullptr,
+                        const std::function<void()>& decoding = {});
 
 // The resolution of a PDF's first page.
 inline constexpr double kPdfDpi = 150.0;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -28,7 +29,9 @@
 #include "../support/file_text.h"
 #include "../support/saved_renders.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <fstream>
 #include <initializer_list>
@@ -648,6 +651,160 @@ TEST(PictureFile1, ARefusedFileSaysWhyInItsMessage) {
   const PictureFile opened = ReadPictureFile(cutJpeg);
   EXPECT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
   EXPECT_EQ(opened.image.size(), QSize(300, 200));
+}
+
+// Runs the test going on once more in a child process of this program with a
+// dirty heap: glibc fills new and freed memory with 165s (the sanitizers'
+// allocator fills new memory with them), so that a value a decoder leaves
+// unset shows as a wild one instead of the zero that fresh memory often
+// holds. True when the child ran the test and passed; its output is shown
+// otherwise. Inside the child, false: the test goes on there.
+bool RanInAChildWithADirtyHeap() {
+  if (qEnvironmentVariable("MALLOC_PERTURB_") == QLatin1String("165")) return false;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) +
+                                                 QStringLiteral("malloc_fill_byte=165:max_malloc_fill_size=1048576"));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QStringLiteral("/proc/self/exe"),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                          QLatin1String(test->name()))});
+  const bool ended = child.waitForStarted(30000) && child.waitForFinished(10 * 60000);
+  const QByteArray output = child.readAll();
+  EXPECT_TRUE(ended) << "the child did not end";
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the child crashed:\n" << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  return true;
+}
+
+// JPEGs damaged in their header: cut before and inside each marker up to the
+// start of the scan, a Huffman table of an index no JPEG has, the first two
+// bytes alone and the first 20. Each is refused as damaged, in a process with
+// a dirty heap: Qt's JPEG reader leaves the kind of image it announces unset
+// when it cannot read the header, and a reader that used that kind as it
+// stood read far outside Qt's table of formats.
+TEST(PictureFile1, AJpegDamagedInItsHeaderIsRefusedAsDamaged) {
+  if (RanInAChildWithADirtyHeap()) return;
+  QTemporaryDir dir;
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(Noise(40, 24).save(&buffer, "JPEG"));
+  }
+  ASSERT_EQ(jpeg.left(2), QByteArrayLiteral("\xff\xd8"));
+  struct Case {
+    std::string what;
+    QByteArray bytes;
+  };
+  std::vector<Case> cases = {{"the two bytes FF D8", jpeg.left(2)}, {"the first 20 bytes", jpeg.left(20)}};
+  // The markers of the header, each followed by its length, up to the scan's.
+  int dht = 0;
+  for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+    ASSERT_EQ(static_cast<quint8>(jpeg[at]), 0xffu) << at;
+    const auto marker = static_cast<quint8>(jpeg[at + 1]);
+    const std::string name = QStringLiteral("%1").arg(marker, 2, 16, QLatin1Char('0')).toUpper().toStdString();
+    cases.push_back({"cut before the marker FF " + name + " at " + std::to_string(at), jpeg.left(at)});
+    cases.push_back({"cut inside the marker FF " + name + " at " + std::to_string(at), jpeg.left(at + 3)});
+    if (marker == 0xc4) {
+      // The table's class and index: class 14, index 15.
+      QByteArray bad = jpeg;
+      bad[at + 4] = static_cast<char>(0xef);
+      cases.push_back({"a Huffman table of index 0xEF at " + std::to_string(at), bad});
+      ++dht;
+    }
+    if (marker == 0xda) break;
+    at += 2 + ((static_cast<quint8>(jpeg[at + 2]) << 8) | static_cast<quint8>(jpeg[at + 3]));
+  }
+  EXPECT_GE(dht, 1);
+  EXPECT_GE(cases.size(), 14u);
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QStringLiteral("section.jpg"));
+    testing::WriteFile(path.toStdString(), c.bytes.toStdString());
+    const PictureFile file = ReadPictureFile(path);
+    EXPECT_TRUE(file.image.isNull()) << c.what;
+    EXPECT_EQ(file.error.toStdString(),
+              "The file \"section.jpg\" could not be opened as a picture (the JPEG picture is damaged or "
+              "incomplete). Nothing was changed.")
+        << c.what;
+  }
+}
+
+// A file of `bytes` whose reads fail from byte `failAt` on, as a disk's do at
+// a bad sector.
+class FailingFile : public QIODevice {
+ public:
+  FailingFile(QByteArray bytes, qint64 failAt) : bytes_(std::move(bytes)), failAt_(failAt) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return bytes_.size(); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (pos() >= failAt_) return -1;
+    const qint64 n = std::min({maxSize, failAt_ - pos(), static_cast<qint64>(bytes_.size()) - pos()});
+    std::memcpy(data, bytes_.constData() + pos(), static_cast<size_t>(n));
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 failAt_;
+};
+
+// A read of the file that fails part way refuses the picture, whatever its
+// decoder made of the part it got: Qt's JPEG decoder paints the rest grey,
+// poppler may draw a page from what it could find. The same file read whole
+// opens.
+TEST(PictureFile1, AReadThatFailsPartWayRefusesThePicture) {
+  QTemporaryDir dir;
+  std::vector<std::pair<std::string, QByteArray>> files;
+  for (const char* format : {"JPEG", "PNG", "TIFF"}) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(Noise(600, 400).save(&buffer, format)) << format;
+    files.emplace_back(format, bytes);
+  }
+  {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QSizeF(288, 192), QPageSize::Point));
+    writer.setResolution(72);
+    QPainter p(&writer);
+    p.drawImage(QRect(0, 0, 288, 192), Noise(300, 200));
+    p.end();
+    files.emplace_back("PDF", bytes);
+  }
+  const QString name = QStringLiteral("section");
+  for (const auto& [format, bytes] : files) {
+    const qint64 size = bytes.size();
+    {
+      FailingFile whole(bytes, size);
+      const PictureFile read = ReadPicture(name, whole);
+      EXPECT_TRUE(read.error.isEmpty()) << format << ": " << read.error.toStdString();
+      EXPECT_FALSE(read.image.isNull()) << format;
+    }
+    for (const auto& [where, at] : std::initializer_list<std::pair<const char*, qint64>>{
+             {"half way", size / 2}, {"at 10 %", size / 10}, {"at 1 %", size / 100}, {"one byte before the end", size - 1}}) {
+      FailingFile failing(bytes, at);
+      const PictureFile read = ReadPicture(name, failing);
+      EXPECT_TRUE(read.image.isNull()) << format << " failing " << where << ": opened";
+      EXPECT_EQ(read.error.toStdString(),
+                "The file \"section\" could not be opened as a picture (the file could not be read). Nothing was "
+                "changed.")
+          << format << " failing " << where;
+    }
+  }
 }
 
 // Made on a read's thread from inside its decoder; its destructor runs in the
