@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "digitize/digitize_context.h"
+#include "digitize/picture_decode.h"
 
 class QCheckBox;
-class QIODevice;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,31 +20,10 @@ class QRadioButton;
 
 namespace brevan {
 
-// The picture of a file, or an empty image and a message naming the file.
-// JPEG, PNG and TIFF are recognised by their content; a PDF's first page is
-// rendered at 150 dpi. Reading a large scan takes seconds: it runs on a
-// worker thread (PictureLoader), and `cancel`, when given and set from
-// another thread, makes it give up with an empty image and no message: a PNG
-// or TIFF read at its next read of the file, a PDF at the renderer's next
-// check; Qt's JPEG decoder decodes the rest of the picture first.
-// `decoding`, when given, is called once from inside the decoder: when it has
-// read half the file (JPEG, PNG, TIFF) or at the first check while a PDF page
-// is drawn (for tests, which hold a read there).
-struct PictureFile {
-  QImage image;
-  QString error;
-};
+// The picture of a file, or an empty image and a message naming the file
+// (see DecodePictureFile).
 PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr,
                             const std::function<void()>& decoding = {});
-// The same read from `file`, open for reading and able to seek, named `path`
-// in the messages (ReadPictureFile opens the file and reads it through this).
-// A read of `file` that fails anywhere refuses the picture ("the file could
-// not be read"), whatever its decoder made of the rest.
-PictureFile ReadPicture(const QString& path, QIODevice& file, const std::atomic<bool>* cancel = nullptr,
-                        const std::function<void()>& decoding = {});
-
-// The resolution of a PDF's first page.
-inline constexpr double kPdfDpi = 150.0;
 
 // The placement a freshly opened picture gets: centre at half its size,
 // scale 1, no rotation, opacity 50.

@@ -790,14 +790,14 @@ TEST(PictureFile1, AReadThatFailsPartWayRefusesThePicture) {
     const qint64 size = bytes.size();
     {
       FailingFile whole(bytes, size);
-      const PictureFile read = ReadPicture(name, whole);
+      const PictureFile read = DecodePicture(name, whole);
       EXPECT_TRUE(read.error.isEmpty()) << format << ": " << read.error.toStdString();
       EXPECT_FALSE(read.image.isNull()) << format;
     }
     for (const auto& [where, at] : std::initializer_list<std::pair<const char*, qint64>>{
              {"half way", size / 2}, {"at 10 %", size / 10}, {"at 1 %", size / 100}, {"one byte before the end", size - 1}}) {
       FailingFile failing(bytes, at);
-      const PictureFile read = ReadPicture(name, failing);
+      const PictureFile read = DecodePicture(name, failing);
       EXPECT_TRUE(read.image.isNull()) << format << " failing " << where << ": opened";
       EXPECT_EQ(read.error.toStdString(),
                 "The file \"section\" could not be opened as a picture (the file could not be read). Nothing was "

@@ -42,11 +42,11 @@
 #include <string>
 #include <vector>
 
-#include "digitize/picture.h"
+#include "digitize/picture_decode.h"
 
 namespace {
 
-using brevan::ReadPictureFile;
+using brevan::DecodePictureFile;
 
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 void QuietPoppler(const QString&, const QVariant&) {}
@@ -180,7 +180,7 @@ int WriteSeeds(const QString& dir) {
 
 // Reads `path` as Open Picture does; false when it was refused.
 bool ReadOne(const QString& path) {
-  const brevan::PictureFile read = ReadPictureFile(path);
+  const brevan::PictureFile read = DecodePictureFile(path);
   // The reader gives a picture or a message, never both and never neither.
   if (read.image.isNull() == read.error.isEmpty()) {
     std::fprintf(stderr, "%s: picture %dx%d with message \"%s\"\n", qPrintable(path), read.image.width(),

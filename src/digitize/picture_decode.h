@@ -1,0 +1,40 @@
+// Decoding a JPEG, PNG, TIFF or PDF file into a picture, in this process.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QIODevice;
+
+namespace brevan {
+
+// The picture of a file, or an empty image and a message naming the file.
+// JPEG, PNG and TIFF are recognised by their content; a PDF's first page is
+// rendered at 150 dpi. Reading a large scan takes seconds: it runs on a
+// worker thread (PictureLoader), and `cancel`, when given and set from
+// another thread, makes it give up with an empty image and no message: a PNG
+// or TIFF read at its next read of the file, a PDF at the renderer's next
+// check; Qt's JPEG decoder decodes the rest of the picture first.
+// `decoding`, when given, is called once from inside the decoder: when it has
+// read half the file (JPEG, PNG, TIFF) or at the first check while a PDF page
+// is drawn (for tests, which hold a read there).
+struct PictureFile {
+  QImage image;
+  QString error;
+};
+PictureFile DecodePictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr,
+                              const std::function<void()>& decoding = {});
+// The same read from `file`, open for reading and able to seek, named `path`
+// in the messages (DecodePictureFile opens the file and reads it through this).
+// A read of `file` that fails anywhere refuses the picture ("the file could
+// not be read"), whatever its decoder made of the rest.
+PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomic<bool>* cancel = nullptr,
+                          const std::function<void()>& decoding = {});
+
+// The resolution of a PDF's first page.
+inline constexpr double kPdfDpi = 150.0;
+
+}  // namespace brevan
