@@ -30,8 +30,15 @@ const QString App::kManualMissing = QStringLiteral(
     "The \"BVT manual\" pdf file needs to be in the same directory as the Brevantor program to use "
     "Help!");
 
+PictureReader App::ReaderBesideProgram() {
+  return PictureReader{QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                       QLatin1String(kPictureReaderName)};
+}
+
 App::App(std::shared_ptr<PictureReadThreads> pictureReads)
-    : model_(std::make_unique<Model>()), pictureReads_(std::move(pictureReads)) {
+    : model_(std::make_unique<Model>()),
+      pictureReads_(pictureReads ? std::move(pictureReads)
+                                 : std::make_shared<PictureReadThreads>(ReaderBesideProgram())) {
   // A write past the file-size limit the program was started with fails as
   // any other write does (EFBIG), so that the file is given up with a
   // message or a frame skipped, instead of ending the program with the

@@ -38,8 +38,9 @@ class App : public QObject {
   static QString ShortVersion() { return QStringLiteral("7.2.0"); }
   static QString LongVersion() { return QStringLiteral("7.2.0 final (build 43), trishear forward modelling"); }
 
-  // The windows read pictures on the threads of `pictureReads`.
-  explicit App(std::shared_ptr<PictureReadThreads> pictureReads = std::make_shared<PictureReadThreads>());
+  // The windows read pictures on the threads of `pictureReads`; by default,
+  // with the picture reader beside the program (ReaderBesideProgram).
+  explicit App(std::shared_ptr<PictureReadThreads> pictureReads = nullptr);
   ~App() override;
 
   // Start-up: creates and shows the main window, registers the application's
@@ -56,8 +57,10 @@ class App : public QObject {
   // The main window, created (and its commands registered) when none exists.
   Window1& MainWindow();
   bool HasMainWindow() const { return !window_.isNull(); }
+  // The picture reader program that lies beside the running program.
+  static PictureReader ReaderBesideProgram();
   // The picture reads of the program: whoever keeps it past the App sees
-  // whether a read given up is still decoding on its thread.
+  // whether a read given up is still ending on its thread.
   const std::shared_ptr<PictureReadThreads>& pictureReads() const { return pictureReads_; }
 
   // The pictures of the application package, each opened once and cached.

@@ -14,16 +14,17 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(brevan::App::ShortVersion());
   int status = 0;
   // The program's picture reads, kept past the windows.
-  const auto pictureReads = std::make_shared<brevan::PictureReadThreads>();
+  const auto pictureReads = std::make_shared<brevan::PictureReadThreads>(brevan::App::ReaderBesideProgram());
   {
     brevan::App app(pictureReads);
     app.Start();
     status = qapp.exec();
   }  // the windows go: a running search is abandoned and its files removed
-  // A picture read given up at the quit may still be decoding on its own
-  // thread (see PictureLoader); the program then ends at once, without the
-  // static destructors that the decoder may still need.
-  if (pictureReads->running() > 0) {
+  // A picture read given up at the quit kills its reader process and ends its
+  // thread at once (see PictureLoader): the threads are joined. Should one
+  // not end within seconds, the program ends without it and without the
+  // static destructors that the thread may still need.
+  if (!pictureReads->WaitUntilNoneRuns(5000)) {
     std::fflush(nullptr);
     std::_Exit(status);
   }

@@ -35,11 +35,6 @@ bool Drawable(const ScannedPicture& pix, double scale) {
 
 }  // namespace
 
-PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel,
-                            const std::function<void()>& decoding) {
-  return DecodePictureFile(path, cancel, decoding);
-}
-
 ScannedPicture FreshPicture(QImage image) {
   ScannedPicture pix;
   pix.image = std::move(image);

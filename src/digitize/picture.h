@@ -1,5 +1,5 @@
-// The scanned picture: reading a JPEG, PNG, TIFF or PDF file into a picture,
-// and the Picture Scale & Position dialog that places it.
+// The scanned picture (read by ReadPictureFile, picture_reader.h) and the
+// Picture Scale & Position dialog that places it.
 #pragma once
 
 #include <QDialog>
@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "digitize/digitize_context.h"
-#include "digitize/picture_decode.h"
+#include "digitize/picture_reader.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,11 +19,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace brevan {
-
-// The picture of a file, or an empty image and a message naming the file
-// (see DecodePictureFile).
-PictureFile ReadPictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr,
-                            const std::function<void()>& decoding = {});
 
 // The placement a freshly opened picture gets: centre at half its size,
 // scale 1, no rotation, opacity 50.

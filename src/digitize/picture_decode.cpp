@@ -193,7 +193,7 @@ PictureFile DecodePictureFile(const QString& path, const std::atomic<bool>* canc
 }
 
 PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomic<bool>* cancel,
-                          const std::function<void()>& decoding) {
+                          const std::function<void()>& decoding, bool toPainter) {
   static std::once_flag limit;
   std::call_once(limit, [] {
     if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
@@ -214,7 +214,7 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
     if (device.readFailed()) out.image = QImage();
     if (out.image.isNull()) out.error = CannotOpen(path, WhyNotRead(device, reader, announced));
   }
-  if (!out.image.isNull()) {
+  if (!out.image.isNull() && toPainter) {
     // The format the painter draws fastest; a failed conversion (no memory)
     // leaves an empty image.
     const QImage::Format f = out.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -224,5 +224,7 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
   }
   return out;
 }
+
+QString CannotOpenAsPicture(const QString& path, const QString& why) { return CannotOpen(path, why); }
 
 }  // namespace brevan

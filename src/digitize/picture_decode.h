@@ -31,8 +31,14 @@ PictureFile DecodePictureFile(const QString& path, const std::atomic<bool>* canc
 // in the messages (DecodePictureFile opens the file and reads it through this).
 // A read of `file` that fails anywhere refuses the picture ("the file could
 // not be read"), whatever its decoder made of the rest.
+// `toPainter` false leaves the picture in the format it was decoded to (the
+// picture's reader converts it itself, straight into the memory it hands back).
 PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomic<bool>* cancel = nullptr,
-                          const std::function<void()>& decoding = {});
+                          const std::function<void()>& decoding = {}, bool toPainter = true);
+
+// "The file "NAME" could not be opened as a picture (WHY). Nothing was
+// changed." (no brackets when `why` is empty).
+QString CannotOpenAsPicture(const QString& path, const QString& why);
 
 // The resolution of a PDF's first page.
 inline constexpr double kPdfDpi = 150.0;

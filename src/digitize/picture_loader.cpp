@@ -17,7 +17,8 @@ struct PictureReadThreads::Ends {
   std::vector<std::thread::id> ended;
 };
 
-PictureReadThreads::PictureReadThreads() : ends_(std::make_shared<Ends>()) {}
+PictureReadThreads::PictureReadThreads(PictureReader reader)
+    : reader_(std::move(reader)), ends_(std::make_shared<Ends>()) {}
 
 PictureReadThreads::~PictureReadThreads() {
   JoinEnded();
@@ -69,7 +70,7 @@ bool PictureReadThreads::WaitUntilNoneRuns(int ms) {
 
 // What a read's thread shares with the loader.
 struct PictureLoader::Read {
-  std::atomic<bool> cancel{false};
+  ReadCancel cancel;
   // Written by the thread under the link's lock, taken by the loader under it.
   bool finished = false;
   PictureFile result;
@@ -96,7 +97,7 @@ PictureLoader::~PictureLoader() {
 }
 
 void PictureLoader::Drop() {
-  if (current_) current_->cancel.store(true);
+  if (current_) current_->cancel.Cancel();
   current_.reset();
   done_ = nullptr;
 }
@@ -109,10 +110,10 @@ void PictureLoader::Start(const QString& path, std::function<void(PictureFile)> 
   done_ = std::move(done);
   // The thread touches only what it shares by these pointers, and the loader
   // only through the link, under its lock; the loader does not wait for it.
-  threads_.Run([read = current_, link = link_, path, hook = decodingHook_] {
-    PictureFile result = ReadPictureFile(path, &read->cancel, hook);
+  threads_.Run([read = current_, link = link_, path, reader = threads_.reader(), hook = startedHook_] {
+    PictureFile result = ReadPictureFile(reader, path, &read->cancel, hook);
     std::lock_guard<std::mutex> lock(link->mutex);
-    if (!read->cancel.load() && link->loader) {
+    if (!read->cancel.cancelled() && link->loader) {
       read->result = std::move(result);
       read->finished = true;
       QMetaObject::invokeMethod(link->loader, "HandBack", Qt::QueuedConnection);

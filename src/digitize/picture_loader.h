@@ -1,25 +1,23 @@
 // Reads scanned pictures on worker threads, so that opening a large scan
-// leaves the window working. Each read runs on a thread of its own that the
-// loader never waits for: the thread fills a record it shares with the
-// loader, and when it ends it posts a call to the loader (if the loader is
-// still there), which then takes the picture in one piece. The busy cursor
-// shows while the latest read goes on.
+// leaves the window working. Each read runs on a thread of its own, which
+// starts the picture's reader process (ReadPictureFile) and waits for its
+// answer; the loader never waits for the thread: the thread fills a record it
+// shares with the loader, and when it ends it posts a call to the loader (if
+// the loader is still there), which then takes the picture in one piece. The
+// busy cursor shows while the latest read goes on.
 //
 // A new read replaces the one going on, and destroying the loader gives up
 // every read: the older read is cancelled and forgotten at once, and the busy
-// cursor belongs to the new read only. A cancelled PNG or TIFF read stops at
-// its next read of the file and a PDF at the renderer's next check; Qt's JPEG
-// decoder takes the early end of the data for a damaged file and decodes the
-// rest of the picture anyway, so a JPEG read (and a PDF page held up inside
-// one large image) may run on for a while: its thread drops the picture
-// itself when it ends, and nothing on this object's thread waits for it.
+// cursor belongs to the new read only. A cancel wakes the read's thread,
+// which kills the reader process and reaps it: no decoder is left running,
+// in a thread or a process, and the thread ends at once.
 //
 // The threads belong to a PictureReadThreads that the program owns from
-// before its windows to after them and hands to the loader: it counts a read
-// until the read's thread has ended, so that the program can end without
-// running its static destructors under a read that is still decoding.
+// before its windows to after them and hands to the loader: it knows where
+// the reader program is, and counts a read until the read's thread has
+// ended, so that the program can wait for the reads it gave up at the quit.
 //
-//   PictureReadThreads reads;
+//   PictureReadThreads reads(PictureReader{readerPath});
 //   PictureLoader loader(reads, parent);
 //   loader.Start(path, [](PictureFile file) { ... });  // later, on this thread
 #pragma once
@@ -45,10 +43,13 @@ namespace brevan {
 // left to end on their own.
 class PictureReadThreads {
  public:
-  PictureReadThreads();
+  explicit PictureReadThreads(PictureReader reader);
   ~PictureReadThreads();
   PictureReadThreads(const PictureReadThreads&) = delete;
   PictureReadThreads& operator=(const PictureReadThreads&) = delete;
+
+  // The reader program the reads run, and its memory limit.
+  const PictureReader& reader() const { return reader_; }
 
   // The reads whose threads have not ended.
   int running();
@@ -62,6 +63,7 @@ class PictureReadThreads {
   // signalled.
   void Run(std::function<void()> read);
   void JoinEnded();
+  PictureReader reader_;
   std::shared_ptr<Ends> ends_;
   std::vector<std::thread> threads_;
 };
@@ -80,9 +82,9 @@ class PictureLoader : public QObject {
   // True while the latest read has not handed back.
   bool busy() const { return current_ != nullptr; }
 
-  // Called on the read's thread from inside its decoder (see PictureReadWatch);
-  // for tests, which hold a read there to cancel it while it runs.
-  void SetDecodingHook(std::function<void()> hook) { decodingHook_ = std::move(hook); }
+  // Called on the read's thread with the reader's process id as soon as it
+  // runs; for tests, which stop, crash or kill the reader there.
+  void SetReaderStartedHook(std::function<void(pid_t)> hook) { startedHook_ = std::move(hook); }
 
  private:
   struct Read;
@@ -96,7 +98,7 @@ class PictureLoader : public QObject {
   std::shared_ptr<Read> current_;
   std::function<void(PictureFile)> done_;
   PictureReadThreads& threads_;
-  std::function<void()> decodingHook_;
+  std::function<void(pid_t)> startedHook_;
 };
 
 }  // namespace brevan

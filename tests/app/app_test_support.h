@@ -18,6 +18,7 @@
 #include "app/prompter.h"
 #include "app/window1.h"
 #include "../support/design_fonts.h"
+#include "../support/test_picture_reader.h"
 
 namespace brevan::apptest {
 
@@ -88,7 +89,7 @@ class LaunchedAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TheQApp();
-    app = std::make_unique<App>();
+    app = std::make_unique<App>(testing::TestPictureReads());
     app->SetPrompter(&prompter);
     app->Start();
     w = &app->MainWindow();

@@ -72,7 +72,7 @@ class OnDesktop {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(desktop.points);
     QApplication::setFont(font);
-    app = std::make_unique<App>();
+    app = std::make_unique<App>(testing::TestPictureReads());
     app->SetPrompter(&prompter);
     w = &app->MainWindow();
     w->resize(desktop.opening);

@@ -69,6 +69,7 @@
 #include "transforms/set_scale_origin_dialog.h"
 #include "widgets/font_growth.h"
 #include "../support/saved_renders.h"
+#include "../support/test_picture_reader.h"
 
 namespace brevan {
 namespace {
@@ -320,7 +321,7 @@ struct Fixture {
   CollectedMessages messages;
   ViewState view;
   DrawnFaultCopy drawnFault;
-  PictureReadThreads pictureReads;
+  PictureReadThreads pictureReads{testing::TestPictureReader()};
   DigitizeContext digitize{model, view, drawnFault};
 
   Fixture() {

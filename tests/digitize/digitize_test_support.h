@@ -20,6 +20,7 @@
 #include "app/prompter.h"
 #include "app/window1.h"
 #include "digitize/digitizer.h"
+#include "../support/test_picture_reader.h"
 
 namespace brevan::digitizetest {
 
@@ -61,7 +62,7 @@ class ScriptedPrompter : public Prompter {
 class DigitizeWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = std::make_unique<App>();
+    app = std::make_unique<App>(testing::TestPictureReads());
     app->SetPrompter(&prompter);
     app->Start();
     w = &app->MainWindow();

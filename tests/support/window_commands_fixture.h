@@ -16,6 +16,7 @@
 #include "digitize/picture_loader.h"
 #include "model/defaults.h"
 #include "model/state.h"
+#include "test_picture_reader.h"
 
 namespace brevan::testing {
 
@@ -37,7 +38,7 @@ class WindowCommandsTest : public ::testing::Test {
   QString Path(const char* name) const { return QDir(dir.path()).filePath(QLatin1String(name)); }
 
   Model model;
-  PictureReadThreads pictureReads;  // declared before the window, which it outlives
+  PictureReadThreads pictureReads{TestPictureReader()};  // declared before the window, which it outlives
   TestPrompter prompter;
   std::unique_ptr<Window1> w;
   QTemporaryDir dir;

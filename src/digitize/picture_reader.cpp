@@ -1,0 +1,282 @@
+#include "digitize/picture_reader.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "digitize/picture_reader_protocol.h"
+#include "files/input_file.h"
+
+extern char** environ;
+
+namespace brevan {
+
+namespace proto = picture_reader;
+
+ReadCancel::ReadCancel() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+ReadCancel::~ReadCancel() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ReadCancel::Cancel() {
+  cancelled_.store(true);
+  if (fd_ >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd_, &one, sizeof one);
+  }
+}
+
+namespace {
+
+// A descriptor closed when it goes.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// A copy of `fd` numbered above the three the reader gets, so that placing
+// them at 3, 4 and 5 in the reader never overwrites one with another.
+int AboveReaderFds(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, proto::kMemoryNoteFd + 1); }
+
+// The reader's process, ended and reaped when this goes.
+class Child {
+ public:
+  Child() = default;
+  ~Child() { End(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  void Set(pid_t pid) { pid_ = pid; }
+  pid_t pid() const { return pid_; }
+  // Kills the reader (a reader that has ended already is only reaped) and
+  // waits for its end, which a killed process does not delay.
+  int End() {
+    if (pid_ <= 0) return status_;
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
+
+// What came back on the answer socket.
+struct Answer {
+  std::vector<char> bytes;
+  std::vector<int> fds;  // received descriptors, closed with the answer
+  ~Answer() {
+    for (int fd : fds) ::close(fd);
+  }
+};
+
+enum class Wait { Ended, Cancelled, Failed };
+
+// Reads the answer until the reader closes its end (by ending), or until the
+// read is cancelled.
+Wait Collect(int socket, const ReadCancel* cancel, Answer& answer) {
+  for (;;) {
+    if (cancel && cancel->cancelled()) return Wait::Cancelled;
+    pollfd fds[2] = {{socket, POLLIN, 0}, {cancel ? cancel->fd() : -1, POLLIN, 0}};
+    // Without a wake-up descriptor, the cancel is looked at every 20 ms.
+    const int timeout = cancel && cancel->fd() < 0 ? 20 : -1;
+    const int n = ::poll(fds, 2, timeout);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Wait::Failed;
+    }
+    if (cancel && cancel->cancelled()) return Wait::Cancelled;
+    if (n == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    char chunk[4096];
+    iovec iov{chunk, sizeof chunk};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return Wait::Failed;
+    }
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+      if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+      const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+      for (size_t i = 0; i < count; ++i) {
+        int fd;
+        std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+        answer.fds.push_back(fd);
+      }
+    }
+    if (got == 0) return Wait::Ended;
+    answer.bytes.insert(answer.bytes.end(), chunk, chunk + got);
+  }
+}
+
+// The picture the reader handed back in the memfd `fd`, mapped into this
+// process and wrapped without a copy; a null image when the answer does not
+// hold together.
+QImage MapPicture(const proto::AnswerHeader& h, int fd) {
+  if (h.width <= 0 || h.height <= 0) return {};
+  if (h.format != QImage::Format_RGB32 && h.format != QImage::Format_ARGB32_Premultiplied) return {};
+  const std::uint64_t bytesPerLine = static_cast<std::uint64_t>(h.width) * 4u;
+  const std::uint64_t bytes = bytesPerLine * static_cast<std::uint64_t>(h.height);
+  if (bytesPerLine > static_cast<std::uint64_t>(std::numeric_limits<qsizetype>::max())) return {};
+  // Sealed against shrinking, the memory cannot vanish under the mapping.
+  const int seals = ::fcntl(fd, F_GET_SEALS);
+  struct stat st {};
+  if (seals < 0 || !(seals & F_SEAL_SHRINK) || ::fstat(fd, &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_size) < bytes)
+    return {};
+  void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (data == MAP_FAILED) return {};
+  struct Mapping {
+    void* data;
+    size_t bytes;
+  };
+  auto* mapping = new Mapping{data, static_cast<size_t>(bytes)};
+  QImage image(static_cast<uchar*>(data), h.width, h.height, static_cast<qsizetype>(bytesPerLine),
+               static_cast<QImage::Format>(h.format),
+               [](void* m) {
+                 auto* mapped = static_cast<Mapping*>(m);
+                 ::munmap(mapped->data, mapped->bytes);
+                 delete mapped;
+               },
+               mapping);
+  if (image.isNull()) {
+    ::munmap(data, bytes);
+    delete mapping;
+  }
+  return image;
+}
+
+// The answer read as a picture or a refusal; false when it is not a whole
+// answer.
+bool Interpret(const Answer& answer, PictureFile& out) {
+  proto::AnswerHeader h;
+  if (answer.bytes.size() < sizeof h) return false;
+  std::memcpy(&h, answer.bytes.data(), sizeof h);
+  const size_t rest = answer.bytes.size() - sizeof h;
+  if (h.kind == proto::kRefusal) {
+    if (h.messageBytes <= 0 || static_cast<std::uint64_t>(h.messageBytes) != rest) return false;
+    out = {QImage(), QString::fromUtf8(answer.bytes.data() + sizeof h, static_cast<qsizetype>(rest))};
+    return true;
+  }
+  if (h.kind != proto::kPicture || rest != 0 || answer.fds.size() != 1) return false;
+  QImage image = MapPicture(h, answer.fds.front());
+  if (image.isNull()) return false;
+  out = {std::move(image), QString()};
+  return true;
+}
+
+}  // namespace
+
+PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, const ReadCancel* cancel,
+                            const std::function<void(pid_t)>& started) {
+  // Nothing is waited for, pipes included, as in this process.
+  std::string problem;
+  Fd file(OpenForReading(QFile::encodeName(path).toStdString(), problem, PipeReads::WithoutWaiting));
+  if (file.get() < 0) return {QImage(), CannotOpenAsPicture(path, QString::fromLocal8Bit(problem))};
+  const QString stopped = CannotOpenAsPicture(path, QStringLiteral("the picture's reader stopped"));
+
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {QImage(), stopped};
+  Fd answer(pair[0]), answerEnd(pair[1]);
+  int note[2];
+  if (::pipe2(note, O_CLOEXEC | O_NONBLOCK) != 0) return {QImage(), stopped};
+  Fd memoryNote(note[0]), memoryNoteEnd(note[1]);
+  Fd fileFd(AboveReaderFds(file.get())), answerFd(AboveReaderFds(answerEnd.get())),
+      noteFd(AboveReaderFds(memoryNoteEnd.get()));
+  if (fileFd.get() < 0 || answerFd.get() < 0 || noteFd.get() < 0) return {QImage(), stopped};
+
+  // The reader gets its three descriptors and no other; the signals the
+  // application blocks or handles are its defaults there.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fileFd.get(), proto::kFileFd);
+  posix_spawn_file_actions_adddup2(&actions, answerFd.get(), proto::kAnswerFd);
+  posix_spawn_file_actions_adddup2(&actions, noteFd.get(), proto::kMemoryNoteFd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, proto::kMemoryNoteFd + 1);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const QByteArray program = QFile::encodeName(reader.program);
+  const std::string parent = std::to_string(::getpid()), memory = std::to_string(reader.memoryMB);
+  const QByteArray name = QFile::encodeName(path);
+  char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(parent.c_str()),
+                  const_cast<char*>(memory.c_str()), const_cast<char*>(name.constData()), nullptr};
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0)
+    return {QImage(), CannotOpenAsPicture(path, QStringLiteral("the picture's reader could not be started"))};
+  Child child;
+  child.Set(pid);
+  // Only the reader holds its ends now: its end closes the socket.
+  fileFd.reset();
+  answerFd.reset();
+  noteFd.reset();
+  answerEnd.reset();
+  memoryNoteEnd.reset();
+  file.reset();
+  if (started) started(pid);
+
+  Answer got;
+  const Wait wait = Collect(answer.get(), cancel, got);
+  const int status = child.End();
+  if (wait == Wait::Cancelled || (cancel && cancel->cancelled())) return {};
+  char byte;
+  const bool outOfMemory = ::read(memoryNote.get(), &byte, 1) == 1;
+  const QString needed = CannotOpenAsPicture(
+      path, QStringLiteral("needed more than %1 MB of memory").arg(static_cast<qulonglong>(reader.memoryMB)));
+  PictureFile out;
+  if (wait == Wait::Ended && Interpret(got, out)) {
+    // A refusal made once an allocation had failed is the limit's doing.
+    if (out.image.isNull() && outOfMemory) out.error = needed;
+    return out;
+  }
+  (void)status;
+  return {QImage(), outOfMemory ? needed : stopped};
+}
+
+}  // namespace brevan

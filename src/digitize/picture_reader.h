@@ -1,0 +1,66 @@
+// Reading a scanned picture in a process of its own: the program
+// brevan-picture-reader, which lies beside the application, decodes the file
+// under a memory limit and hands back the pixels. Nothing a picture does to
+// its decoder (a crash, a run on memory, a long stall) reaches the
+// application: the read is refused with a message, and a read given up ends
+// its reader at once.
+#pragma once
+
+#include <QString>
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+
+#include "digitize/picture_decode.h"
+
+namespace brevan {
+
+// The address space a picture's reader may take: enough for the largest
+// picture the decoder accepts (2048 MB of pixels) decoded, converted and
+// handed back, with the decoder's own tables.
+inline constexpr std::size_t kPictureReaderMemoryMB = 8192;
+
+// Where the reader program is and the memory it may take.
+struct PictureReader {
+  QString program;  // the path of brevan-picture-reader
+  std::size_t memoryMB = kPictureReaderMemoryMB;
+};
+
+// The reader program's file name, looked for beside the application.
+inline constexpr const char* kPictureReaderName = "brevan-picture-reader";
+
+// The cancel of a read: set from any thread, it wakes the read's thread,
+// which ends its reader at once. Neither copied nor moved.
+class ReadCancel {
+ public:
+  ReadCancel();
+  ~ReadCancel();
+  ReadCancel(const ReadCancel&) = delete;
+  ReadCancel& operator=(const ReadCancel&) = delete;
+
+  void Cancel();
+  bool cancelled() const { return cancelled_.load(); }
+  // Readable once cancelled (-1 if the system gave no descriptor: the read
+  // then looks at the flag every few milliseconds).
+  int fd() const { return fd_; }
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  int fd_ = -1;
+};
+
+// The picture of `path`, or an empty image and a message naming the file, as
+// DecodePictureFile gives them, read by `reader` in a process of its own. The
+// file is opened here, as DecodePictureFile opens it (nothing is waited for),
+// and handed to the reader open. A reader that runs out of its memory is
+// refused as having needed more than its limit; one that crashes or is
+// killed, as stopped. A cancel ends the reader at once and gives an empty
+// image and no message. `started`, when given, gets the reader's process id
+// as soon as it runs (for tests, which stop or kill it there).
+PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, const ReadCancel* cancel = nullptr,
+                            const std::function<void(pid_t)>& started = {});
+
+}  // namespace brevan

@@ -1,0 +1,50 @@
+// What the application and its picture reader (the program
+// brevan-picture-reader, src/digitize/reader) say to each other. No Qt.
+//
+// The application opens the picture's file and starts the reader with
+//   brevan-picture-reader PARENT_PID MEMORY_MB PATH
+// and three descriptors: the open file (kFileFd), one end of a stream socket
+// for the answer (kAnswerFd) and the writing end of a pipe (kMemoryNoteFd).
+// The reader decodes the file and writes one answer on the socket: an
+// AnswerHeader, then for a refusal the message's UTF-8 bytes, and for a
+// picture nothing more, the header carrying (SCM_RIGHTS) a memfd that holds
+// the pixels, rows of width * 4 bytes, sealed against shrinking. Each
+// allocation that fails in the reader writes a byte to the pipe the moment
+// it fails. PATH names the file in the messages only.
+#pragma once
+
+#include <cstdint>
+
+// The reader of a sanitizer build runs without its memory limit: the
+// sanitizers reserve terabytes of address space, and interpose the
+// allocation calls themselves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BREVAN_READER_MEMORY_LIMITED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BREVAN_READER_MEMORY_LIMITED 0
+#endif
+#endif
+#ifndef BREVAN_READER_MEMORY_LIMITED
+#define BREVAN_READER_MEMORY_LIMITED 1
+#endif
+
+namespace brevan::picture_reader {
+
+inline constexpr int kFileFd = 3;
+inline constexpr int kAnswerFd = 4;
+inline constexpr int kMemoryNoteFd = 5;
+
+inline constexpr std::int32_t kPicture = 1;
+inline constexpr std::int32_t kRefusal = 2;
+
+struct AnswerHeader {
+  std::int32_t kind = 0;
+  std::int32_t width = 0, height = 0;
+  std::int32_t format = 0;  // QImage::Format_RGB32 or QImage::Format_ARGB32_Premultiplied
+  std::int64_t messageBytes = 0;
+};
+
+inline constexpr bool kMemoryLimited = BREVAN_READER_MEMORY_LIMITED != 0;
+
+}  // namespace brevan::picture_reader

@@ -1,0 +1,128 @@
+// brevan-picture-reader: decodes one picture for the application, in a
+// process of its own (see digitize/picture_reader_protocol.h for what the
+// two say to each other). It needs no display. It ends with the
+// application, and takes no more address space than it is given.
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "digitize/picture_decode.h"
+#include "digitize/picture_reader_protocol.h"
+
+namespace {
+
+namespace proto = brevan::picture_reader;
+
+bool SendAll(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::send(proto::kAnswerFd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+[[noreturn]] void Refuse(const QString& message) {
+  const QByteArray text = message.toUtf8();
+  proto::AnswerHeader h;
+  h.kind = proto::kRefusal;
+  h.messageBytes = text.size();
+  std::string answer(reinterpret_cast<const char*>(&h), sizeof h);
+  answer.append(text.constData(), static_cast<size_t>(text.size()));
+  SendAll(answer.data(), answer.size());
+  std::_Exit(0);
+}
+
+// `image` converted to the painter's format in bands of rows, straight into
+// a sealed memfd, which goes to the application with the answer.
+[[noreturn]] void Hand(const QImage& image, const QString& path) {
+  const QImage::Format format =
+      image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  const int w = image.width(), h = image.height();
+  const size_t bytesPerLine = static_cast<size_t>(w) * 4u, bytes = bytesPerLine * static_cast<size_t>(h);
+  const QString noMemory = brevan::CannotOpenAsPicture(path, QStringLiteral("not enough memory"));
+  const int fd = ::memfd_create("brevan-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes)) != 0) Refuse(noMemory);
+  void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (mapped == MAP_FAILED) Refuse(noMemory);
+  auto* out = static_cast<uchar*>(mapped);
+  if (image.format() == format && static_cast<size_t>(image.bytesPerLine()) == bytesPerLine) {
+    std::memcpy(out, image.constBits(), bytes);
+  } else {
+    // A band of 64 rows at a time: no second picture-sized copy.
+    constexpr int kBand = 64;
+    for (int y = 0; y < h; y += kBand) {
+      const int rows = std::min(kBand, h - y);
+      QImage band(image.constScanLine(y), w, rows, image.bytesPerLine(), image.format());
+      if (image.colorCount() > 0) band.setColorTable(image.colorTable());
+      const QImage converted = band.convertToFormat(format);
+      if (converted.isNull()) Refuse(noMemory);
+      for (int r = 0; r < rows; ++r)
+        std::memcpy(out + static_cast<size_t>(y + r) * bytesPerLine, converted.constScanLine(r), bytesPerLine);
+    }
+  }
+  ::munmap(mapped, bytes);
+  if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) Refuse(noMemory);
+  proto::AnswerHeader header;
+  header.kind = proto::kPicture;
+  header.width = w;
+  header.height = h;
+  header.format = format;
+  iovec iov{&header, sizeof header};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&msg);
+  c->cmsg_level = SOL_SOCKET;
+  c->cmsg_type = SCM_RIGHTS;
+  c->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+  // The header is far smaller than the socket's buffer: one send takes it.
+  while (::sendmsg(proto::kAnswerFd, &msg, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+  }
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  // Ends with the application; an application gone before this line leaves
+  // the reader to another parent, which it notices.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const long parent = std::strtol(argv[1], nullptr, 10);
+  if (::getppid() != static_cast<pid_t>(parent)) return 2;
+  if constexpr (proto::kMemoryLimited) {
+    const unsigned long long mb = std::strtoull(argv[2], nullptr, 10);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mb) * 1048576ull;
+    if (mb == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  }
+  int qargc = 1;
+  QCoreApplication app(qargc, argv);
+  const QString path = QFile::decodeName(argv[3]);
+  QFile file;
+  if (!file.open(proto::kFileFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    Refuse(brevan::CannotOpenAsPicture(path, file.errorString()));
+  const brevan::PictureFile read = brevan::DecodePicture(path, file, nullptr, {}, false);
+  if (read.image.isNull()) Refuse(read.error);
+  Hand(read.image, path);
+}
