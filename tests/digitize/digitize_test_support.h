@@ -61,8 +61,10 @@ class ScriptedPrompter : public Prompter {
 
 class DigitizeWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    app = std::make_unique<App>(testing::TestPictureReads());
+  void SetUp() override { Launch(testing::TestPictureReads()); }
+  // The application started afresh, reading pictures on `reads`.
+  void Launch(std::shared_ptr<PictureReadThreads> reads) {
+    app = std::make_unique<App>(std::move(reads));
     app->SetPrompter(&prompter);
     app->Start();
     w = &app->MainWindow();

@@ -21,6 +21,7 @@
 
 #include "app/tab_panel.h"
 #include "digitize/picture_loader.h"
+#include "digitize/picture_reader_protocol.h"
 #include "digitize_test_support.h"
 #include "model/defaults.h"
 #include "model/numtext.h"
@@ -29,10 +30,15 @@
 #include "../support/file_text.h"
 #include "../support/saved_renders.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <mutex>
@@ -41,42 +47,48 @@
 namespace brevan::digitizetest {
 namespace {
 
-// Holds a read inside its decoder until the test lets it go, so that a cancel
-// or a quit is made while the read runs. A loader that waited for its read
-// would wait here: the gate then opens by itself after 8 seconds, so that
-// such a loader fails the test's bound instead of hanging it.
-class DecoderGate {
+// Stops a read's reader process as soon as it runs (SIGSTOP), so that a
+// cancel, a quit or a signal of the test's lands while the read is going on,
+// and hands the test its process id.
+class ReaderGate {
  public:
-  static std::shared_ptr<DecoderGate> Make() { return std::make_shared<DecoderGate>(); }
-  static std::function<void()> Hook(const std::shared_ptr<DecoderGate>& gate) {
-    return [gate] { gate->Enter(); };
+  static std::shared_ptr<ReaderGate> Make() { return std::make_shared<ReaderGate>(); }
+  static std::function<void(pid_t)> Hook(const std::shared_ptr<ReaderGate>& gate) {
+    return [gate](pid_t pid) { gate->Enter(pid); };
   }
   bool WaitEntered() {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return entered_; });
+    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return pid_ > 0; });
   }
-  void Open() {
+  pid_t pid() {
     std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  // False once the gate has opened by itself.
-  bool HeldByTheTest() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !openedByItself_;
+    return pid_;
   }
 
  private:
-  void Enter() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    entered_ = true;
+  void Enter(pid_t pid) {
+    ::kill(pid, SIGSTOP);
+    std::lock_guard<std::mutex> lock(mutex_);
+    pid_ = pid;
     changed_.notify_all();
-    if (!changed_.wait_for(lock, std::chrono::seconds(8), [this] { return open_; })) openedByItself_ = true;
   }
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool entered_ = false, open_ = false, openedByItself_ = false;
+  pid_t pid_ = -1;
 };
+
+// True once the process `pid` is gone, reaped too (no zombie left), within
+// `ms` milliseconds.
+bool ProcessGone(pid_t pid, int ms = 10000) {
+  QDeadlineTimer deadline(ms);
+  for (;;) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    if (deadline.hasExpired()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+PictureReader Reader() { return testing::TestPictureReader(); }
 
 QImage Noise(int w, int h) {
   QImage image(w, h, QImage::Format_RGB32);
@@ -295,11 +307,14 @@ TEST_F(Picture1, ASecondOpenWhileOneIsReadReplacesIt) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The quit while a reader is stopped half-way: the window goes at once, and
+// the reader is killed and reaped, its thread ended, without the test
+// letting the reader go on.
 TEST_F(Picture1, QuittingWhileAPictureIsReadEndsAtOnce) {
   for (const QString& path : EveryKindOfFile(dir)) {
     if (!app) SetUp();
-    auto gate = DecoderGate::Make();
-    D().pictureLoader().SetDecodingHook(DecoderGate::Hook(gate));
+    auto gate = ReaderGate::Make();
+    D().pictureLoader().SetReaderStartedHook(ReaderGate::Hook(gate));
     const auto reads = app->pictureReads();
     StartOpen(path);
     ASSERT_TRUE(gate->WaitEntered()) << path.toStdString();
@@ -309,33 +324,26 @@ TEST_F(Picture1, QuittingWhileAPictureIsReadEndsAtOnce) {
     EXPECT_LT(clock.elapsed(), 2000) << path.toStdString();
     QApplication::processEvents();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << path.toStdString();
-    EXPECT_TRUE(gate->HeldByTheTest()) << path.toStdString();
-    // The read given up ends on its own thread.
-    gate->Open();
-    EXPECT_TRUE(reads->WaitUntilNoneRuns(60000)) << path.toStdString();
+    EXPECT_TRUE(ProcessGone(gate->pid())) << path.toStdString();
+    EXPECT_TRUE(reads->WaitUntilNoneRuns(10000)) << path.toStdString();
   }
 }
 
 TEST_F(Picture1, ASecondOpenDuringAJpegReadTakesOverTheCursorAndIsShownAtOnce) {
-  auto gate = DecoderGate::Make();
-  D().pictureLoader().SetDecodingHook(DecoderGate::Hook(gate));
+  auto gate = ReaderGate::Make();
+  D().pictureLoader().SetReaderStartedHook(ReaderGate::Hook(gate));
   const auto reads = app->pictureReads();
   StartOpen(Save(Noise(600, 400), "held.jpg", "JPEG"));
   ASSERT_TRUE(gate->WaitEntered());
-  D().pictureLoader().SetDecodingHook(nullptr);
+  D().pictureLoader().SetReaderStartedHook(nullptr);
   StartOpen(Save(Filled(41, 31, Qt::blue), "small.png", "PNG"));
-  // The JPEG read is still held inside its decoder.
+  // The JPEG's reader, stopped, is killed at the second open.
+  EXPECT_TRUE(ProcessGone(gate->pid()));
   ASSERT_TRUE(WaitForPicture());
-  EXPECT_TRUE(gate->HeldByTheTest());
   EXPECT_EQ(V().pix.image.size(), QSize(41, 31));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  // The small picture's thread ends soon after its hand-back; the held one runs on.
-  QDeadlineTimer deadline(60000);
-  while (reads->running() > 1 && !deadline.hasExpired()) QTest::qWait(5);
-  EXPECT_EQ(reads->running(), 1);
-  // Its end hands nothing back.
-  gate->Open();
-  EXPECT_TRUE(reads->WaitUntilNoneRuns(60000));
+  // Both threads end; the JPEG's hands nothing back.
+  EXPECT_TRUE(reads->WaitUntilNoneRuns(10000));
   QTest::qWait(20);
   EXPECT_EQ(V().pix.image.size(), QSize(41, 31));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -357,7 +365,7 @@ TEST(PictureLoader1, OnlyTheLatestReadIsHandedBackAndALoaderGoneWhileReadingCall
 
   std::vector<QSize> got;
   {
-    PictureReadThreads reads;
+    PictureReadThreads reads(Reader());
     PictureLoader loader(reads);
     for (const QString& path : {large, large, small})
       loader.Start(path, [&](PictureFile file) { got.push_back(file.image.size()); });
@@ -379,11 +387,11 @@ TEST(PictureLoader1, OnlyTheLatestReadIsHandedBackAndALoaderGoneWhileReadingCall
 TEST(PictureLoader1, ACancelDuringAReadGivesBackTheGuiThreadAtOnce) {
   QTemporaryDir dir;
   for (const QString& path : EveryKindOfFile(dir)) {
-    auto gate = DecoderGate::Make();
-    PictureReadThreads reads;
+    auto gate = ReaderGate::Make();
+    PictureReadThreads reads(Reader());
     auto loader = std::make_unique<PictureLoader>(reads);
     int handedBack = 0;
-    loader->SetDecodingHook(DecoderGate::Hook(gate));
+    loader->SetReaderStartedHook(ReaderGate::Hook(gate));
     loader->Start(path, [&](PictureFile) { ++handedBack; });
     ASSERT_TRUE(gate->WaitEntered()) << path.toStdString();
     QElapsedTimer clock;
@@ -391,9 +399,8 @@ TEST(PictureLoader1, ACancelDuringAReadGivesBackTheGuiThreadAtOnce) {
     loader.reset();
     EXPECT_LT(clock.elapsed(), 2000) << path.toStdString();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << path.toStdString();
-    EXPECT_TRUE(gate->HeldByTheTest()) << path.toStdString();
-    gate->Open();
-    EXPECT_TRUE(reads.WaitUntilNoneRuns(60000)) << path.toStdString();
+    EXPECT_TRUE(ProcessGone(gate->pid())) << path.toStdString();
+    EXPECT_TRUE(reads.WaitUntilNoneRuns(10000)) << path.toStdString();
     QTest::qWait(20);
     EXPECT_EQ(handedBack, 0) << path.toStdString();
   }
@@ -402,14 +409,14 @@ TEST(PictureLoader1, ACancelDuringAReadGivesBackTheGuiThreadAtOnce) {
 TEST(PictureFile1, AReadCancelledWhileItRunsGivesNoPictureAndNoMessage) {
   QTemporaryDir dir;
   for (const QString& path : EveryKindOfFile(dir)) {
-    const PictureFile read = ReadPictureFile(path);
+    const PictureFile read = ReadPictureFile(Reader(), path);
     EXPECT_FALSE(read.image.isNull()) << path.toStdString();
-    // The cancel comes from inside the decoder, once it has begun.
-    std::atomic<bool> cancel{false};
+    // The cancel comes once the reader runs.
+    ReadCancel cancel;
     bool begun = false;
-    const PictureFile cancelled = ReadPictureFile(path, &cancel, [&] {
+    const PictureFile cancelled = ReadPictureFile(Reader(), path, &cancel, [&](pid_t) {
       begun = true;
-      cancel = true;
+      cancel.Cancel();
     });
     EXPECT_TRUE(begun) << path.toStdString();
     EXPECT_TRUE(cancelled.image.isNull()) << path.toStdString();
@@ -432,7 +439,7 @@ TEST(PictureFile1, NothingChosenAsAPictureIsWaitedOnAndADeviceIsNotOpened) {
   auto name = [](const fs::path& p) { return QString::fromStdString(p.filename().string()); };
   auto read = [](const fs::path& path, const std::function<void()>& unblock) {
     testing::ReadDeadline deadline(std::chrono::seconds(10), unblock);
-    const PictureFile file = ReadPictureFile(QString::fromStdString(path.string()));
+    const PictureFile file = ReadPictureFile(Reader(), QString::fromStdString(path.string()));
     EXPECT_TRUE(deadline.Ended()) << path << ": the read waited";
     return file;
   };
@@ -513,7 +520,7 @@ TEST(PictureFile1, APictureSentWholeThroughANamedPipeIsRefused) {
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::write(writer, c.bytes.constData(), static_cast<size_t>(c.bytes.size())), c.bytes.size());
     ::close(writer);
-    const PictureFile file = ReadPictureFile(QString::fromStdString(path.string()));
+    const PictureFile file = ReadPictureFile(Reader(), QString::fromStdString(path.string()));
     ::close(held);
     EXPECT_TRUE(file.image.isNull()) << "opened as " << file.image.width() << "x" << file.image.height();
     EXPECT_TRUE(file.error.startsWith(QStringLiteral("The file \"%1\" could not be opened as a picture")
@@ -628,7 +635,7 @@ TEST(PictureFile1, ARefusedFileSaysWhyInItsMessage) {
     PictureFile file;
     {
       testing::ReadDeadline deadline(std::chrono::seconds(10), c.unblock ? c.unblock : std::function<void()>([] {}));
-      file = ReadPictureFile(QString::fromStdString(c.path.string()));
+      file = ReadPictureFile(Reader(), QString::fromStdString(c.path.string()));
       EXPECT_TRUE(deadline.Ended()) << c.path << ": the read waited";
     }
     EXPECT_TRUE(file.image.isNull()) << c.path;
@@ -648,7 +655,7 @@ TEST(PictureFile1, ARefusedFileSaysWhyInItsMessage) {
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write(jpeg.left(jpeg.size() / 2));
   out.close();
-  const PictureFile opened = ReadPictureFile(cutJpeg);
+  const PictureFile opened = ReadPictureFile(Reader(), cutJpeg);
   EXPECT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
   EXPECT_EQ(opened.image.size(), QSize(300, 200));
 }
@@ -726,7 +733,7 @@ TEST(PictureFile1, AJpegDamagedInItsHeaderIsRefusedAsDamaged) {
   for (const Case& c : cases) {
     const QString path = dir.filePath(QStringLiteral("section.jpg"));
     testing::WriteFile(path.toStdString(), c.bytes.toStdString());
-    const PictureFile file = ReadPictureFile(path);
+    const PictureFile file = ReadPictureFile(Reader(), path);
     EXPECT_TRUE(file.image.isNull()) << c.what;
     EXPECT_EQ(file.error.toStdString(),
               "The file \"section.jpg\" could not be opened as a picture (the JPEG picture is damaged or "
@@ -807,7 +814,7 @@ TEST(PictureFile1, AReadThatFailsPartWayRefusesThePicture) {
   }
 }
 
-// Made on a read's thread from inside its decoder; its destructor runs in the
+// Made on a read's thread once its reader runs; its destructor runs in the
 // thread's exit, after the read has signalled its end, and takes a while.
 struct SlowThreadExit {
   std::atomic<bool>* over = nullptr;
@@ -823,21 +830,21 @@ TEST(PictureLoader1, AReadCountsUntilItsThreadHasEndedItsExitIncluded) {
   const QString path = dir.filePath(QStringLiteral("noise.png"));
   ASSERT_TRUE(Noise(600, 400).save(path, "PNG"));
   for (bool handedBack : {true, false}) {
-    PictureReadThreads reads;
+    PictureReadThreads reads(Reader());
     std::atomic<bool> exitOver{false};
     auto loader = std::make_unique<PictureLoader>(reads);
-    auto gate = DecoderGate::Make();
-    loader->SetDecodingHook([&exitOver, enter = DecoderGate::Hook(gate)] {
+    auto gate = ReaderGate::Make();
+    loader->SetReaderStartedHook([&exitOver, enter = ReaderGate::Hook(gate)](pid_t pid) {
       thread_local SlowThreadExit exit;
       exit.over = &exitOver;
-      enter();
+      enter(pid);
     });
     bool shown = false;
     loader->Start(path, [&](PictureFile) { shown = true; });
     ASSERT_TRUE(gate->WaitEntered()) << handedBack;
     EXPECT_EQ(reads.running(), 1) << handedBack;
     if (!handedBack) loader.reset();
-    gate->Open();
+    ::kill(gate->pid(), SIGCONT);
     if (handedBack) {
       QDeadlineTimer deadline(60000);
       while (!shown && !deadline.hasExpired()) QTest::qWait(5);
@@ -871,16 +878,16 @@ TEST(PictureFile1, AReadCancelledAtAnyMomentGivesTheWholePictureOrNothing) {
     int wholeInARow = 0;
     for (int k = 0; k <= 122 && wholeInARow < 3; ++k) {
       const int us = k * k * 8;
-      std::atomic<bool> cancel{false};
+      ReadCancel cancel;
       std::mutex mutex;
       std::condition_variable ended;
       bool readEnded = false;
       // A read that ends first is not waited out.
       std::thread canceller([&, us] {
         std::unique_lock<std::mutex> lock(mutex);
-        if (!ended.wait_for(lock, std::chrono::microseconds(us), [&] { return readEnded; })) cancel = true;
+        if (!ended.wait_for(lock, std::chrono::microseconds(us), [&] { return readEnded; })) cancel.Cancel();
       });
-      const PictureFile read = ReadPictureFile(path, &cancel);
+      const PictureFile read = ReadPictureFile(Reader(), path, &cancel);
       {
         std::lock_guard<std::mutex> lock(mutex);
         readEnded = true;
@@ -904,7 +911,7 @@ TEST(PictureFile1, AReadCancelledAtAnyMomentGivesTheWholePictureOrNothing) {
 TEST(PictureLoader1, ReadsReplacedOrGivenUpAtAnyMomentEndCleanly) {
   QTemporaryDir dir;
   const QStringList paths = LargeOfEachFormat(dir);
-  PictureReadThreads reads;
+  PictureReadThreads reads(Reader());
   auto loader = std::make_unique<PictureLoader>(reads);
   int handedBack = 0;
   quint32 state = 2024;
@@ -930,6 +937,112 @@ TEST(PictureLoader1, ReadsReplacedOrGivenUpAtAnyMomentEndCleanly) {
   EXPECT_TRUE(reads.WaitUntilNoneRuns(300000));
   EXPECT_GT(handedBack, 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A reader that crashes or is killed part way is refused as stopped, with
+// the one message; the window, the picture shown and its placement stay.
+TEST_F(Picture1, AReaderThatStopsPartWayIsRefusedAndThePictureShownStays) {
+  Open(Save(Filled(40, 30, Qt::green), "shown.png", "PNG"));
+  V().pix.scale = 2.0;
+  const QString large = NoisyScan(1500, 1000, "large.png", "PNG");
+  const struct {
+    const char* what;
+    int signal;
+  } cases[] = {{"a crash", SIGSEGV}, {"killed", SIGKILL}, {"aborted", SIGABRT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompter.messages.clear();
+    auto gate = ReaderGate::Make();
+    D().pictureLoader().SetReaderStartedHook(ReaderGate::Hook(gate));
+    ASSERT_TRUE(StartOpen(large));
+    ASSERT_TRUE(gate->WaitEntered());
+    ::kill(gate->pid(), c.signal);
+    ::kill(gate->pid(), SIGCONT);
+    ASSERT_TRUE(WaitForPicture());
+    EXPECT_TRUE(ProcessGone(gate->pid()));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].toStdString(),
+              "The file \"large.png\" could not be opened as a picture (the picture's reader stopped). Nothing was "
+              "changed.");
+    EXPECT_EQ(V().pix.image.size(), QSize(40, 30));
+    EXPECT_EQ(V().pix.scale, 2.0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  }
+  // The next read goes as ever.
+  D().pictureLoader().SetReaderStartedHook(nullptr);
+  prompter.messages.clear();
+  EXPECT_TRUE(Open(large));
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(V().pix.image.size(), QSize(1500, 1000));
+}
+
+// A reader given less memory than a 5000 x 5000 picture takes to decode and
+// hand back (100 MB each) runs out of it: the picture is refused as needing
+// more, and the picture shown stays; a small picture opens under the same
+// limit, which is not below what the reader needs to start.
+TEST_F(Picture1, AReaderThatRunsOutOfMemoryIsRefusedAsNeedingMore) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "a sanitizer build's reader has no memory limit: the sanitizers reserve terabytes of address "
+                    "space and take over the allocation calls";
+  constexpr std::size_t kSmallMB = 192;
+  const QString huge = Save(Filled(5000, 5000, QColor(200, 180, 150)), "huge.png", "PNG");
+  const QString small = Save(Filled(40, 30, Qt::green), "small.png", "PNG");
+  app.reset();
+  Launch(std::make_shared<PictureReadThreads>(PictureReader{Reader().program, kSmallMB}));
+  EXPECT_TRUE(Open(small));
+  EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(V().pix.image.size(), QSize(40, 30));
+  V().pix.scale = 2.0;
+  EXPECT_TRUE(Open(huge));
+  ASSERT_EQ(prompter.messages.size(), 1);
+  EXPECT_EQ(prompter.messages[0].toStdString(),
+            "The file \"huge.png\" could not be opened as a picture (needed more than 192 MB of memory). Nothing was "
+            "changed.");
+  EXPECT_EQ(V().pix.image.size(), QSize(40, 30));
+  EXPECT_EQ(V().pix.scale, 2.0);
+  // The program's own limit takes it.
+  const PictureFile read = ReadPictureFile(Reader(), huge);
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_EQ(read.image.size(), QSize(5000, 5000));
+}
+
+// The reader gets the open file and its two answer descriptors, and none of
+// the application's others, even one left open across programs; a reader
+// that is not there refuses the picture.
+TEST(PictureFile1, TheReaderGetsTheFileAndNoOtherDescriptor) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.png"));
+  ASSERT_TRUE(Noise(60, 40).save(path, "PNG"));
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);  // not closed on exec
+  auto link = [](const std::string& at) {
+    char buf[4096];
+    const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+    return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+  };
+  const std::string pipeLink = link("/proc/self/fd/" + std::to_string(pipeFds[1]));
+  ASSERT_FALSE(pipeLink.empty());
+  std::vector<std::string> childFds;
+  std::string fileAt3;
+  const PictureFile read = ReadPictureFile(Reader(), path, nullptr, [&](pid_t pid) {
+    ::kill(pid, SIGSTOP);
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) childFds.push_back(link(entry.path()));
+    fileAt3 = link(folder + "/3");
+    ::kill(pid, SIGCONT);
+  });
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_EQ(read.image.size(), QSize(60, 40));
+  EXPECT_EQ(fileAt3, std::filesystem::canonical(path.toStdString()).string());
+  EXPECT_EQ(std::count(childFds.begin(), childFds.end(), pipeLink), 0);
+
+  const PictureFile missing = ReadPictureFile(PictureReader{dir.filePath(QStringLiteral("no-reader"))}, path);
+  EXPECT_TRUE(missing.image.isNull());
+  EXPECT_EQ(missing.error.toStdString(),
+            "The file \"section.png\" could not be opened as a picture (the picture's reader could not be started). "
+            "Nothing was changed.");
 }
 
 TEST_F(Picture1, TheDialogOpensWithTheScaleAndZeroOffsets) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +36,13 @@ bool SendAll(const char* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Tells the application that memory ran out (see allocation_watch.cpp):
+// for the memory mapped here, which no allocation call gives.
+void NoteMemoryRanOut() {
+  const char byte = 'M';
+  [[maybe_unused]] const ssize_t n = ::write(proto::kMemoryNoteFd, &byte, 1);
 }
 
 [[noreturn]] void Refuse(const QString& message) {
@@ -59,7 +67,10 @@ bool SendAll(const char* data, size_t size) {
   const int fd = ::memfd_create("brevan-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes)) != 0) Refuse(noMemory);
   void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (mapped == MAP_FAILED) Refuse(noMemory);
+  if (mapped == MAP_FAILED) {
+    if (errno == ENOMEM) NoteMemoryRanOut();
+    Refuse(noMemory);
+  }
   auto* out = static_cast<uchar*>(mapped);
   if (image.format() == format && static_cast<size_t>(image.bytesPerLine()) == bytesPerLine) {
     std::memcpy(out, image.constBits(), bytes);
