@@ -388,7 +388,13 @@ int Fuzz(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "seeds" && argc == 3) {
-    QGuiApplication app(argc, argv);
+    // The PDF seeds are painted, which takes a QGuiApplication: on the
+    // offscreen platform, so that no display is needed, whatever the
+    // environment says.
+    char platform[] = "-platform", offscreen[] = "offscreen";
+    char* guiArgv[] = {argv[0], platform, offscreen, nullptr};
+    int guiArgc = 3;
+    QGuiApplication app(guiArgc, guiArgv);
     return WriteSeeds(QString::fromLocal8Bit(argv[2]));
   }
   if (mode == "replay" && argc >= 3) {
