@@ -8,12 +8,19 @@
 // GUI thread, as Open Picture once did, for comparison; IdleWindow is the
 // stall of the window left alone, the machine's own share. QuitWhileReading
 // times the end of the application while the scan is being read.
+//
+// Decode/* and Reader/* time one read of the same file in this process
+// (DecodePictureFile, as the fuzz driver reads) and through the picture
+// reader process (ReadPictureFile, as Open Picture reads), in the same run:
+// a 2000 x 1500 JPEG and PNG, a 10000 x 10000 PNG and a one-page PDF.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,10 +36,15 @@
 #include "app/prompter.h"
 #include "app/window1.h"
 #include "digitize/digitizer.h"
+#include "digitize/picture_reader.h"
 
 namespace {
 
 using namespace brevan;
+
+// The reader program of this build.
+PictureReader Reader() { return PictureReader{QStringLiteral(BREVAN_PICTURE_READER)}; }
+std::shared_ptr<PictureReadThreads> Reads() { return std::make_shared<PictureReadThreads>(Reader()); }
 
 class AnswerPrompter : public Prompter {
  public:
@@ -102,7 +114,7 @@ void Open(benchmark::State& state, const std::function<void(Window1&)>& open) {
   for (auto _ : state) {
     AnswerPrompter prompter;
     prompter.path = path;
-    App app;
+    App app(Reads());
     app.SetPrompter(&prompter);
     app.Start();
     Window1& w = app.MainWindow();
@@ -149,7 +161,7 @@ void Open(benchmark::State& state, const std::function<void(Window1&)>& open) {
 void BM_IdleWindow(benchmark::State& state) {
   double worstStall = 0.0;
   for (auto _ : state) {
-    App app;
+    App app(Reads());
     app.Start();
     Window1& w = app.MainWindow();
     w.show();
@@ -170,7 +182,7 @@ void BM_OpenPictureCommand(benchmark::State& state) {
 
 void BM_ReadOnGuiThread(benchmark::State& state) {
   Open(state, [](Window1& w) {
-    PictureFile file = ReadPictureFile(LargeScan());
+    PictureFile file = ReadPictureFile(Reader(), LargeScan());
     w.digitizer()->PlacePicture(std::move(file.image));
   });
 }
@@ -185,7 +197,7 @@ void BM_QuitWhileReading(benchmark::State& state) {
   for (auto _ : state) {
     AnswerPrompter prompter;
     prompter.path = path;
-    auto app = std::make_unique<App>();
+    auto app = std::make_unique<App>(Reads());
     app->SetPrompter(&prompter);
     app->Start();
     app->MainWindow().Dispatch(QStringLiteral("OpenPicture"));
@@ -199,6 +211,67 @@ void BM_QuitWhileReading(benchmark::State& state) {
   state.counters["quit_ms"] = longest;
 }
 
+// Scan-like shading with grain, w x h.
+QImage Shaded(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  quint32 state = 11;
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const int v = 150 + static_cast<int>(60.0 * std::sin(x * 0.003 + 2.0 * std::sin(y * 0.002))) +
+                    static_cast<int>(state >> 29);
+      line[x] = qRgb(v, std::max(0, v - 20), std::max(0, v - 50));
+    }
+  }
+  return image;
+}
+
+// The files read by Decode/* and Reader/*, made once per run.
+enum Kind { kJpeg, kPng, kLargePng, kPdf };
+QString FileOf(Kind kind) {
+  static QTemporaryDir dir;
+  static const QStringList paths = [] {
+    QStringList p;
+    const QImage scan = Shaded(2000, 1500);
+    p << dir.filePath(QStringLiteral("scan.jpg")) << dir.filePath(QStringLiteral("scan.png"))
+      << dir.filePath(QStringLiteral("large.png")) << dir.filePath(QStringLiteral("page.pdf"));
+    scan.save(p[0], "JPEG", 90);
+    scan.save(p[1], "PNG");
+    Shaded(10000, 10000).save(p[2], "PNG");
+    QPdfWriter pdf(p[3]);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(150);
+    QPainter painter(&pdf);
+    painter.drawImage(QRect(100, 100, 1000, 750), scan.scaled(1000, 750));
+    for (int i = 0; i < 200; ++i) painter.drawLine(100 + i * 5, 900, 600 + i * 3, 1600);
+    return p;
+  }();
+  return paths[kind];
+}
+
+void BM_Decode(benchmark::State& state) {
+  const QString path = FileOf(static_cast<Kind>(state.range(0)));
+  for (auto _ : state) {
+    PictureFile file = DecodePictureFile(path);
+    if (file.image.isNull()) state.SkipWithError(qPrintable(file.error));
+    benchmark::DoNotOptimize(file.image.constBits());
+  }
+}
+
+void BM_Reader(benchmark::State& state) {
+  const QString path = FileOf(static_cast<Kind>(state.range(0)));
+  const PictureReader reader = Reader();
+  for (auto _ : state) {
+    PictureFile file = ReadPictureFile(reader, path);
+    if (file.image.isNull()) state.SkipWithError(qPrintable(file.error));
+    benchmark::DoNotOptimize(file.image.constBits());
+  }
+}
+
+// 0: JPEG 2000 x 1500, 1: PNG 2000 x 1500, 2: PNG 10000 x 10000, 3: PDF page.
+BENCHMARK(BM_Decode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Reader)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IdleWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenPictureCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadOnGuiThread)->Unit(benchmark::kMillisecond)->Iterations(1);
