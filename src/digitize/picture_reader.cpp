@@ -260,6 +260,8 @@ PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, co
   memoryNoteEnd.reset();
   file.reset();
   if (started) started(pid);
+  // The reader is killed with the thread that started it (PR_SET_PDEATHSIG
+  // follows the thread): this one, which reaps it before it returns.
 
   Answer got;
   const Wait wait = Collect(answer.get(), cancel, got);
