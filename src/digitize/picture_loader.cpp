@@ -25,6 +25,12 @@ PictureReadThreads::~PictureReadThreads() {
   for (std::thread& thread : threads_) thread.detach();
 }
 
+std::unique_ptr<PictureReaderProcess> PictureReadThreads::TakeSpare() {
+  std::unique_ptr<PictureReaderProcess> taken = std::move(spare_);
+  spare_ = PictureReaderProcess::Start(reader_);
+  return taken;
+}
+
 void PictureReadThreads::Run(std::function<void()> read) {
   // The threads of earlier reads are not left unjoined for the program's life.
   JoinEnded();
@@ -110,8 +116,11 @@ void PictureLoader::Start(const QString& path, std::function<void(PictureFile)> 
   done_ = std::move(done);
   // The thread touches only what it shares by these pointers, and the loader
   // only through the link, under its lock; the loader does not wait for it.
-  threads_.Run([read = current_, link = link_, path, reader = threads_.reader(), hook = startedHook_] {
-    PictureFile result = ReadPictureFile(reader, path, &read->cancel, hook);
+  // The reader process started ahead goes with the read (held through a
+  // shared pointer: the thread's function is copied).
+  auto spare = std::make_shared<std::unique_ptr<PictureReaderProcess>>(threads_.TakeSpare());
+  threads_.Run([read = current_, link = link_, path, reader = threads_.reader(), hook = startedHook_, spare] {
+    PictureFile result = ReadPictureFile(reader, path, &read->cancel, hook, std::move(*spare));
     std::lock_guard<std::mutex> lock(link->mutex);
     if (!read->cancel.cancelled() && link->loader) {
       read->result = std::move(result);

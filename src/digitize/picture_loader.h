@@ -14,8 +14,10 @@
 //
 // The threads belong to a PictureReadThreads that the program owns from
 // before its windows to after them and hands to the loader: it knows where
-// the reader program is, and counts a read until the read's thread has
-// ended, so that the program can wait for the reads it gave up at the quit.
+// the reader program is, keeps a reader process started ahead for the next
+// read (from the first read on), and counts a read until the read's thread
+// has ended, so that the program can wait for the reads it gave up at the
+// quit.
 //
 //   PictureReadThreads reads(PictureReader{readerPath});
 //   PictureLoader loader(reads, parent);
@@ -50,6 +52,9 @@ class PictureReadThreads {
 
   // The reader program the reads run, and its memory limit.
   const PictureReader& reader() const { return reader_; }
+  // The reader process started ahead (null at the first read, or if it
+  // could not be started); another is started for the read after.
+  std::unique_ptr<PictureReaderProcess> TakeSpare();
 
   // The reads whose threads have not ended.
   int running();
@@ -64,6 +69,7 @@ class PictureReadThreads {
   void Run(std::function<void()> read);
   void JoinEnded();
   PictureReader reader_;
+  std::unique_ptr<PictureReaderProcess> spare_;
   std::shared_ptr<Ends> ends_;
   std::vector<std::thread> threads_;
 };

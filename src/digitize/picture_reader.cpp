@@ -54,6 +54,11 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   void reset(int fd = -1) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
@@ -63,34 +68,9 @@ class Fd {
   int fd_ = -1;
 };
 
-// A copy of `fd` numbered above the three the reader gets, so that placing
-// them at 3, 4 and 5 in the reader never overwrites one with another.
+// A copy of `fd` numbered above the two the reader gets, so that placing
+// them at 3 and 4 in the reader never overwrites one with the other.
 int AboveReaderFds(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, proto::kMemoryNoteFd + 1); }
-
-// The reader's process, ended and reaped when this goes.
-class Child {
- public:
-  Child() = default;
-  ~Child() { End(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  void Set(pid_t pid) { pid_ = pid; }
-  pid_t pid() const { return pid_; }
-  // Kills the reader (a reader that has ended already is only reaped) and
-  // waits for its end, which a killed process does not delay.
-  int End() {
-    if (pid_ <= 0) return status_;
-    ::kill(pid_, SIGKILL);
-    while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return status_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int status_ = 0;
-};
 
 // What came back on the answer socket.
 struct Answer {
@@ -184,14 +164,14 @@ QImage MapPicture(const proto::AnswerHeader& h, int fd) {
 
 // The answer read as a picture or a refusal; false when it is not a whole
 // answer.
-bool Interpret(const Answer& answer, PictureFile& out) {
+bool Interpret(const Answer& answer, size_t from, PictureFile& out) {
   proto::AnswerHeader h;
-  if (answer.bytes.size() < sizeof h) return false;
-  std::memcpy(&h, answer.bytes.data(), sizeof h);
-  const size_t rest = answer.bytes.size() - sizeof h;
+  if (answer.bytes.size() < from + sizeof h) return false;
+  std::memcpy(&h, answer.bytes.data() + from, sizeof h);
+  const size_t rest = answer.bytes.size() - from - sizeof h;
   if (h.kind == proto::kRefusal) {
     if (h.messageBytes <= 0 || static_cast<std::uint64_t>(h.messageBytes) != rest) return false;
-    out = {QImage(), QString::fromUtf8(answer.bytes.data() + sizeof h, static_cast<qsizetype>(rest))};
+    out = {QImage(), QString::fromUtf8(answer.bytes.data() + from + sizeof h, static_cast<qsizetype>(rest))};
     return true;
   }
   if (h.kind != proto::kPicture || rest != 0 || answer.fds.size() != 1) return false;
@@ -203,30 +183,39 @@ bool Interpret(const Answer& answer, PictureFile& out) {
 
 }  // namespace
 
-PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, const ReadCancel* cancel,
-                            const std::function<void(pid_t)>& started) {
-  // Nothing is waited for, pipes included, as in this process.
-  std::string problem;
-  Fd file(OpenForReading(QFile::encodeName(path).toStdString(), problem, PipeReads::WithoutWaiting));
-  if (file.get() < 0) return {QImage(), CannotOpenAsPicture(path, QString::fromLocal8Bit(problem))};
-  const QString stopped = CannotOpenAsPicture(path, QStringLiteral("the picture's reader stopped"));
+PictureReaderProcess::PictureReaderProcess(PictureReader reader, pid_t pid, int socket, int memoryNote)
+    : reader_(std::move(reader)), pid_(pid), socket_(socket), memoryNote_(memoryNote) {}
 
+PictureReaderProcess::~PictureReaderProcess() {
+  End();
+  ::close(socket_);
+  ::close(memoryNote_);
+}
+
+void PictureReaderProcess::End() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+std::unique_ptr<PictureReaderProcess> PictureReaderProcess::Start(const PictureReader& reader) {
   int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {QImage(), stopped};
-  Fd answer(pair[0]), answerEnd(pair[1]);
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return nullptr;
+  Fd socket(pair[0]), socketEnd(pair[1]);
   int note[2];
-  if (::pipe2(note, O_CLOEXEC | O_NONBLOCK) != 0) return {QImage(), stopped};
+  if (::pipe2(note, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
   Fd memoryNote(note[0]), memoryNoteEnd(note[1]);
-  Fd fileFd(AboveReaderFds(file.get())), answerFd(AboveReaderFds(answerEnd.get())),
-      noteFd(AboveReaderFds(memoryNoteEnd.get()));
-  if (fileFd.get() < 0 || answerFd.get() < 0 || noteFd.get() < 0) return {QImage(), stopped};
+  Fd socketFd(AboveReaderFds(socketEnd.get())), noteFd(AboveReaderFds(memoryNoteEnd.get()));
+  if (socketFd.get() < 0 || noteFd.get() < 0) return nullptr;
 
-  // The reader gets its three descriptors and no other; the signals the
+  // The reader gets its two descriptors and no other; the signals the
   // application blocks or handles are its defaults there.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fileFd.get(), proto::kFileFd);
-  posix_spawn_file_actions_adddup2(&actions, answerFd.get(), proto::kAnswerFd);
+  posix_spawn_file_actions_adddup2(&actions, socketFd.get(), proto::kSocketFd);
   posix_spawn_file_actions_adddup2(&actions, noteFd.get(), proto::kMemoryNoteFd);
   posix_spawn_file_actions_addclosefrom_np(&actions, proto::kMemoryNoteFd + 1);
   posix_spawnattr_t attr;
@@ -241,44 +230,84 @@ PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, co
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   const QByteArray program = QFile::encodeName(reader.program);
   const std::string parent = std::to_string(::getpid()), memory = std::to_string(reader.memoryMB);
-  const QByteArray name = QFile::encodeName(path);
   char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(parent.c_str()),
-                  const_cast<char*>(memory.c_str()), const_cast<char*>(name.constData()), nullptr};
+                  const_cast<char*>(memory.c_str()), nullptr};
   pid_t pid = -1;
   const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (spawned != 0)
-    return {QImage(), CannotOpenAsPicture(path, QStringLiteral("the picture's reader could not be started"))};
-  Child child;
-  child.Set(pid);
-  // Only the reader holds its ends now: its end closes the socket.
-  fileFd.reset();
-  answerFd.reset();
-  noteFd.reset();
-  answerEnd.reset();
-  memoryNoteEnd.reset();
-  file.reset();
-  if (started) started(pid);
+  if (spawned != 0) return nullptr;
+  // Only the reader holds its ends now: its end of the socket closes with it.
   // The reader is killed with the thread that started it (PR_SET_PDEATHSIG
-  // follows the thread): this one, which reaps it before it returns.
+  // follows the thread): whoever starts one outlives it or reaps it.
+  std::unique_ptr<PictureReaderProcess> process(new PictureReaderProcess(reader, pid, socket.get(), memoryNote.get()));
+  socket.release();
+  memoryNote.release();
+  return process;
+}
+
+bool PictureReaderProcess::WaitReady(int ms) {
+  if (readySeen_) return true;
+  pollfd fd{socket_, POLLIN, 0};
+  if (::poll(&fd, 1, ms) != 1) return false;
+  char byte = 0;
+  if (::recv(socket_, &byte, 1, MSG_DONTWAIT) != 1 || byte != proto::kReady) return false;
+  readySeen_ = true;
+  return true;
+}
+
+PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, const ReadCancel* cancel,
+                            const std::function<void(pid_t)>& started, std::unique_ptr<PictureReaderProcess> process) {
+  // Nothing is waited for, pipes included, as in this process.
+  std::string problem;
+  Fd file(OpenForReading(QFile::encodeName(path).toStdString(), problem, PipeReads::WithoutWaiting));
+  if (file.get() < 0) return {QImage(), CannotOpenAsPicture(path, QString::fromLocal8Bit(problem))};
+  if (!process) process = PictureReaderProcess::Start(reader);
+  if (!process)
+    return {QImage(), CannotOpenAsPicture(path, QStringLiteral("the picture's reader could not be started"))};
+  if (started) started(process->pid());
+
+  // The request, which the socket's buffer takes whole whatever the reader
+  // is doing: a reader that has ended is found at the answer.
+  const QByteArray name = QFile::encodeName(path);
+  proto::RequestHeader request;
+  request.pathBytes = name.size();
+  iovec iov{&request, sizeof request};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&msg);
+  c->cmsg_level = SOL_SOCKET;
+  c->cmsg_type = SCM_RIGHTS;
+  c->cmsg_len = CMSG_LEN(sizeof(int));
+  const int fd = file.get();
+  std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+  if (::sendmsg(process->socket_, &msg, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof request))
+    ::send(process->socket_, name.constData(), static_cast<size_t>(name.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+  file.reset();
 
   Answer got;
-  const Wait wait = Collect(answer.get(), cancel, got);
-  const int status = child.End();
+  const Wait wait = Collect(process->socket_, cancel, got);
+  process->End();
   if (wait == Wait::Cancelled || (cancel && cancel->cancelled())) return {};
   char byte;
-  const bool outOfMemory = ::read(memoryNote.get(), &byte, 1) == 1;
+  const bool outOfMemory = ::read(process->memoryNote_, &byte, 1) == 1;
+  const std::size_t limit = process->reader().memoryMB;
   const QString needed = CannotOpenAsPicture(
-      path, QStringLiteral("needed more than %1 MB of memory").arg(static_cast<qulonglong>(reader.memoryMB)));
+      path, QStringLiteral("needed more than %1 MB of memory").arg(static_cast<qulonglong>(limit)));
+  // The answer follows the mark of the reader's readiness, unless that was
+  // taken already.
+  const size_t from = !process->readySeen_ && !got.bytes.empty() && got.bytes.front() == proto::kReady ? 1 : 0;
   PictureFile out;
-  if (wait == Wait::Ended && Interpret(got, out)) {
+  if (wait == Wait::Ended && Interpret(got, from, out)) {
     // A refusal made once an allocation had failed is the limit's doing.
     if (out.image.isNull() && outOfMemory) out.error = needed;
     return out;
   }
-  (void)status;
-  return {QImage(), outOfMemory ? needed : stopped};
+  return {QImage(), outOfMemory ? needed : CannotOpenAsPicture(path, QStringLiteral("the picture's reader stopped"))};
 }
 
 }  // namespace brevan

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "digitize/picture_decode.h"
 
@@ -52,15 +53,48 @@ class ReadCancel {
   int fd_ = -1;
 };
 
+// A reader process started ahead of the read it will serve: it loads its
+// libraries and decoders meanwhile, which would otherwise lengthen the read.
+// Killed and reaped when it goes.
+class PictureReaderProcess {
+ public:
+  // Null when the reader could not be started.
+  static std::unique_ptr<PictureReaderProcess> Start(const PictureReader& reader);
+  ~PictureReaderProcess();
+  PictureReaderProcess(const PictureReaderProcess&) = delete;
+  PictureReaderProcess& operator=(const PictureReaderProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  const PictureReader& reader() const { return reader_; }
+  // Waits, at most `ms` milliseconds, until the reader is ready for its read
+  // (for benchmarks, which time the read alone). False if it is not.
+  bool WaitReady(int ms);
+
+ private:
+  friend PictureFile ReadPictureFile(const PictureReader&, const QString&, const ReadCancel*,
+                                     const std::function<void(pid_t)>&, std::unique_ptr<PictureReaderProcess>);
+  PictureReaderProcess(PictureReader reader, pid_t pid, int socket, int memoryNote);
+  // Kills the reader (one that has ended is only reaped) and waits for its
+  // end, which a killed process does not delay.
+  void End();
+
+  PictureReader reader_;
+  pid_t pid_;
+  int socket_, memoryNote_;
+  bool readySeen_ = false;
+};
+
 // The picture of `path`, or an empty image and a message naming the file, as
-// DecodePictureFile gives them, read by `reader` in a process of its own. The
-// file is opened here, as DecodePictureFile opens it (nothing is waited for),
-// and handed to the reader open. A reader that runs out of its memory is
-// refused as having needed more than its limit; one that crashes or is
-// killed, as stopped. A cancel ends the reader at once and gives an empty
-// image and no message. `started`, when given, gets the reader's process id
-// as soon as it runs (for tests, which stop or kill it there).
+// DecodePictureFile gives them, read by a reader process: `process` when
+// given (started by `reader`), else one started here. The file is opened
+// here, as DecodePictureFile opens it (nothing is waited for), and handed to
+// the reader open. A reader that runs out of its memory is refused as having
+// needed more than its limit; one that crashes or is killed, as stopped. A
+// cancel ends the reader at once and gives an empty image and no message.
+// `started`, when given, gets the reader's process id as soon as the read
+// has it (for tests, which stop or kill it there).
 PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, const ReadCancel* cancel = nullptr,
-                            const std::function<void(pid_t)>& started = {});
+                            const std::function<void(pid_t)>& started = {},
+                            std::unique_ptr<PictureReaderProcess> process = nullptr);
 
 }  // namespace brevan

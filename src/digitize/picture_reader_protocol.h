@@ -1,16 +1,18 @@
 // What the application and its picture reader (the program
 // brevan-picture-reader, src/digitize/reader) say to each other. No Qt.
 //
-// The application opens the picture's file and starts the reader with
-//   brevan-picture-reader PARENT_PID MEMORY_MB PATH
-// and three descriptors: the open file (kFileFd), one end of a stream socket
-// for the answer (kAnswerFd) and the writing end of a pipe (kMemoryNoteFd).
-// The reader decodes the file and writes one answer on the socket: an
-// AnswerHeader, then for a refusal the message's UTF-8 bytes, and for a
-// picture nothing more, the header carrying (SCM_RIGHTS) a memfd that holds
-// the pixels, rows of width * 4 bytes, sealed against shrinking. Each
+// The application starts the reader with
+//   brevan-picture-reader PARENT_PID MEMORY_MB
+// and two descriptors, one end of a stream socket (kSocketFd) and the
+// writing end of a pipe (kMemoryNoteFd), and no other. The reader loads its
+// decoders, writes kReady on the socket and waits for its one request: a
+// RequestHeader and the file's path (which names it in the messages only),
+// with the open file itself (SCM_RIGHTS). It decodes the file and writes one
+// answer: an AnswerHeader, then for a refusal the message's UTF-8 bytes, and
+// for a picture nothing more, the header carrying (SCM_RIGHTS) a memfd that
+// holds the pixels, rows of width * 4 bytes, sealed against shrinking. Each
 // allocation that fails in the reader writes a byte to the pipe the moment
-// it fails. PATH names the file in the messages only.
+// it fails.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +33,14 @@
 
 namespace brevan::picture_reader {
 
-inline constexpr int kFileFd = 3;
-inline constexpr int kAnswerFd = 4;
-inline constexpr int kMemoryNoteFd = 5;
+inline constexpr int kSocketFd = 3;
+inline constexpr int kMemoryNoteFd = 4;
+
+inline constexpr char kReady = 'R';
+
+struct RequestHeader {
+  std::int64_t pathBytes = 0;
+};
 
 inline constexpr std::int32_t kPicture = 1;
 inline constexpr std::int32_t kRefusal = 2;

@@ -1006,9 +1006,9 @@ TEST_F(Picture1, AReaderThatRunsOutOfMemoryIsRefusedAsNeedingMore) {
   EXPECT_EQ(read.image.size(), QSize(5000, 5000));
 }
 
-// The reader gets the open file and its two answer descriptors, and none of
-// the application's others, even one left open across programs; a reader
-// that is not there refuses the picture.
+// The reader gets its socket and its pipe, and none of the application's
+// other descriptors, even one left open across programs; a reader that is
+// not there refuses the picture.
 TEST(PictureFile1, TheReaderGetsTheFileAndNoOtherDescriptor) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("section.png"));
@@ -1023,19 +1023,17 @@ TEST(PictureFile1, TheReaderGetsTheFileAndNoOtherDescriptor) {
   const std::string pipeLink = link("/proc/self/fd/" + std::to_string(pipeFds[1]));
   ASSERT_FALSE(pipeLink.empty());
   std::vector<std::string> childFds;
-  std::string fileAt3;
   const PictureFile read = ReadPictureFile(Reader(), path, nullptr, [&](pid_t pid) {
     ::kill(pid, SIGSTOP);
     const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) childFds.push_back(link(entry.path()));
-    fileAt3 = link(folder + "/3");
     ::kill(pid, SIGCONT);
   });
   ::close(pipeFds[0]);
   ::close(pipeFds[1]);
   EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
   EXPECT_EQ(read.image.size(), QSize(60, 40));
-  EXPECT_EQ(fileAt3, std::filesystem::canonical(path.toStdString()).string());
+  EXPECT_FALSE(childFds.empty());
   EXPECT_EQ(std::count(childFds.begin(), childFds.end(), pipeLink), 0);
 
   const PictureFile missing = ReadPictureFile(PictureReader{dir.filePath(QStringLiteral("no-reader"))}, path);

@@ -1,10 +1,14 @@
 // brevan-picture-reader: decodes one picture for the application, in a
 // process of its own (see digitize/picture_reader_protocol.h for what the
 // two say to each other). It needs no display. It ends with the
-// application, and takes no more address space than it is given.
+// application, and takes no more address space than it is given. The
+// application starts it ahead of the read it will serve, so that loading
+// its libraries and decoders does not lengthen the read.
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -29,7 +33,7 @@ namespace proto = brevan::picture_reader;
 
 bool SendAll(const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t n = ::send(proto::kAnswerFd, data, size, MSG_NOSIGNAL);
+    const ssize_t n = ::send(proto::kSocketFd, data, size, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -107,15 +111,56 @@ void NoteMemoryRanOut() {
   c->cmsg_len = CMSG_LEN(sizeof(int));
   std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
   // The header is far smaller than the socket's buffer: one send takes it.
-  while (::sendmsg(proto::kAnswerFd, &msg, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+  while (::sendmsg(proto::kSocketFd, &msg, MSG_NOSIGNAL) < 0 && errno == EINTR) {
   }
   std::_Exit(0);
+}
+
+// Loads what a read will need, before the request comes: the image format
+// plugins, which Qt loads at the first read whose format it looks for.
+void Warm() {
+  QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.canRead();
+}
+
+// The request: the path, and the open file (-1 when the request does not
+// hold together).
+int TakeRequest(QString& path) {
+  proto::RequestHeader h;
+  iovec iov{&h, sizeof h};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  ssize_t n;
+  while ((n = ::recvmsg(proto::kSocketFd, &msg, MSG_WAITALL | MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  int fd = -1;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
+      std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+  if (n != static_cast<ssize_t>(sizeof h) || h.pathBytes <= 0 || h.pathBytes > 65536) return -1;
+  QByteArray name(static_cast<qsizetype>(h.pathBytes), Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < name.size()) {
+    const ssize_t k = ::recv(proto::kSocketFd, name.data() + got, static_cast<size_t>(name.size() - got), 0);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return -1;
+    got += k;
+  }
+  path = QFile::decodeName(name);
+  return fd;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 3) return 2;
   // Ends with the application; an application gone before this line leaves
   // the reader to another parent, which it notices.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -129,9 +174,14 @@ int main(int argc, char** argv) {
   }
   int qargc = 1;
   QCoreApplication app(qargc, argv);
-  const QString path = QFile::decodeName(argv[3]);
+  Warm();
+  const char ready = proto::kReady;
+  if (!SendAll(&ready, 1)) return 2;
+  QString path;
+  const int fd = TakeRequest(path);
+  if (fd < 0) return 2;
   QFile file;
-  if (!file.open(proto::kFileFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
     Refuse(brevan::CannotOpenAsPicture(path, file.errorString()));
   const brevan::PictureFile read = brevan::DecodePicture(path, file, nullptr, {}, false);
   if (read.image.isNull()) Refuse(read.error);
