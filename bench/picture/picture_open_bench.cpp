@@ -10,8 +10,10 @@
 // times the end of the application while the scan is being read.
 //
 // Decode/* and Reader/* time one read of the same file in this process
-// (DecodePictureFile, as the fuzz driver reads) and through the picture
-// reader process (ReadPictureFile, as Open Picture reads), in the same run:
+// (DecodePictureFile, as the fuzz driver reads) and through a picture reader
+// process started ahead (ReadPictureFile, as Open Picture reads); ReaderCold/*
+// through a reader started for the read (Open Picture's first read). In the
+// same run:
 // a 2000 x 1500 JPEG and PNG, a 10000 x 10000 PNG and a one-page PDF.
 #include <benchmark/benchmark.h>
 
@@ -259,7 +261,24 @@ void BM_Decode(benchmark::State& state) {
   }
 }
 
+// Through a reader started ahead and ready, as Open Picture reads from its
+// second picture on.
 void BM_Reader(benchmark::State& state) {
+  const QString path = FileOf(static_cast<Kind>(state.range(0)));
+  const PictureReader reader = Reader();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<PictureReaderProcess> process = PictureReaderProcess::Start(reader);
+    if (!process || !process->WaitReady(60000)) state.SkipWithError("the reader did not start");
+    state.ResumeTiming();
+    PictureFile file = ReadPictureFile(reader, path, nullptr, {}, std::move(process));
+    if (file.image.isNull()) state.SkipWithError(qPrintable(file.error));
+    benchmark::DoNotOptimize(file.image.constBits());
+  }
+}
+
+// Through a reader started for the read, as the first picture is read.
+void BM_ReaderCold(benchmark::State& state) {
   const QString path = FileOf(static_cast<Kind>(state.range(0)));
   const PictureReader reader = Reader();
   for (auto _ : state) {
@@ -272,6 +291,7 @@ void BM_Reader(benchmark::State& state) {
 // 0: JPEG 2000 x 1500, 1: PNG 2000 x 1500, 2: PNG 10000 x 10000, 3: PDF page.
 BENCHMARK(BM_Decode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Reader)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReaderCold)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IdleWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenPictureCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadOnGuiThread)->Unit(benchmark::kMillisecond)->Iterations(1);
