@@ -232,8 +232,25 @@ std::unique_ptr<PictureReaderProcess> PictureReaderProcess::Start(const PictureR
   const std::string parent = std::to_string(::getpid()), memory = std::to_string(reader.memoryMB);
   char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(parent.c_str()),
                   const_cast<char*>(memory.c_str()), nullptr};
+  // The application's environment, with glibc's allocator told to back its
+  // large blocks with huge pages: a picture decoded into fresh memory then
+  // takes a fault for every 2 MB instead of every 4 KB.
+  std::vector<std::string> variables;
+  bool tunables = false;
+  for (char** v = environ; *v; ++v) {
+    std::string variable = *v;
+    if (variable.rfind("GLIBC_TUNABLES=", 0) == 0) {
+      variable += variable.size() > 15 ? ":glibc.malloc.hugetlb=1" : "glibc.malloc.hugetlb=1";
+      tunables = true;
+    }
+    variables.push_back(std::move(variable));
+  }
+  if (!tunables) variables.emplace_back("GLIBC_TUNABLES=glibc.malloc.hugetlb=1");
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attr, argv, environ);
+  const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (spawned != 0) return nullptr;

@@ -70,7 +70,8 @@ void NoteMemoryRanOut() {
   const QString noMemory = brevan::CannotOpenAsPicture(path, QStringLiteral("not enough memory"));
   const int fd = ::memfd_create("brevan-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes)) != 0) Refuse(noMemory);
-  void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  // Mapped whole at once: one call instead of a fault for every page.
+  void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (mapped == MAP_FAILED) {
     if (errno == ENOMEM) NoteMemoryRanOut();
     Refuse(noMemory);
