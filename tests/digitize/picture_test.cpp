@@ -1009,7 +1009,7 @@ TEST_F(Picture1, AReaderThatRunsOutOfMemoryIsRefusedAsNeedingMore) {
 // The reader gets its socket and its pipe, and none of the application's
 // other descriptors, even one left open across programs; a reader that is
 // not there refuses the picture.
-TEST(PictureFile1, TheReaderGetsTheFileAndNoOtherDescriptor) {
+TEST(PictureFile1, TheReaderGetsNoneOfTheApplicationsOtherDescriptors) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("section.png"));
   ASSERT_TRUE(Noise(60, 40).save(path, "PNG"));
