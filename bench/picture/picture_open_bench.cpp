@@ -27,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -263,18 +266,44 @@ void BM_Decode(benchmark::State& state) {
 
 // Through a reader started ahead and ready, as Open Picture reads from its
 // second picture on.
+// The CPU time the reader process has used (user and system), in ms.
+double ProcessCpuMs(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0.0;
+  const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+  if (fields.size() < 13) return 0.0;
+  return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Children's CPU time reaped so far, in ms.
+double ReapedCpuMs() {
+  rusage use{};
+  ::getrusage(RUSAGE_CHILDREN, &use);
+  return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+}
+
+// Through a reader started ahead and ready, as Open Picture reads from its
+// second picture on. reader_cpu_ms is the reader's CPU time for the read
+// alone (its start-up left out), a figure that the machine's load leaves
+// nearly alone, unlike the wall time.
 void BM_Reader(benchmark::State& state) {
   const QString path = FileOf(static_cast<Kind>(state.range(0)));
   const PictureReader reader = Reader();
+  double readerCpu = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<PictureReaderProcess> process = PictureReaderProcess::Start(reader);
     if (!process || !process->WaitReady(60000)) state.SkipWithError("the reader did not start");
+    const double before = ReapedCpuMs() + (process ? ProcessCpuMs(process->pid()) : 0.0);
     state.ResumeTiming();
     PictureFile file = ReadPictureFile(reader, path, nullptr, {}, std::move(process));
+    state.PauseTiming();
+    readerCpu += ReapedCpuMs() - before;
+    state.ResumeTiming();
     if (file.image.isNull()) state.SkipWithError(qPrintable(file.error));
     benchmark::DoNotOptimize(file.image.constBits());
   }
+  state.counters["reader_cpu_ms"] = benchmark::Counter(readerCpu, benchmark::Counter::kAvgIterations);
 }
 
 // Through a reader started for the read, as the first picture is read.
