@@ -279,8 +279,8 @@ struct Kind {
   qint64 lastCut;
 };
 
-std::vector<Kind> EveryKind() {
-  const QImage colour = Pattern(96, 64);
+std::vector<Kind> EveryKind(int w, int h) {
+  const QImage colour = Pattern(w, h);
   QImage indexed = colour.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
   std::vector<Kind> kinds;
   auto add = [&](std::string name, QByteArray bytes, QSize size, QString reason, qint64 header, qint64 lastCut = -1) {
@@ -291,20 +291,20 @@ std::vector<Kind> EveryKind() {
   add("colour.tiff", Saved(colour, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
   // Qt writes the colour map after the pixels.
   add("indexed.tiff", Saved(indexed, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
-  add("pattern.gif", Gif(90, 70), QSize(90, 70), DamagedReason("GIF"), 25);
+  add("pattern.gif", Gif(w, h), QSize(w, h), DamagedReason("GIF"), 25);
   add("colour.bmp", Saved(colour, "BMP"), colour.size(), DamagedReason("BMP"), 54);
   add("indexed.bmp", Saved(indexed, "BMP"), colour.size(), DamagedReason("BMP"), 54 + 1024);
-  add("runs.bmp", RunLengthBmp(90, 70), QSize(90, 70), DamagedReason("BMP"), 54 + 1024);
+  add("runs.bmp", RunLengthBmp(w, h), QSize(w, h), DamagedReason("BMP"), 54 + 1024);
   const QByteArray pbm = Saved(colour, "PBM"), pgm = Saved(colour, "PGM"), ppm = Saved(colour, "PPM");
-  add("raw.pbm", pbm, colour.size(), DamagedReason("PBM"), pbm.size() - 64 * 12);
-  add("raw.pgm", pgm, colour.size(), DamagedReason("PGM"), pgm.size() - 64 * 96);
-  add("raw.ppm", ppm, colour.size(), DamagedReason("PPM"), ppm.size() - 64 * 96 * 3);
+  add("raw.pbm", pbm, colour.size(), DamagedReason("PBM"), pbm.size() - h * ((w + 7) / 8));
+  add("raw.pgm", pgm, colour.size(), DamagedReason("PGM"), pgm.size() - h * w);
+  add("raw.ppm", ppm, colour.size(), DamagedReason("PPM"), ppm.size() - h * w * 3);
   // Plain files: cut inside their last number (a PBM's digit is one byte:
   // it goes, and the line's end with it).
   for (int kind : {1, 2, 3}) {
-    const QByteArray plain = PlainPnm(kind, 40, 30);
+    const QByteArray plain = PlainPnm(kind, w / 2, h / 2);
     const char* format = kind == 1 ? "PBM" : kind == 2 ? "PGM" : "PPM";
-    add("plain." + QString::fromLatin1(format).toLower().toStdString(), plain, QSize(40, 30), DamagedReason(format),
+    add("plain." + QString::fromLatin1(format).toLower().toStdString(), plain, QSize(w / 2, h / 2), DamagedReason(format),
         plain.indexOf("test\n") + 11, plain.size() - 3);
   }
   const QByteArray xbm = Saved(colour, "XBM"), xpm = Saved(indexed, "XPM");
@@ -330,7 +330,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
   if (RanInAChildWithADirtyHeap()) return;
   QTemporaryDir dir;
-  for (const Kind& kind : EveryKind()) {
+  for (const Kind& kind : EveryKind(96, 64)) {
     const QString name = QString::fromStdString(kind.name), path = dir.filePath(name);
     WriteBytes(path, kind.bytes);
     const PictureFile whole = ReadPictureFile(path);
@@ -533,8 +533,9 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     std::vector<std::pair<std::string, qint64>> more;  // further places of the fault
   };
   std::vector<File> files;
-  for (const Kind& kind : EveryKind()) files.push_back({kind.name, kind.bytes, {}});
-  files.push_back({"colour.jpg", Saved(Pattern(200, 150), "JPEG"), {}});
+  // Larger than the reader's first look at a file, 64 KB.
+  for (const Kind& kind : EveryKind(400, 300)) files.push_back({kind.name, kind.bytes, {}});
+  files.push_back({"colour.jpg", Saved(Pattern(400, 300), "JPEG"), {}});
   {
     const QByteArray pdf = PdfOfAPicture();
     const qsizetype image = pdf.indexOf("/Subtype /Image");
