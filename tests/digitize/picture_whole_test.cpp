@@ -488,18 +488,46 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
   }
 }
 
-// A PDF of one page that draws a picture.
-QByteArray PdfOfAPicture() {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setPageSize(QPageSize(QSizeF(288, 192), QPageSize::Point));
-  writer.setResolution(72);
-  QPainter p(&writer);
-  p.drawImage(QRect(0, 0, 288, 192), Pattern(300, 200));
-  p.end();
-  return bytes;
+// A PDF of one page that draws a picture of w x h pixels, laid out as a
+// linearized file: its cross-reference table comes first, right after the
+// linearization's dictionary, where the renderer finds it without reading
+// the end of the file, and the picture's pixels, stored as they are, come
+// last, read only when the page is drawn.
+QByteArray PdfOfAPicture(int w, int h, qsizetype* pixelsAt = nullptr) {
+  const QByteArray content = "q 288 0 0 192 0 0 cm /Im0 Do Q\n";
+  QByteArray pixels;
+  for (int i = 0; i < w * h * 3; ++i) pixels.append(static_cast<char>((i * 7 + i / (w * 3)) & 0xff));
+  const std::vector<QByteArray> objects = {
+      "<< /Type /Catalog /Pages 3 0 R >>",
+      "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 288 192] /Resources << /XObject << /Im0 6 0 R >> >> "
+      "/Contents 5 0 R >>",
+      "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+      "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(w) + " /Height " + QByteArray::number(h) +
+          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " + QByteArray::number(pixels.size()) +
+          " >>\nstream\n" + pixels + "\nendstream"};
+  const QByteArray head = "%PDF-1.4\n";
+  auto linearization = [&](qint64 length) {
+    return "1 0 obj\n<< /Linearized 1 /L " + QByteArray::number(length).rightJustified(12, '0') +
+           " /H [0 0] /O 4 /E 0 /N 1 /T 0 >>\nendobj\n";
+  };
+  const qsizetype xrefAt = head.size() + linearization(0).size();
+  const qsizetype xrefSize = 5 + 4 + 20 * 7 + 34;  // "xref\n", "0 7\n", the entries, the trailer
+  QByteArray body;
+  std::vector<qsizetype> offsets = {qsizetype(head.size())};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(xrefAt + xrefSize + body.size());
+    body += QByteArray::number(qulonglong(i + 2)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  QByteArray xref = "xref\n0 7\n0000000000 65535 f\r\n";
+  for (qsizetype at : offsets) xref += QByteArray::number(qlonglong(at)).rightJustified(10, '0') + " 00000 n\r\n";
+  xref += "trailer\n<< /Size 7 /Root 2 0 R >>\n";
+  EXPECT_EQ(xref.size(), xrefSize);
+  const QByteArray tail = "startxref\n" + QByteArray::number(qlonglong(xrefAt)) + "\n%%EOF\n";
+  const qint64 length = head.size() + linearization(0).size() + xref.size() + body.size() + tail.size();
+  const QByteArray pdf = head + linearization(length) + xref + body + tail;
+  if (pixelsAt) *pixelsAt = pdf.indexOf(pixels.left(64));
+  return pdf;
 }
 
 // Runs the test going on in a child of this program into which the library
@@ -537,12 +565,10 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
   for (const Kind& kind : EveryKind(400, 300)) files.push_back({kind.name, kind.bytes, {}});
   files.push_back({"colour.jpg", Saved(Pattern(400, 300), "JPEG"), {}});
   {
-    const QByteArray pdf = PdfOfAPicture();
-    const qsizetype image = pdf.indexOf("/Subtype /Image");
-    const qsizetype stream = pdf.indexOf("stream", image);
-    ASSERT_GT(image, 0);
-    ASSERT_GT(stream, image);
-    files.push_back({"page.pdf", pdf, {{"inside the page's picture", stream + 2000}}});
+    qsizetype pixels = 0;
+    const QByteArray pdf = PdfOfAPicture(300, 200, &pixels);
+    ASSERT_GT(pixels, 0);
+    files.push_back({"page.pdf", pdf, {{"inside the page's picture", pixels + 300 * 200 * 3 / 2}}});
   }
 
   // The library is in: a read at the fault fails.
@@ -573,6 +599,7 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     faults.insert(faults.end(), f.more.begin(), f.more.end());
     for (const auto& [where, at] : faults) {
       FailReadsOf(path, at);
+      fprintf(stderr, "PDFDIAG case %s %s at %lld of %lld\n", f.name.c_str(), where.c_str(), (long long)at, (long long)n);
       const PictureFile read = ReadPictureFile(path);
       EXPECT_TRUE(read.image.isNull()) << f.name << " failing " << where << " (byte " << at << " of " << n
                                        << ") opened";
