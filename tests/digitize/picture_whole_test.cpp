@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -351,6 +350,24 @@ TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
   }
 }
 
+// The most memory the process has held (its peak resident size), in kB.
+qint64 PeakMemoryKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+// The peak brought down to the memory held now, which it returns: the
+// growth of a read is then measured on its own.
+qint64 PeakMemoryFromNowKb() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  EXPECT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1) << "the peak cannot be reset";
+  clear.close();
+  return PeakMemoryKb();
+}
+
 // Headers that announce more pixels than their file can hold, within the
 // decoder's limit of memory, are refused before the picture is made: the
 // process (with a dirty heap, whose every new byte is written) grows by far
@@ -425,18 +442,17 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
     cases.push_back({"wide.webp", webp + chunk, DamagedReason("WEBP")});
   }
 
-  rusage before{};
-  ::getrusage(RUSAGE_SELF, &before);
   for (const Case& c : cases) {
     const QString name = QString::fromStdString(c.name), path = dir.filePath(name);
     WriteBytes(path, c.bytes);
+    const qint64 before = PeakMemoryFromNowKb();
     const PictureFile file = ReadPictureFile(path);
+    const qint64 grown = PeakMemoryKb() - before;
     EXPECT_TRUE(file.image.isNull()) << c.name << " opened at " << file.image.width() << " x " << file.image.height();
     EXPECT_EQ(file.error.toStdString(), Refusal(name, c.reason)) << c.name;
+    // The smallest of the pictures takes 268 MB.
+    EXPECT_LT(grown, 100 * 1024) << c.name << ": the process grew by " << grown << " kB";
   }
-  rusage after{};
-  ::getrusage(RUSAGE_SELF, &after);
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "kB";  // the smallest picture: 400 MB
 }
 
 // Kinds of file that hold several pictures or draw one (icons, drawings)
