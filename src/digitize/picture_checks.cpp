@@ -139,7 +139,9 @@ void CheckTiff(Bytes& b) {
     static constexpr int kTypeSize[19] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
     const int size = type < 19 ? kTypeSize[type] : 0;
     if (size == 0) continue;  // a type the reader skips
-    if (count > static_cast<std::uint64_t>(b.size())) Incomplete();
+    // No picture has millions of strips: a count past that is damage, and
+    // would take more memory than the file to list.
+    if (count > static_cast<std::uint64_t>(b.size()) || count > (1u << 22)) Incomplete();
     const std::uint64_t bytes = count * static_cast<std::uint64_t>(size);
     std::int64_t values = at + (big ? 12 : 8);
     if (bytes > static_cast<std::uint64_t>(offsetSize)) {
@@ -532,6 +534,19 @@ PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& file) {
   } catch (const Stop& stop) {
     return stop.why;
   }
+}
+
+bool MayBeXbm(PictureBytes& file) {
+  char head[1024];
+  std::int64_t n = 0;
+  while (n < static_cast<std::int64_t>(sizeof head)) {
+    const std::int64_t got = file.ReadAt(n, head + n, static_cast<std::int64_t>(sizeof head) - n);
+    if (got <= 0) break;
+    n += got;
+  }
+  const std::string_view text(head, static_cast<std::size_t>(n));
+  const std::size_t define = text.find("#define");
+  return define != std::string_view::npos && text.find("_width", define) != std::string_view::npos;
 }
 
 }  // namespace brevan

@@ -38,4 +38,11 @@ enum class PictureCheck {
 // a TGA, which has no mark at its start, is not one the reader recognises.
 PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& bytes);
 
+// True for a file that Qt's reader may take for an XBM: one whose first
+// kilobyte defines a width ("#define <name>_width"). Qt tells an XBM from
+// other files only by decoding it whole, into a picture of the size its
+// header announces, before anything else is asked of it: such a file is
+// checked before the reader sees it.
+bool MayBeXbm(PictureBytes& bytes);
+
 }  // namespace brevan

@@ -142,27 +142,33 @@ bool TooLarge(const Announced& announced) {
              kAllocationLimitMB * 1048576.0;
 }
 
-// Why the file's bytes will not make a whole picture, or nothing: checked
-// before the decoder allocates the picture, for a file of a format the
-// reader knows. A picture too large for the decoder is left to it.
-QString WhyNotWhole(CancellableFile& device, const Announced& announced) {
-  if (announced.format.isEmpty() || TooLarge(announced)) return {};
+// Why the bytes of a file of `format` will not make a whole picture, or
+// nothing.
+QString WhyNotWhole(CancellableFile& device, const QByteArray& format) {
   PictureCheck check;
   {
     DeviceBytes bytes(device);
-    check = CheckPictureBytes(announced.format.toLower().toStdString(), bytes);
+    check = CheckPictureBytes(format.toLower().toStdString(), bytes);
   }
+  const QString name = QString::fromLatin1(format).toUpper();
   if (device.readFailed()) return QString::fromLatin1(kCouldNotBeRead);
   switch (check) {
     case PictureCheck::kWhole: return {};
     case PictureCheck::kReadFailed: return QString::fromLatin1(kCouldNotBeRead);
     case PictureCheck::kUnsupported: return QStringLiteral("Unsupported image format");
     case PictureCheck::kUnreadable:
-      return QStringLiteral("the ") + FormatName(announced) +
-             QStringLiteral(" picture is of a kind the program cannot read");
+      return QStringLiteral("the ") + name + QStringLiteral(" picture is of a kind the program cannot read");
     case PictureCheck::kIncomplete: break;
   }
-  return QStringLiteral("the ") + FormatName(announced) + QStringLiteral(" picture is damaged or incomplete");
+  return QStringLiteral("the ") + name + QStringLiteral(" picture is damaged or incomplete");
+}
+
+// Why the file's bytes will not make a whole picture, or nothing: checked
+// before the decoder allocates the picture, for a file of a format the
+// reader knows. A picture too large for the decoder is left to it.
+QString WhyNotWhole(CancellableFile& device, const Announced& announced) {
+  if (announced.format.isEmpty() || TooLarge(announced)) return {};
+  return WhyNotWhole(device, announced.format);
 }
 
 // Why a picture was not read, as near as the file and the decoder tell:
@@ -267,6 +273,17 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
   } else {
     CancellableFile device(file, cancel, decoding);
     device.open(QIODevice::ReadOnly);
+    // The reader recognises an XBM by decoding it whole.
+    bool xbm;
+    {
+      DeviceBytes bytes(device);
+      xbm = MayBeXbm(bytes);
+    }
+    if (xbm) {
+      const QString why = WhyNotWhole(device, QByteArrayLiteral("xbm"));
+      if (Cancelled(cancel)) return {};
+      if (!why.isEmpty()) return {QImage(), CannotOpen(path, why)};
+    }
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     const Announced announced(reader);
