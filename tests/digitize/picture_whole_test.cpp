@@ -421,7 +421,7 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   cases.push_back({"wide.pgm", QByteArray("P5\n20000 20000\n255\n") + QByteArray(64, '\x7f'), DamagedReason("PGM")});
   cases.push_back({"wide.ppm", QByteArray("P3\n20000 20000\n255\n1 2 3 4 5 6\n"), DamagedReason("PPM")});
   cases.push_back({"wide.xbm",
-                   QByteArray("#define wide_width 32000\n#define wide_height 32000\nstatic char wide_bits[] = {\n"
+                   QByteArray("#define wide_width 20000\n#define wide_height 20000\nstatic char wide_bits[] = {\n"
                               "0x00, 0x01, 0x02 };\n"),
                    DamagedReason("XBM")});
   cases.push_back({"wide.xpm",
@@ -450,8 +450,8 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
     const qint64 grown = PeakMemoryKb() - before;
     EXPECT_TRUE(file.image.isNull()) << c.name << " opened at " << file.image.width() << " x " << file.image.height();
     EXPECT_EQ(file.error.toStdString(), Refusal(name, c.reason)) << c.name;
-    // The smallest of the pictures, the XBM's of a bit a pixel, takes 128 MB.
-    EXPECT_LT(grown, 100 * 1024) << c.name << ": the process grew by " << grown << " kB";
+    // The smallest of the pictures, the XBM's of a bit a pixel, takes 50 MB.
+    EXPECT_LT(grown, 32 * 1024) << c.name << ": the process grew by " << grown << " kB";
   }
 }
 
