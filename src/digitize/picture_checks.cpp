@@ -193,8 +193,8 @@ void CheckTiff(Bytes& b) {
   if (offsets.empty() || double(offsets.size()) < pieces || counts.size() < offsets.size()) Incomplete();
   double data = 0.0;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
-    if (offsets[i] > static_cast<std::uint64_t>(b.size()) || counts[i] > static_cast<std::uint64_t>(b.size()) - offsets[i])
-      Incomplete();
+    const auto size = static_cast<std::uint64_t>(b.size());
+    if (offsets[i] > size || counts[i] > size - offsets[i]) Incomplete();
     data += double(counts[i]);
   }
   // Raw rows at most `ratio` times the data: stored as they are, packed in

@@ -295,7 +295,8 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
     // A read that failed part way leaves the rest of the picture to the
     // decoder's guess (a JPEG's lower part grey): the picture is refused.
     if (device.readFailed()) out.image = QImage();
-    if (out.image.isNull()) out.error = CannotOpen(path, WhyNotRead(device, reader, announced, !announced.format.isEmpty()));
+    if (out.image.isNull())
+      out.error = CannotOpen(path, WhyNotRead(device, reader, announced, !announced.format.isEmpty()));
   }
   if (!out.image.isNull()) {
     // The format the painter draws fastest; a failed conversion (no memory)

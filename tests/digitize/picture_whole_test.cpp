@@ -60,7 +60,8 @@ bool RanInAChild(const char* marker, const std::vector<std::pair<QString, QStrin
 bool RanInAChildWithADirtyHeap() {
   return RanInAChild("BREVAN_DIRTY_HEAP_CHILD",
                      {{QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165")},
-                      {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("malloc_fill_byte=165:max_malloc_fill_size=1048576")}});
+                      {QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("malloc_fill_byte=165:max_malloc_fill_size=1048576")}});
 }
 
 QImage Pattern(int w, int h) {
@@ -284,7 +285,8 @@ std::vector<Kind> EveryKind(int w, int h) {
   std::vector<Kind> kinds;
   auto add = [&](std::string name, QByteArray bytes, QSize size, QString reason, qint64 header, qint64 lastCut = -1) {
     const qint64 n = bytes.size();
-    kinds.push_back({std::move(name), std::move(bytes), size, std::move(reason), header, lastCut < 0 ? n - 1 : lastCut});
+    kinds.push_back(
+        {std::move(name), std::move(bytes), size, std::move(reason), header, lastCut < 0 ? n - 1 : lastCut});
   };
   add("colour.png", Saved(colour, "PNG"), colour.size(), DamagedReason("PNG"), 33);
   add("colour.tiff", Saved(colour, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
@@ -303,7 +305,8 @@ std::vector<Kind> EveryKind(int w, int h) {
   for (int kind : {1, 2, 3}) {
     const QByteArray plain = PlainPnm(kind, w / 2, h / 2);
     const char* format = kind == 1 ? "PBM" : kind == 2 ? "PGM" : "PPM";
-    add("plain." + QString::fromLatin1(format).toLower().toStdString(), plain, QSize(w / 2, h / 2), DamagedReason(format),
+    add("plain." + QString::fromLatin1(format).toLower().toStdString(), plain, QSize(w / 2, h / 2),
+        DamagedReason(format),
         plain.indexOf("test\n") + 11, plain.size() - 3);
   }
   const QByteArray xbm = Saved(colour, "XBM"), xpm = Saved(indexed, "XPM");
@@ -336,7 +339,8 @@ TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
     EXPECT_TRUE(whole.error.isEmpty()) << kind.name << ": " << whole.error.toStdString();
     EXPECT_EQ(whole.image.size(), kind.size) << kind.name;
     const qint64 n = kind.bytes.size();
-    for (const auto& [where, at] : std::vector<std::pair<std::string, qint64>>{{"just past its header", kind.header + 1},
+    for (const auto& [where, at] : std::vector<std::pair<std::string, qint64>>{
+             {"just past its header", kind.header + 1},
                                                                               {"at a quarter", n / 4},
                                                                               {"half way", n / 2},
                                                                               {"at three quarters", n * 3 / 4},
@@ -425,7 +429,8 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
                               "0x00, 0x01, 0x02 };\n"),
                    DamagedReason("XBM")});
   cases.push_back({"wide.xpm",
-                   QByteArray("/* XPM */\nstatic char *wide[] = {\n\"20000 20000 1 1\",\n\"a c #102030\",\n\"aaaa\"\n};\n"),
+                   QByteArray("/* XPM */\nstatic char *wide[] = {\n\"20000 20000 1 1\",\n\"a c #102030\",\n"
+                              "\"aaaa\"\n};\n"),
                    DamagedReason("XPM")});
   // The reader knows a WBMP by its size: this one it does not know.
   cases.push_back({"wide.wbmp", QByteArray("\0\0\x81\x9c\x20\x81\x9c\x20", 8) + QByteArray(64, '\x55'),
@@ -615,7 +620,6 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     faults.insert(faults.end(), f.more.begin(), f.more.end());
     for (const auto& [where, at] : faults) {
       FailReadsOf(path, at);
-      fprintf(stderr, "PDFDIAG case %s %s at %lld of %lld\n", f.name.c_str(), where.c_str(), (long long)at, (long long)n);
       const PictureFile read = ReadPictureFile(path);
       EXPECT_TRUE(read.image.isNull()) << f.name << " failing " << where << " (byte " << at << " of " << n
                                        << ") opened";
