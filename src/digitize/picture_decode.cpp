@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "digitize/picture_checks.h"
 #include "files/input_file.h"
 
 namespace brevan {
@@ -60,13 +61,22 @@ class CancellableFile : public QIODevice {
       decoding_();
     }
     if (Cancelled(cancel_) || readFailed_) return 0;
-    const qint64 n = file_.read(data, maxSize);
-    if (n < 0) {
-      readFailed_ = true;
-      return 0;
+    // A read that fails part way gives the bytes before the fault first and
+    // fails only when asked again; Qt's BMP reader and libtiff never ask
+    // again. A short count is followed up until the request is filled, the
+    // file ends or the read fails.
+    qint64 got = 0;
+    while (got < maxSize) {
+      const qint64 n = file_.read(data + got, maxSize - got);
+      if (n < 0) {
+        readFailed_ = true;
+        return 0;
+      }
+      if (n == 0) break;
+      got += n;
     }
-    if (n > 0) gaveSome_ = true;
-    return n;
+    if (got > 0) gaveSome_ = true;
+    return got;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
@@ -101,21 +111,80 @@ struct Announced {
 
 const char* const kCouldNotBeRead = "the file could not be read";
 
-// Why a picture was not read, as near as the file and the decoder tell:
-// Qt's own reason only where it knows no format for the file.
-QString WhyNotRead(const CancellableFile& device, const QImageReader& reader, const Announced& announced) {
-  if (device.readFailed()) return QString::fromLatin1(kCouldNotBeRead);
-  if (device.gaveNothing()) return QStringLiteral("the file is empty");
-  if (reader.error() != QImageReader::InvalidDataError) return reader.errorString();
+// The bytes of the file as the decoder reads them, for the checks made
+// before decoding; the decoder's place in the file is kept.
+class DeviceBytes : public PictureBytes {
+ public:
+  explicit DeviceBytes(CancellableFile& device) : device_(device), start_(device.pos()) {}
+  ~DeviceBytes() override { device_.seek(start_); }
+  std::int64_t Size() const override { return device_.size(); }
+  std::int64_t ReadAt(std::int64_t at, void* out, std::int64_t n) override {
+    if (!device_.seek(at)) return device_.readFailed() ? -1 : 0;
+    const qint64 got = device_.read(static_cast<char*>(out), n);
+    return device_.readFailed() || got < 0 ? -1 : got;
+  }
+
+ private:
+  CancellableFile& device_;
+  qint64 start_;
+};
+
+QString FormatName(const Announced& announced) { return QString::fromLatin1(announced.format).toUpper(); }
+
+bool TooLarge(const Announced& announced) {
   // The decoder refuses, whole as it may be, a picture whose image would
   // pass the allocation limit, reckoned at 32 bits a pixel or more.
   const int bits = announced.image == QImage::Format_Invalid
                        ? 32
                        : std::max<int>(32, QImage::toPixelFormat(announced.image).bitsPerPixel());
-  if (announced.size.isValid() && static_cast<double>(announced.size.width()) * announced.size.height() * bits / 8.0 >
-                                      kAllocationLimitMB * 1048576.0)
-    return QStringLiteral("the picture is too large");
-  const QString name = QString::fromLatin1(announced.format).toUpper();
+  return announced.size.isValid() &&
+         static_cast<double>(announced.size.width()) * announced.size.height() * bits / 8.0 >
+             kAllocationLimitMB * 1048576.0;
+}
+
+// Why the bytes of a file of `format` will not make a whole picture, or
+// nothing.
+QString WhyNotWhole(CancellableFile& device, const QByteArray& format) {
+  PictureCheck check;
+  {
+    DeviceBytes bytes(device);
+    check = CheckPictureBytes(format.toLower().toStdString(), bytes);
+  }
+  const QString name = QString::fromLatin1(format).toUpper();
+  if (device.readFailed()) return QString::fromLatin1(kCouldNotBeRead);
+  switch (check) {
+    case PictureCheck::kWhole: return {};
+    case PictureCheck::kReadFailed: return QString::fromLatin1(kCouldNotBeRead);
+    case PictureCheck::kUnsupported: return QStringLiteral("Unsupported image format");
+    case PictureCheck::kUnreadable:
+      return QStringLiteral("the ") + name + QStringLiteral(" picture is of a kind the program cannot read");
+    case PictureCheck::kIncomplete: break;
+  }
+  return QStringLiteral("the ") + name + QStringLiteral(" picture is damaged or incomplete");
+}
+
+// Why the file's bytes will not make a whole picture, or nothing: checked
+// before the decoder allocates the picture, for a file of a format the
+// reader knows. A picture too large for the decoder is left to it.
+QString WhyNotWhole(CancellableFile& device, const Announced& announced) {
+  if (announced.format.isEmpty() || TooLarge(announced)) return {};
+  return WhyNotWhole(device, announced.format);
+}
+
+// Why a picture was not read, as near as the file and the decoder tell:
+// Qt's own reason only where it knows no format for the file.
+QString WhyNotRead(const CancellableFile& device, const QImageReader& reader, const Announced& announced,
+                   bool checkedWhole) {
+  if (device.readFailed()) return QString::fromLatin1(kCouldNotBeRead);
+  if (device.gaveNothing()) return QStringLiteral("the file is empty");
+  if (reader.error() != QImageReader::InvalidDataError) return reader.errorString();
+  if (TooLarge(announced)) return QStringLiteral("the picture is too large");
+  const QString name = FormatName(announced);
+  // libtiff refuses a whole file of a variety it does not decode (a CMYK
+  // picture, a compression it was built without); the checks before
+  // decoding have found every strip of it in the file.
+  if (checkedWhole && (name == QLatin1String("TIFF") || name == QLatin1String("TIF")))
+    return QStringLiteral("the TIFF picture is of a kind the program cannot read");
   return QStringLiteral("the ") + (name.isEmpty() ? QString() : name + QLatin1Char(' ')) +
          QStringLiteral("picture is damaged or incomplete");
 }
@@ -204,15 +273,30 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
   } else {
     CancellableFile device(file, cancel, decoding);
     device.open(QIODevice::ReadOnly);
+    // The reader recognises an XBM by decoding it whole.
+    bool xbm;
+    {
+      DeviceBytes bytes(device);
+      xbm = MayBeXbm(bytes);
+    }
+    if (xbm) {
+      const QString why = WhyNotWhole(device, QByteArrayLiteral("xbm"));
+      if (Cancelled(cancel)) return {};
+      if (!why.isEmpty()) return {QImage(), CannotOpen(path, why)};
+    }
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     const Announced announced(reader);
+    const QString notWhole = WhyNotWhole(device, announced);
+    if (Cancelled(cancel)) return {};
+    if (!notWhole.isEmpty()) return {QImage(), CannotOpen(path, notWhole)};
     out.image = reader.read();
     if (Cancelled(cancel)) return {};
     // A read that failed part way leaves the rest of the picture to the
     // decoder's guess (a JPEG's lower part grey): the picture is refused.
     if (device.readFailed()) out.image = QImage();
-    if (out.image.isNull()) out.error = CannotOpen(path, WhyNotRead(device, reader, announced));
+    if (out.image.isNull())
+      out.error = CannotOpen(path, WhyNotRead(device, reader, announced, !announced.format.isEmpty()));
   }
   if (!out.image.isNull() && toPainter) {
     // The format the painter draws fastest; a failed conversion (no memory)

@@ -1,4 +1,4 @@
-// Decoding a JPEG, PNG, TIFF or PDF file into a picture, in this process.
+// Decoding a picture file or a PDF page into a picture, in this process.
 #pragma once
 
 #include <QImage>
@@ -12,8 +12,12 @@ class QIODevice;
 namespace brevan {
 
 // The picture of a file, or an empty image and a message naming the file.
-// JPEG, PNG and TIFF are recognised by their content; a PDF's first page is
-// rendered at 150 dpi. Reading a large scan takes seconds: it runs on a
+// Pictures are recognised by their content (JPEG, PNG, TIFF, GIF, BMP, WebP,
+// WBMP, PBM/PGM/PPM, XBM, XPM); a PDF's first page is rendered at 150 dpi.
+// A picture's bytes are checked whole before it is decoded (see
+// picture_checks.h): a file cut short, or whose header announces more pixels
+// than it holds, is refused before its pixels are allocated; a JPEG cut short
+// past its header is decoded as far as its data goes. Reading a large scan takes seconds: it runs on a
 // worker thread (PictureLoader), and `cancel`, when given and set from
 // another thread, makes it give up with an empty image and no message: a PNG
 // or TIFF read at its next read of the file, a PDF at the renderer's next

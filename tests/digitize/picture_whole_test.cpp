@@ -1,0 +1,634 @@
+// A picture is read whole or refused: files of every kind the reader opens,
+// cut short; headers that announce more pixels than their file holds; reads
+// of a file that fail part way, as on a disk with a bad sector; and a whole
+// picture of a variety the program cannot decode. Every read goes through
+// ReadPictureFile on a real file.
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "digitize/picture.h"
+
+namespace brevan::digitizetest {
+namespace {
+
+// Runs the test going on once more in a child process of this program with
+// `vars` added to its environment (each "NAME=value"; ASAN_OPTIONS are
+// appended to). True when the child ran the test and passed; its output is
+// shown otherwise. Inside the child (`marker` set), false: the test goes on.
+bool RanInAChild(const char* marker, const std::vector<std::pair<QString, QString>>& vars) {
+  if (qEnvironmentVariableIsSet(marker)) return false;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(marker), QStringLiteral("1"));
+  for (const auto& [name, value] : vars) {
+    const QString old = env.value(name);
+    env.insert(name, name == QLatin1String("ASAN_OPTIONS") && !old.isEmpty() ? old + QLatin1Char(':') + value : value);
+  }
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QStringLiteral("/proc/self/exe"),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                          QLatin1String(test->name()))});
+  const bool ended = child.waitForStarted(30000) && child.waitForFinished(10 * 60000);
+  const QByteArray output = child.readAll();
+  EXPECT_TRUE(ended) << "the child did not end";
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the child crashed:\n" << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  return true;
+}
+
+// glibc fills new and freed memory with 165s (the sanitizers' allocator new
+// memory), so that pixels no decoder wrote come out 0x5A5A5A.
+bool RanInAChildWithADirtyHeap() {
+  return RanInAChild("BREVAN_DIRTY_HEAP_CHILD",
+                     {{QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165")},
+                      {QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("malloc_fill_byte=165:max_malloc_fill_size=1048576")}});
+}
+
+QImage Pattern(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  quint32 state = 2718;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      state = state * 1664525u + 1013904223u;
+      // Bands of colour with noise in them, so that no format squeezes them
+      // into almost nothing.
+      image.setPixel(x, y, qRgb((x * 7 + (state >> 28)) & 0xff, (y * 5) & 0xff, (state >> 16) & 0xff));
+    }
+  return image;
+}
+
+QByteArray Saved(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format)) << format;
+  return bytes;
+}
+
+void Le(QByteArray& out, quint64 v, int n) {
+  for (int i = 0; i < n; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+void Be(QByteArray& out, quint64 v, int n) {
+  for (int i = n - 1; i >= 0; --i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+// A GIF of w x h pixels of 4 colours, its LZW codes kept at 3 bits by a
+// clear code before every pair of pixels; `screen` is the size it announces
+// for the whole (0: the picture's).
+QByteArray Gif(int w, int h, int screenW = 0, int screenH = 0, int pixels = -1) {
+  QByteArray out("GIF89a");
+  Le(out, screenW ? screenW : w, 2);
+  Le(out, screenH ? screenH : h, 2);
+  out.append("\x81\0\0", 3);  // a colour table of 4 entries
+  out.append(QByteArray::fromHex("000000ff0000005a00ffffff"));
+  out.append(',');
+  Le(out, 0, 4);
+  Le(out, w, 2);
+  Le(out, h, 2);
+  out.append('\0');
+  out.append('\x02');
+  QByteArray data;
+  quint32 bits = 0;
+  int count = 0;
+  auto code = [&](int c) {
+    bits |= static_cast<quint32>(c) << count;
+    for (count += 3; count >= 8; count -= 8, bits >>= 8) data.append(static_cast<char>(bits & 0xff));
+  };
+  const int n = pixels < 0 ? w * h : pixels;
+  for (int i = 0; i < n; ++i) {
+    if (i % 2 == 0) code(4);
+    code(((i % w) / 3 + i / w) % 4);
+  }
+  code(5);
+  if (count > 0) data.append(static_cast<char>(bits & 0xff));
+  for (qsizetype at = 0; at < data.size(); at += 255) {
+    const QByteArray block = data.mid(at, 255);
+    out.append(static_cast<char>(block.size()));
+    out.append(block);
+  }
+  out.append('\0');
+  out.append(';');
+  return out;
+}
+
+// A BMP header of 54 bytes for a w x h picture of `bits` a pixel.
+QByteArray BmpHeader(qint64 w, qint64 h, int bits, int compression, int colours, qint64 fileSize) {
+  QByteArray out("BM");
+  const qint64 offset = 54 + 4 * colours;
+  Le(out, fileSize, 4);
+  Le(out, 0, 4);
+  Le(out, offset, 4);
+  Le(out, 40, 4);
+  Le(out, w, 4);
+  Le(out, h, 4);
+  Le(out, 1, 2);
+  Le(out, bits, 2);
+  Le(out, compression, 4);
+  Le(out, 0, 4);
+  Le(out, 2835, 4);
+  Le(out, 2835, 4);
+  Le(out, colours, 4);
+  Le(out, 0, 4);
+  return out;
+}
+
+// A BMP of 8 bits a pixel, coded in runs of 4 pixels, every pixel written.
+QByteArray RunLengthBmp(int w, int h) {
+  QByteArray rows;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; x += 4) {
+      rows.append(static_cast<char>(std::min(4, w - x)));
+      rows.append(static_cast<char>((x / 4 + y) % 256));
+    }
+    rows.append("\0\0", 2);
+  }
+  rows.append("\0\1", 2);
+  QByteArray out = BmpHeader(w, h, 8, 1, 256, 54 + 1024 + rows.size());
+  for (int i = 0; i < 256; ++i) Le(out, quint64(i) * 0x010203u & 0xffffff, 4);
+  return out + rows;
+}
+
+// A TGA of truecolour rows, closed by the TrueVision footer.
+QByteArray Tga(int w, int h) {
+  QByteArray out;
+  out.append("\0\0\x02", 3);
+  Le(out, 0, 5);
+  Le(out, 0, 4);
+  Le(out, w, 2);
+  Le(out, h, 2);
+  out.append('\x18');
+  out.append('\x20');
+  const qint64 n = qint64(w) * h * 3;
+  for (qint64 i = 0; i < n; ++i) out.append(static_cast<char>((i * 37) & 0xff));
+  Le(out, 0, 8);
+  out.append("TRUEVISION-XFILE.\0", 18);
+  return out;
+}
+
+// The plain (ASCII) PBM, PGM or PPM of `kind` (1, 2 or 3), w x h pixels.
+QByteArray PlainPnm(int kind, int w, int h) {
+  QByteArray out = "P" + QByteArray::number(kind) + "\n# made by the test\n" + QByteArray::number(w) + " " +
+                   QByteArray::number(h) + "\n" + (kind == 1 ? "" : "255\n");
+  const int samples = kind == 3 ? 3 : 1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w * samples; ++x)
+      out += QByteArray::number(kind == 1 ? (x + y) % 2 : 10 + (x * 13 + y * 7) % 246) + ' ';
+    out += '\n';
+  }
+  return out;
+}
+
+// A TIFF of w x h pixels of `samples` channels of `bits` bits, stored as
+// they are in one strip, of the given photometric interpretation (and ink
+// set, when given), with its tags in their order.
+QByteArray Tiff(int w, int h, int samples, int bits, int photometric, int inkSet = 0) {
+  QByteArray out("II*\0", 4);
+  const quint32 entries = inkSet ? 10 : 9, ifd = 8, extra = ifd + 2 + entries * 12 + 4;
+  Le(out, ifd, 4);
+  Le(out, entries, 2);
+  const quint32 bitsAt = extra, stripAt = extra + 2 * samples;
+  const quint32 stripBytes = w * h * samples * bits / 8;
+  auto entry = [&](int tag, int type, quint32 count, quint32 value) {
+    Le(out, tag, 2);
+    Le(out, type, 2);
+    Le(out, count, 4);
+    Le(out, value, 4);
+  };
+  entry(256, 3, 1, w);
+  entry(257, 3, 1, h);
+  entry(258, 3, samples, samples > 2 ? bitsAt : bits);
+  entry(259, 3, 1, 1);
+  entry(262, 3, 1, photometric);
+  entry(273, 4, 1, stripAt);
+  entry(277, 3, 1, samples);
+  entry(278, 3, 1, h);
+  entry(279, 4, 1, stripBytes);
+  if (inkSet) entry(332, 3, 1, inkSet);
+  Le(out, 0, 4);
+  for (int i = 0; i < samples; ++i) Le(out, bits, 2);
+  for (quint32 i = 0; i < stripBytes; ++i) out.append(static_cast<char>((i * 29) & 0xff));
+  return out;
+}
+
+quint32 Crc(const QByteArray& bytes) {
+  quint32 crc = 0xffffffffu;
+  for (char c : bytes) {
+    crc ^= static_cast<quint8>(c);
+    for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+QByteArray PngChunk(const char* type, const QByteArray& data) {
+  QByteArray out;
+  Be(out, data.size(), 4);
+  const QByteArray body = QByteArray(type, 4) + data;
+  out += body;
+  Be(out, Crc(body), 4);
+  return out;
+}
+
+QString DamagedReason(const char* format) {
+  return QStringLiteral("the %1 picture is damaged or incomplete").arg(QLatin1String(format));
+}
+const QString kUnsupported = QStringLiteral("Unsupported image format");
+
+std::string Refusal(const QString& name, const QString& reason) {
+  return "The file \"" + name.toStdString() + "\" could not be opened as a picture (" + reason.toStdString() +
+         "). Nothing was changed.";
+}
+
+// Pixels of the colour a dirty heap leaves where nothing was written.
+int DirtyPixels(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  int n = 0;
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) n += (rgb.pixel(x, y) & 0xffffff) == 0x5a5a5a;
+  return n;
+}
+
+// One file of each kind the reader opens (the JPEG aside, which opens cut
+// short as far as its decoder takes it), with where its header ends and the
+// cut one byte short of its last pixel's value.
+struct Kind {
+  std::string name;  // and file name
+  QByteArray bytes;
+  QSize size;
+  QString cutReason;
+  qint64 header;
+  qint64 lastCut;
+};
+
+std::vector<Kind> EveryKind(int w, int h) {
+  const QImage colour = Pattern(w, h);
+  QImage indexed = colour.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+  std::vector<Kind> kinds;
+  auto add = [&](std::string name, QByteArray bytes, QSize size, QString reason, qint64 header, qint64 lastCut = -1) {
+    const qint64 n = bytes.size();
+    kinds.push_back(
+        {std::move(name), std::move(bytes), size, std::move(reason), header, lastCut < 0 ? n - 1 : lastCut});
+  };
+  add("colour.png", Saved(colour, "PNG"), colour.size(), DamagedReason("PNG"), 33);
+  add("colour.tiff", Saved(colour, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
+  // Qt writes the colour map after the pixels.
+  add("indexed.tiff", Saved(indexed, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
+  add("pattern.gif", Gif(w, h), QSize(w, h), DamagedReason("GIF"), 25);
+  add("colour.bmp", Saved(colour, "BMP"), colour.size(), DamagedReason("BMP"), 54);
+  add("indexed.bmp", Saved(indexed, "BMP"), colour.size(), DamagedReason("BMP"), 54 + 1024);
+  add("runs.bmp", RunLengthBmp(w, h), QSize(w, h), DamagedReason("BMP"), 54 + 1024);
+  const QByteArray pbm = Saved(colour, "PBM"), pgm = Saved(colour, "PGM"), ppm = Saved(colour, "PPM");
+  add("raw.pbm", pbm, colour.size(), DamagedReason("PBM"), pbm.size() - h * ((w + 7) / 8));
+  add("raw.pgm", pgm, colour.size(), DamagedReason("PGM"), pgm.size() - h * w);
+  add("raw.ppm", ppm, colour.size(), DamagedReason("PPM"), ppm.size() - h * w * 3);
+  // Plain files: cut inside their last number (a PBM's digit is one byte:
+  // it goes, and the line's end with it).
+  for (int kind : {1, 2, 3}) {
+    const QByteArray plain = PlainPnm(kind, w / 2, h / 2);
+    const char* format = kind == 1 ? "PBM" : kind == 2 ? "PGM" : "PPM";
+    add("plain." + QString::fromLatin1(format).toLower().toStdString(), plain, QSize(w / 2, h / 2),
+        DamagedReason(format),
+        plain.indexOf("test\n") + 11, plain.size() - 3);
+  }
+  const QByteArray xbm = Saved(colour, "XBM"), xpm = Saved(indexed, "XPM");
+  add("pattern.xbm", xbm, colour.size(), DamagedReason("XBM"), xbm.indexOf("0x") + 4, xbm.lastIndexOf("0x") + 3);
+  add("pattern.xpm", xpm, colour.size(), DamagedReason("XPM"), xpm.indexOf("\",\n") + 3, xpm.lastIndexOf('"'));
+  add("pattern.webp", Saved(colour, "WEBP"), colour.size(), DamagedReason("WEBP"), 30);
+  // A WBMP has no mark at its start: the reader knows it by its size, and
+  // cut, does not know it at all.
+  add("pattern.wbmp", Saved(colour, "WBMP"), colour.size(), kUnsupported, 6);
+  return kinds;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Each kind, whole, opens at its size; cut just past its header, at a
+// quarter, half and three quarters of it, or one byte short of its last
+// value, it is refused, in a process with a dirty heap: a picture opened
+// with rows its decoder never read would show them 0x5A5A5A.
+TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
+  if (RanInAChildWithADirtyHeap()) return;
+  QTemporaryDir dir;
+  for (const Kind& kind : EveryKind(96, 64)) {
+    const QString name = QString::fromStdString(kind.name), path = dir.filePath(name);
+    WriteBytes(path, kind.bytes);
+    const PictureFile whole = ReadPictureFile(path);
+    EXPECT_TRUE(whole.error.isEmpty()) << kind.name << ": " << whole.error.toStdString();
+    EXPECT_EQ(whole.image.size(), kind.size) << kind.name;
+    const qint64 n = kind.bytes.size();
+    for (const auto& [where, at] : std::vector<std::pair<std::string, qint64>>{
+             {"just past its header", kind.header + 1},
+                                                                              {"at a quarter", n / 4},
+                                                                              {"half way", n / 2},
+                                                                              {"at three quarters", n * 3 / 4},
+                                                                              {"one byte short", kind.lastCut}}) {
+      WriteBytes(path, kind.bytes.left(at));
+      const PictureFile cut = ReadPictureFile(path);
+      EXPECT_TRUE(cut.image.isNull()) << kind.name << " cut " << where << " (" << at << " of " << n
+                                      << " bytes) opened, with " << DirtyPixels(cut.image) << " pixels 0x5A5A5A";
+      EXPECT_EQ(cut.error.toStdString(), Refusal(name, kind.cutReason)) << kind.name << " cut " << where;
+    }
+  }
+}
+
+// The most memory the process has held (its peak resident size), in kB.
+qint64 PeakMemoryKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+// The peak brought down to the memory held now, which it returns: the
+// growth of a read is then measured on its own.
+qint64 PeakMemoryFromNowKb() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  EXPECT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1) << "the peak cannot be reset";
+  clear.close();
+  return PeakMemoryKb();
+}
+
+// Headers that announce more pixels than their file can hold, within the
+// decoder's limit of memory, are refused before the picture is made: the
+// process (with a dirty heap, whose every new byte is written) grows by far
+// less than any of the pictures would take.
+TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeTheyAreMade) {
+  if (RanInAChildWithADirtyHeap()) return;
+  QTemporaryDir dir;
+  struct Case {
+    std::string name;
+    QByteArray bytes;
+    QString reason;
+  };
+  std::vector<Case> cases;
+  {
+    // 101 bytes announcing 13 x 16 777 220 pixels.
+    QByteArray bmp = BmpHeader(13, 16777220, 24, 0, 0, 101);
+    bmp.append(QByteArray(101 - bmp.size(), '\x11'));
+    cases.push_back({"tall.bmp", bmp, DamagedReason("BMP")});
+    // 118 bytes announcing 16000 x 16000.
+    QByteArray square = BmpHeader(16000, 16000, 24, 0, 0, 118);
+    square.append(QByteArray(118 - square.size(), '\x22'));
+    cases.push_back({"square.bmp", square, DamagedReason("BMP")});
+    // Coded in runs: a single run of 255 pixels, then the end.
+    QByteArray runs = BmpHeader(16000, 16000, 8, 1, 256, 0);
+    runs.append(QByteArray(1024, '\x40'));
+    runs.append("\xff\x01\0\1", 4);
+    cases.push_back({"runs.bmp", runs, DamagedReason("BMP")});
+  }
+  {
+    QByteArray header;
+    Be(header, 20000, 4);
+    Be(header, 20000, 4);
+    header.append("\x08\0\0\0\0", 5);  // 8-bit grey
+    // One row's worth of deflated zeros, far short of 400 MB.
+    const QByteArray data = QByteArray::fromHex("789c636018050000000000");
+    cases.push_back({"wide.png",
+                     QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", data) +
+                         PngChunk("IEND", {}),
+                     DamagedReason("PNG")});
+  }
+  cases.push_back({"wide.gif", Gif(20000, 20000, 0, 0, 40), DamagedReason("GIF")});
+  cases.push_back({"screen.gif", Gif(20, 20, 20000, 20000), DamagedReason("GIF")});
+  {
+    // 20000 x 20000 grey pixels, stored as they are in one strip of 100 bytes.
+    QByteArray tiff = Tiff(10, 10, 1, 8, 1);
+    tiff[10 + 8] = static_cast<char>(20000 & 0xff), tiff[10 + 9] = static_cast<char>(20000 >> 8);  // width
+    tiff[22 + 8] = static_cast<char>(20000 & 0xff), tiff[22 + 9] = static_cast<char>(20000 >> 8);  // height
+    tiff[94 + 8] = static_cast<char>(20000 & 0xff), tiff[94 + 9] = static_cast<char>(20000 >> 8);  // rows a strip
+    cases.push_back({"wide.tiff", tiff, DamagedReason("TIFF")});
+  }
+  cases.push_back({"wide.pgm", QByteArray("P5\n20000 20000\n255\n") + QByteArray(64, '\x7f'), DamagedReason("PGM")});
+  cases.push_back({"wide.ppm", QByteArray("P3\n20000 20000\n255\n1 2 3 4 5 6\n"), DamagedReason("PPM")});
+  cases.push_back({"wide.xbm",
+                   QByteArray("#define wide_width 20000\n#define wide_height 20000\nstatic char wide_bits[] = {\n"
+                              "0x00, 0x01, 0x02 };\n"),
+                   DamagedReason("XBM")});
+  cases.push_back({"wide.xpm",
+                   QByteArray("/* XPM */\nstatic char *wide[] = {\n\"20000 20000 1 1\",\n\"a c #102030\",\n"
+                              "\"aaaa\"\n};\n"),
+                   DamagedReason("XPM")});
+  // The reader knows a WBMP by its size: this one it does not know.
+  cases.push_back({"wide.wbmp", QByteArray("\0\0\x81\x9c\x20\x81\x9c\x20", 8) + QByteArray(64, '\x55'),
+                   kUnsupported});
+  {
+    // A lossless WebP announcing 16384 x 16384 pixels in 40 bytes.
+    QByteArray chunk("\x2f", 1);
+    Le(chunk, (16383u) | (16383u << 14), 4);
+    chunk.append(QByteArray(17, '\0'));
+    QByteArray webp("RIFF");
+    Le(webp, 4 + 8 + chunk.size(), 4);
+    webp += "WEBPVP8L";
+    Le(webp, chunk.size(), 4);
+    cases.push_back({"wide.webp", webp + chunk, DamagedReason("WEBP")});
+  }
+
+  for (const Case& c : cases) {
+    const QString name = QString::fromStdString(c.name), path = dir.filePath(name);
+    WriteBytes(path, c.bytes);
+    const qint64 before = PeakMemoryFromNowKb();
+    const PictureFile file = ReadPictureFile(path);
+    const qint64 grown = PeakMemoryKb() - before;
+    EXPECT_TRUE(file.image.isNull()) << c.name << " opened at " << file.image.width() << " x " << file.image.height();
+    EXPECT_EQ(file.error.toStdString(), Refusal(name, c.reason)) << c.name;
+    // The smallest of the pictures, the XBM's of a bit a pixel, takes 50 MB.
+    EXPECT_LT(grown, 32 * 1024) << c.name << ": the process grew by " << grown << " kB";
+  }
+}
+
+// Kinds of file that hold several pictures or draw one (icons, drawings)
+// are no scans, and are not opened, whole as they are; nor is a TGA, which
+// has no mark at its start to be known by.
+TEST(PictureWhole, IconsAndDrawingsAreNotOpened) {
+  QTemporaryDir dir;
+  const QImage picture = Pattern(32, 32);
+  const std::vector<std::pair<std::string, QByteArray>> files = {
+      {"icon.ico", Saved(picture, "ICO")},
+      {"pointer.cur", Saved(picture, "CUR")},
+      {"icon.icns", Saved(picture, "ICNS")},
+      {"drawing.svg", QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+                                 "<rect width=\"40\" height=\"30\" fill=\"red\"/></svg>\n")},
+      {"pattern.tga", Tga(50, 40)}};
+  for (const auto& [name, bytes] : files) {
+    const QString path = dir.filePath(QString::fromStdString(name));
+    WriteBytes(path, bytes);
+    const PictureFile file = ReadPictureFile(path);
+    EXPECT_TRUE(file.image.isNull()) << name;
+    EXPECT_EQ(file.error.toStdString(), Refusal(QString::fromStdString(name), kUnsupported)) << name;
+  }
+}
+
+// A whole TIFF of a variety the decoder refuses, four channels of ink
+// (CMYK) of 16 bits each or inks other than CMYK, is of a kind the program
+// cannot read, not damaged; the same files of 8-bit CMYK or RGB open.
+TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCannotRead) {
+  QTemporaryDir dir;
+  const std::vector<std::pair<std::string, QByteArray>> opened = {{"rgb.tiff", Tiff(6, 4, 3, 8, 2)},
+                                                                   {"cmyk.tiff", Tiff(6, 4, 4, 8, 5)}};
+  for (const auto& [name, bytes] : opened) {
+    const QString path = dir.filePath(QString::fromStdString(name));
+    WriteBytes(path, bytes);
+    const PictureFile file = ReadPictureFile(path);
+    EXPECT_TRUE(file.error.isEmpty()) << name << ": " << file.error.toStdString();
+    EXPECT_EQ(file.image.size(), QSize(6, 4)) << name;
+  }
+  const std::vector<std::pair<std::string, QByteArray>> refused = {{"deep cmyk.tiff", Tiff(6, 4, 4, 16, 5)},
+                                                                    {"other inks.tiff", Tiff(6, 4, 4, 8, 5, 2)}};
+  for (const auto& [name, bytes] : refused) {
+    const QString file = QString::fromStdString(name), path = dir.filePath(file);
+    WriteBytes(path, bytes);
+    const PictureFile read = ReadPictureFile(path);
+    EXPECT_TRUE(read.image.isNull()) << name;
+    EXPECT_EQ(read.error.toStdString(),
+              Refusal(file, QStringLiteral("the TIFF picture is of a kind the program cannot read")))
+        << name;
+  }
+}
+
+// A PDF of one page that draws a picture of w x h pixels, laid out as a
+// linearized file: its cross-reference table comes first, right after the
+// linearization's dictionary, where the renderer finds it without reading
+// the end of the file, and the picture's pixels, stored as they are, come
+// last, read only when the page is drawn.
+QByteArray PdfOfAPicture(int w, int h, qsizetype* pixelsAt = nullptr) {
+  const QByteArray content = "q 288 0 0 192 0 0 cm /Im0 Do Q\n";
+  QByteArray pixels;
+  for (int i = 0; i < w * h * 3; ++i) pixels.append(static_cast<char>((i * 7 + i / (w * 3)) & 0xff));
+  const std::vector<QByteArray> objects = {
+      "<< /Type /Catalog /Pages 3 0 R >>",
+      "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 288 192] /Resources << /XObject << /Im0 6 0 R >> >> "
+      "/Contents 5 0 R >>",
+      "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+      "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(w) + " /Height " + QByteArray::number(h) +
+          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " + QByteArray::number(pixels.size()) +
+          " >>\nstream\n" + pixels + "\nendstream"};
+  const QByteArray head = "%PDF-1.4\n";
+  auto linearization = [&](qint64 length) {
+    return "1 0 obj\n<< /Linearized 1 /L " + QByteArray::number(length).rightJustified(12, '0') +
+           " /H [0 0] /O 4 /E 0 /N 1 /T 0 >>\nendobj\n";
+  };
+  const qsizetype xrefAt = head.size() + linearization(0).size();
+  const qsizetype xrefSize = 5 + 4 + 20 * 7 + 34;  // "xref\n", "0 7\n", the entries, the trailer
+  QByteArray body;
+  std::vector<qsizetype> offsets = {qsizetype(head.size())};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(xrefAt + xrefSize + body.size());
+    body += QByteArray::number(qulonglong(i + 2)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  QByteArray xref = "xref\n0 7\n0000000000 65535 f\r\n";
+  for (qsizetype at : offsets) xref += QByteArray::number(qlonglong(at)).rightJustified(10, '0') + " 00000 n\r\n";
+  xref += "trailer\n<< /Size 7 /Root 2 0 R >>\n";
+  EXPECT_EQ(xref.size(), xrefSize);
+  const QByteArray tail = "startxref\n" + QByteArray::number(qlonglong(xrefAt)) + "\n%%EOF\n";
+  const qint64 length = head.size() + linearization(0).size() + xref.size() + body.size() + tail.size();
+  const QByteArray pdf = head + linearization(length) + xref + body + tail;
+  if (pixelsAt) *pixelsAt = pdf.indexOf(pixels.left(64));
+  return pdf;
+}
+
+// Runs the test going on in a child of this program into which the library
+// is preloaded that fails the reads of one file, named by its device and
+// inode and the offset of its bad sector in BREVAN_FAILING_READ.
+bool RanInAChildWithFailingReads() {
+  return RanInAChild("BREVAN_FAILING_READ_CHILD",
+                     {{QStringLiteral("LD_PRELOAD"), QStringLiteral(BREVAN_FAILING_READ_SHIM)},
+                      {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0")}});
+}
+
+void FailReadsOf(const QString& path, qint64 at) {
+  struct stat st{};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  qputenv("BREVAN_FAILING_READ", QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) +
+                                     ':' + QByteArray::number(at));
+}
+
+// A read that fails part way gives the bytes before the fault, and fails
+// only when asked again: at 1 %, a fifth, half way or at its last byte, the
+// picture of every kind is refused as a file that could not be read, not
+// as damaged and not opened with what its decoder guessed. The PDF fails
+// also inside the picture its page draws, which is read only when the page
+// is drawn. Read whole, each opens.
+TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
+  if (RanInAChildWithFailingReads()) return;
+  QTemporaryDir dir;
+  struct File {
+    std::string name;
+    QByteArray bytes;
+    std::vector<std::pair<std::string, qint64>> more;  // further places of the fault
+  };
+  std::vector<File> files;
+  // Larger than the reader's first look at a file, 64 KB.
+  for (const Kind& kind : EveryKind(400, 300)) files.push_back({kind.name, kind.bytes, {}});
+  files.push_back({"colour.jpg", Saved(Pattern(400, 300), "JPEG"), {}});
+  {
+    qsizetype pixels = 0;
+    const QByteArray pdf = PdfOfAPicture(300, 200, &pixels);
+    ASSERT_GT(pixels, 0);
+    files.push_back({"page.pdf", pdf, {{"inside the page's picture", pixels + 300 * 200 * 3 / 2}}});
+  }
+
+  // The library is in: a read at the fault fails.
+  {
+    const QString probe = dir.filePath(QStringLiteral("probe"));
+    WriteBytes(probe, "some bytes");
+    FailReadsOf(probe, 4);
+    const int fd = ::open(QFile::encodeName(probe).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char buf[16];
+    EXPECT_EQ(::read(fd, buf, sizeof buf), 4);
+    errno = 0;
+    EXPECT_EQ(::read(fd, buf, sizeof buf), -1);
+    EXPECT_EQ(errno, EIO);
+    ::close(fd);
+  }
+
+  for (const File& f : files) {
+    const QString name = QString::fromStdString(f.name), path = dir.filePath(name);
+    WriteBytes(path, f.bytes);
+    const qint64 n = f.bytes.size();
+    FailReadsOf(path, qint64(1) << 40);
+    const PictureFile whole = ReadPictureFile(path);
+    EXPECT_TRUE(whole.error.isEmpty()) << f.name << ": " << whole.error.toStdString();
+    EXPECT_FALSE(whole.image.isNull()) << f.name;
+    std::vector<std::pair<std::string, qint64>> faults = {
+        {"at 1 %", n / 100}, {"at a fifth", n / 5}, {"half way", n / 2}, {"at its last byte", n - 1}};
+    faults.insert(faults.end(), f.more.begin(), f.more.end());
+    for (const auto& [where, at] : faults) {
+      FailReadsOf(path, at);
+      const PictureFile read = ReadPictureFile(path);
+      EXPECT_TRUE(read.image.isNull()) << f.name << " failing " << where << " (byte " << at << " of " << n
+                                       << ") opened";
+      EXPECT_EQ(read.error.toStdString(), Refusal(name, QStringLiteral("the file could not be read")))
+          << f.name << " failing " << where << " (byte " << at << " of " << n << ")";
+    }
+  }
+  qunsetenv("BREVAN_FAILING_READ");
+}
+
+}  // namespace
+}  // namespace brevan::digitizetest
