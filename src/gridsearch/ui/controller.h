@@ -87,7 +87,6 @@ class GridSearchController : public QObject {
   // written by the search's threads, committed here.
   std::unique_ptr<ReplacingFile> column_;
   std::filesystem::path columnTarget_;
-  bool columnFailed_ = false;
   bool finishing_ = false;
   int finishings_ = 0;
   unsigned threads_ = 0;
