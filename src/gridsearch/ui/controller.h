@@ -55,7 +55,9 @@ class GridSearchController : public QObject {
   void Timer_GridSearch_Action();
   // The progress window's "Suspend".
   void Suspend();
-  // Writes the suspended-search file to a file chosen by the user.
+  // Writes the suspended-search file to a file chosen by the user; when it
+  // cannot be written there, tells why and asks for another place, until it
+  // is written or the save dialog is cancelled.
   void WriteInterim();
 
   // The progress window, created hidden when there is none.
