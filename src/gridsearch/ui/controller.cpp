@@ -183,7 +183,6 @@ void GridSearchController::LaunchGridSearch() {
   // over it when the search is finished. A folder, a device or a named pipe
   // chosen is refused here, before the search starts.
   column_.reset();
-  columnFailed_ = false;
   if (gs_.Automate.saveColumnStats) {
     const QString path = c_.saveFile ? c_.saveFile(QStringLiteral("Save Column Statistics"),
                                                    QStringLiteral("Column Stats.txt"), c_.textFilter)
@@ -238,7 +237,6 @@ void GridSearchController::HandBack() {
   run_.reset();
   ApplyOutcome(c_.model.G, *outcome);
   gs_ = std::move(outcome->gs);  // suspInv is set: the next tick finishes
-  columnFailed_ = outcome->columnWriteFailed;
 }
 
 GridSearchProgressWindow* GridSearchController::ProgressWindow() {
@@ -277,14 +275,7 @@ void GridSearchController::CloseColumnFile() {
   // A stream that failed during the search is refused by Commit with the
   // system's reason ("writing failed (No space left on device)").
   std::string problem;
-  bool written = false;
-  if (columnFailed_ && file->stream().good()) {
-    file->Abandon();
-    problem = "writing failed";
-  } else {
-    written = file->Commit(&problem);
-  }
-  if (!written)
+  if (!file->Commit(&problem))
     Tell(c_.window, Q("Could not write the column statistics to \"" + columnTarget_.filename().string() +
                       "\": " + problem + ". Any earlier file of that name is unchanged."));
 }
@@ -331,18 +322,25 @@ void GridSearchController::Finish() {
 }
 
 void GridSearchController::WriteInterim() {
-  const QString path = c_.saveFile ? c_.saveFile(QStringLiteral("Save Interim Results"),
-                                                 QStringLiteral("suspended inversion.txt"), c_.textFilter)
-                                   : QString();
-  if (path.isEmpty()) return;
+  // A file that could not be written is not the user's choice: the reason is
+  // told and the save dialog comes again, until the file is written or the
+  // dialog is cancelled. The search's state is only read, so every attempt
+  // writes the same file.
   const GlobalModule& g = c_.model.G;
-  const std::filesystem::path target = LocalPath(path);
-  std::string problem;
-  const bool ok = WriteFileReplacing(
-      target,
-      [&](std::ostream& out, std::string*) { return WriteSuspendedFile(out, gs_, g.ramp[1], g.slipIncr[1]); },
-      &problem);
-  if (!ok) Tell(c_.window, Q(ExportProblemText(target, problem)));
+  for (;;) {
+    const QString path = c_.saveFile ? c_.saveFile(QStringLiteral("Save Interim Results"),
+                                                   QStringLiteral("suspended inversion.txt"), c_.textFilter)
+                                     : QString();
+    if (path.isEmpty()) return;
+    const std::filesystem::path target = LocalPath(path);
+    std::string problem;
+    const bool ok = WriteFileReplacing(
+        target,
+        [&](std::ostream& out, std::string*) { return WriteSuspendedFile(out, gs_, g.ramp[1], g.slipIncr[1]); },
+        &problem);
+    if (ok) return;
+    Tell(c_.window, Q(ExportProblemText(target, problem)));
+  }
 }
 
 }  // namespace brevan

@@ -55,7 +55,9 @@ class GridSearchController : public QObject {
   void Timer_GridSearch_Action();
   // The progress window's "Suspend".
   void Suspend();
-  // Writes the suspended-search file to a file chosen by the user.
+  // Writes the suspended-search file to a file chosen by the user; when it
+  // cannot be written there, tells why and asks for another place, until it
+  // is written or the save dialog is cancelled.
   void WriteInterim();
 
   // The progress window, created hidden when there is none.
@@ -87,7 +89,6 @@ class GridSearchController : public QObject {
   // written by the search's threads, committed here.
   std::unique_ptr<ReplacingFile> column_;
   std::filesystem::path columnTarget_;
-  bool columnFailed_ = false;
   bool finishing_ = false;
   int finishings_ = 0;
   unsigned threads_ = 0;

@@ -74,9 +74,13 @@ const std::string kSteps =
 // (No when none is left); `onAsk` runs while a question is "open".
 class ScriptedPrompter : public Prompter {
  public:
-  void Message(QWidget*, const QString& text) override { messages << text; }
+  void Message(QWidget*, const QString& text) override {
+    messages << text;
+    events << QStringLiteral("message: ") + text;
+  }
   QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons) override {
     questions << text;
+    events << QStringLiteral("question: ") + text;
     if (onAsk) onAsk();
     if (answers.empty()) return QMessageBox::No;
     auto a = answers.front();
@@ -86,7 +90,10 @@ class ScriptedPrompter : public Prompter {
   QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(opens); }
   QString SaveFile(QWidget*, const QString&, const QString& proposed, const QString&) override {
     proposedNames << proposed;
-    return Next(saves);
+    if (onSave) onSave();
+    QString chosen = Next(saves);
+    events << QStringLiteral("save dialog: ") + (chosen.isEmpty() ? QStringLiteral("cancelled") : chosen);
+    return chosen;
   }
   static QString Next(std::deque<QString>& q) {
     if (q.empty()) return {};
@@ -95,9 +102,12 @@ class ScriptedPrompter : public Prompter {
     return s;
   }
   QStringList messages, questions, proposedNames;
+  // The messages, questions and save dialogs, in the order they came.
+  QStringList events;
   std::deque<QMessageBox::StandardButton> answers;
   std::deque<QString> opens, saves;
-  std::function<void()> onAsk;
+  // Run while a question, a save dialog is "open".
+  std::function<void()> onAsk, onSave;
 };
 
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
@@ -948,6 +958,113 @@ TEST_F(GridSearchUi, SuspendAndResumeGiveTheUninterruptedResult) {
   EXPECT_TRUE(G().ramp == wholeModel.ramp);
 }
 
+// A save of the interim results that fails is not the user's choice: the
+// reason is told and the save dialog comes again, until the file is written
+// (or the dialog cancelled). The first place keeps nothing of the attempt;
+// the search resumed from the second place ends as the uninterrupted one.
+TEST_F(GridSearchUi, AFailedSaveOfTheInterimResultsOffersAnotherPlace) {
+  namespace fs = std::filesystem;
+  CatskillBed();
+  c->SetThreads(1);
+  Dialog(kCatskill)->PushButton1->click();
+  ASSERT_TRUE(WaitForFinish(1));
+  const QString whole = History();
+  const auto wholeRows = Rows();
+  const GlobalModule wholeModel = G();
+
+  const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+  auto entries = [](const fs::path& f) {
+    std::set<std::string> names;
+    if (fs::exists(f))
+      for (const auto& e : fs::directory_iterator(f)) names.insert(e.path().filename().string());
+    return names;
+  };
+  std::optional<testing::FileSizeLimit> limit;
+  struct Case {
+    const char* name;
+    const char* first;            // the place that cannot be written, in the test's folder
+    std::function<void()> arrange;
+    const char* reason;           // the system's reason, as the message ends it
+    std::set<std::string> after;  // what the first place's folder then holds
+  };
+  const Case cases[] = {
+      {"a folder that is not there", "gone/suspended inversion.txt", [] {}, "(No such file or directory). ",
+       {}},
+      {"a full disk (past the file-size limit)", "full/suspended inversion.txt",
+       [&] {
+         fs::create_directory(folder / "full");
+         prompter.onAsk = [&] { limit.emplace(10); };
+       },
+       "(File too large). ", {}},
+      {"a folder in the file's place", "taken/suspended inversion.txt",
+       [&] { fs::create_directories(folder / "taken" / "suspended inversion.txt"); }, "it is a folder. ",
+       {"suspended inversion.txt"}},
+  };
+  int run = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    prompter.events.clear();
+    prompter.messages.clear();
+    k.arrange();
+    // The limit, set while the question is open, is lifted when the dialog
+    // comes again.
+    prompter.onSave = [&] {
+      if (!prompter.messages.isEmpty()) limit.reset();
+    };
+    const std::string second = std::string("second ") + std::to_string(run);
+    fs::create_directory(folder / second);
+    const QString first = Path(k.first);
+    const QString secondPath = QString::fromStdString((folder / second / "suspended inversion.txt").string());
+    Dialog(kCatskill)->PushButton1->click();
+    c->Suspend();
+    prompter.answers = {QMessageBox::Yes};
+    prompter.saves = {first, secondPath};
+    ASSERT_TRUE(WaitForFinish(++run));
+    prompter.onAsk = nullptr;
+    prompter.onSave = nullptr;
+    limit.reset();
+
+    // The question once, the dialog, the reason, the dialog again; the
+    // report follows.
+    const QString question =
+        QStringLiteral("question: Do you want to save the interim results so that you can resume later?");
+    ASSERT_EQ(prompter.events.size(), 4) << prompter.events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompter.events[0], question);
+    EXPECT_EQ(prompter.events[1], QStringLiteral("save dialog: ") + first);
+    EXPECT_TRUE(prompter.events[2].startsWith(
+        QStringLiteral("message: Could not export \"suspended inversion.txt\": ")))
+        << prompter.events[2].toStdString();
+    EXPECT_TRUE(prompter.events[2].endsWith(QString::fromLatin1(k.reason) +
+                                            QStringLiteral("Any earlier file of that name is unchanged.")))
+        << prompter.events[2].toStdString();
+    EXPECT_EQ(prompter.events[3], QStringLiteral("save dialog: ") + secondPath);
+    EXPECT_EQ(prompter.proposedNames.back(), QStringLiteral("suspended inversion.txt"));
+    EXPECT_TRUE(History().contains(QStringLiteral("Grid Search #") + QString::number(run)));
+    EXPECT_EQ(entries(fs::path(QFile::encodeName(first).toStdString()).parent_path()), k.after);
+    EXPECT_EQ(entries(folder / second), std::set<std::string>{"suspended inversion.txt"});
+
+    // Resumed from the second place.
+    prompter.opens = {secondPath};
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+    ASSERT_TRUE(WaitForFinish(++run));
+    auto reportOf = [](const QString& history, int n) {
+      QStringList lines = history.split(QLatin1Char('\n'));
+      const int at = lines.indexOf(QStringLiteral("Grid Search #") + QString::number(n));
+      return QStringList{lines.value(at + 1), lines.value(at + 3)};
+    };
+    EXPECT_EQ(reportOf(History(), run), reportOf(whole, 1));
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(9 * run));
+    for (size_t r = 0; r < 9; ++r) EXPECT_EQ(rows[9 * static_cast<size_t>(run - 1) + r].mid(1), wholeRows[r].mid(1)) << r;
+    EXPECT_TRUE(G().beds == wholeModel.beds);
+    EXPECT_TRUE(G().xyf == wholeModel.xyf);
+    EXPECT_EQ(G().displ, wholeModel.displ);
+    EXPECT_EQ(G().PS_ratio, wholeModel.PS_ratio);
+    EXPECT_EQ(G().gamma, wholeModel.gamma);
+    EXPECT_TRUE(G().ramp == wholeModel.ramp);
+  }
+}
+
 // An ad hoc bed file that holds a bed of no points between traced beds (as
 // earlier versions wrote one) still reads, and a search over it leaves that
 // bed out of the model, as Ad Hoc->Forward does: the Bedding Info table, the
@@ -1106,6 +1223,46 @@ TEST_F(GridSearchUi, AdHocBedsOfNoPointsAreNoSearch) {
     EXPECT_TRUE(w->Canvas1->grab().toImage() == canvas);
     RunEventsUntil([] { return false; }, 200);  // a search launched would finish
     EXPECT_EQ(c->finishings(), 0);
+  }
+}
+
+// The same refusals while a forward run goes on: no search comes of them, so
+// the run is not stopped either.
+TEST_F(GridSearchUi, AdHocBedsOfNoPointsLeaveAForwardRunGoing) {
+  const std::string suspended = (DataDir() / "resume" / "stopped-at-model-2.txt").string();
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+    const char* message;
+  } cases[] = {
+      {"the sheet's OK", [&] { Dialog(kAcceptance, 0)->PushButton1->click(); },
+       "No digitized beds have been entered. Nothing was changed"},
+      {"the resume",
+       [&] {
+         prompter.opens = {QString::fromStdString(suspended)};
+         EXPECT_FALSE(w->Dispatch(QStringLiteral("RestoreResumeGridSearch")));
+       },
+       "Enter the deformed beds using the \"Import\" command first"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    TearDown();
+    SetUp();
+    testing::WriteFile(Path("no points.txt").toStdString(), "TessarocDefBeds.dat\n2\n0\n0\n");
+    prompter.opens = {Path("no points.txt")};
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("FileImportTextFile")));
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("ModelRun")));
+    // The run waits between two slices until the test is over.
+    w->Timer_Run.setInterval(3600 * 1000);
+    const double displ = G().displ;
+    prompter.messages.clear();
+
+    k.ask();
+    EXPECT_EQ(prompter.messages.join(QLatin1Char('\n')).toStdString(), k.message);
+    EXPECT_TRUE(w->RunTimerActive());
+    EXPECT_EQ(G().displ, displ);
+    EXPECT_FALSE(c->Running());
+    if (c->OpenDialog()) c->OpenDialog()->reject();
   }
 }
 
@@ -1506,9 +1663,11 @@ TEST_F(GridSearchUi, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
   EXPECT_EQ(entries(), std::set<std::string>{"Column Stats.txt"});
 
   // The suspended file past a limit of 10 bytes, set while the program asks
-  // whether to save it.
+  // whether to save it; the save dialog that comes again is cancelled, and
+  // the report follows as after No.
   testing::WriteFile(folder / "suspended inversion.txt", earlier);
   prompter.messages.clear();
+  prompter.events.clear();
   prompter.answers = {QMessageBox::Yes};
   prompter.saves = {Path("suspended inversion.txt")};
   std::optional<testing::FileSizeLimit> limit;
@@ -1521,6 +1680,13 @@ TEST_F(GridSearchUi, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
   EXPECT_EQ(prompter.messages.join(QStringLiteral("\n")).toStdString(),
             "Could not export \"suspended inversion.txt\": writing failed (File too large). "
             "Any earlier file of that name is unchanged.");
+  EXPECT_EQ(prompter.events.join(QStringLiteral("\n")).toStdString(),
+            "question: Do you want to save the interim results so that you can resume later?\n"
+            "save dialog: " + Path("suspended inversion.txt").toStdString() + "\n"
+            "message: Could not export \"suspended inversion.txt\": writing failed (File too large). "
+            "Any earlier file of that name is unchanged.\n"
+            "save dialog: cancelled");
+  EXPECT_TRUE(History().contains(QStringLiteral("Grid Search #3")));
   EXPECT_EQ(testing::ReadFile(folder / "suspended inversion.txt"), earlier);
   EXPECT_EQ(entries(), (std::set<std::string>{"Column Stats.txt", "suspended inversion.txt"}));
 }
