@@ -595,7 +595,8 @@ TEST_F(Writer, ANewFileGetsTheUmasksPermissionsWithoutProc) {
   };
   const Case cases[] = {{022, 0644}, {027, 0640}, {002, 0664}, {0, 0666}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.umask);
+    SCOPED_TRACE("umask 0" + std::to_string((c.umask >> 6) & 7) + std::to_string((c.umask >> 3) & 7) +
+                 std::to_string(c.umask & 7));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     const ChildWrite w = WriteInChild(
