@@ -47,24 +47,41 @@ QImage Canvas(int width, int height) {
 
 // One frame per iteration, each under the next number, as a recording's
 // ticks write them; the folder keeps every frame as a recording's does.
+// state.range(2): 0, as the recorder writes them (each frame on the disk
+// before its name, the folder put there once, when the run ends); 1, the
+// folder put on the disk after every frame as well.
 void BM_RecordFrames(benchmark::State& state) {
   const fs::path dir = BenchFolder("frames");
   const QImage canvas = Canvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool folderEachFrame = state.range(2) != 0;
+  FrameRecorder recorder;
+  recorder.Start(QString::fromStdString(dir.string()));
   long n = 0;
   std::string problem;
   for (auto _ : state) {
-    const fs::path path = dir / ("Pic" + std::to_string(++n) + ".jpg");
-    if (!WriteFrameJpeg(path, [&] { return canvas; }, &problem)) {
-      state.SkipWithError(problem.c_str());
+    ++n;
+    const bool written =
+        folderEachFrame
+            ? WriteFrameJpeg(dir / ("Pic" + std::to_string(n) + ".jpg"), [&] { return canvas; }, &problem, true)
+            : recorder.Record([&] { return canvas; });
+    if (!written) {
+      state.SkipWithError("a frame could not be written");
       break;
     }
   }
+  recorder.FlushFolder();
   state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
   state.counters["frame_kB"] =
       n > 0 ? static_cast<double>(fs::file_size(dir / "Pic1.jpg")) / 1000.0 : 0.0;
   fs::remove_all(dir);
 }
-BENCHMARK(BM_RecordFrames)->Args({800, 600})->Args({1600, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordFrames)
+    ->Args({800, 600, 0})
+    ->Args({800, 600, 1})
+    ->Args({1600, 1000, 0})
+    ->Args({1600, 1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A column statistics file of state.range(0) lines, written and committed
 // over an earlier one.

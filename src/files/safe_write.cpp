@@ -292,7 +292,7 @@ bool ReplacingFile::Open(const std::filesystem::path& target, std::string* probl
   return true;
 }
 
-bool ReplacingFile::Commit(std::string* problem) {
+bool ReplacingFile::Commit(std::string* problem, bool flushFolder) {
   auto fail = [&](const std::string& why) {
     Abandon();
     if (problem) *problem = why;
@@ -319,7 +319,7 @@ bool ReplacingFile::Commit(std::string* problem) {
   temp_.clear();
   // The new name on the disk. The file is replaced whatever this says: a
   // failure here cannot be undone and is not told.
-  if (folderSync_) {
+  if (flushFolder && folderSync_) {
     while (::fsync(folder_) != 0 && errno == EINTR) {
     }
   }
@@ -337,6 +337,23 @@ void ReplacingFile::Abandon() {
   folderSync_ = false;
   name_.clear();
   errno = saved;
+}
+
+bool FlushFolder(const std::filesystem::path& folder) {
+  bool syncable = false;
+  const int fd = OpenFolder(AT_FDCWD, folder.string(), syncable);
+  if (fd < 0) return false;
+  int error = 0;
+  if (syncable) {
+    while (::fsync(fd) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EINVAL && errno != EROFS) error = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  errno = error;
+  return error == 0;
 }
 
 bool WriteFileReplacing(const std::filesystem::path& target,

@@ -117,11 +117,14 @@ class ReplacingFile {
   bool is_open() const { return file_.is_open(); }
   // A failed write sets the stream's badbit, errno telling why.
   std::ostream& stream() { return file_.stream(); }
-  // Writes out what the stream holds, closes the file and renames it over
-  // the target. False, with `problem` set (such as "writing failed (No space
-  // left on device)"), when any of it fails or the stream had already failed;
-  // the target is then as it was and the temporary file is gone.
-  bool Commit(std::string* problem);
+  // Writes out what the stream holds, puts it on the disk, closes the file
+  // and renames it over the target, then puts the folder on the disk (unless
+  // `flushFolder` is false: a writer of many files in one folder, the
+  // animation frames, flushes it once with FlushFolder when done). False,
+  // with `problem` set (such as "writing failed (No space left on device)"),
+  // when any of it fails or the stream had already failed; the target is then
+  // as it was and the temporary file is gone.
+  bool Commit(std::string* problem, bool flushFolder = true);
   // Closes and removes the temporary file; the target is left as it was.
   void Abandon();
 
@@ -133,6 +136,11 @@ class ReplacingFile {
   std::string temp_;       // the temporary file, in that folder; empty when none
   unsigned mode_ = 0600;   // the permissions the file takes at the commit
 };
+
+// Puts the names in `folder` on the disk (fsync): the files renamed in it
+// with their folder's flush left for later. False, errno set, when it cannot;
+// a file system that keeps nothing to put on a disk says true.
+bool FlushFolder(const std::filesystem::path& folder);
 
 // A ReplacingFile written in one go: `write` fills the stream and returns
 // false (with `problem` set) when it cannot. Returns false with `problem` set

@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <grp.h>
@@ -21,7 +20,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,47 +28,7 @@
 #include "../support/endless_input.h"
 #include "../support/file_size_limit.h"
 #include "../support/file_text.h"
-
-// Every fsync of this test program is noted, then done: the program's own
-// definition is the one the writer's call is linked to. What each noted is
-// what the descriptor is (a folder or a file, which one, its size then) and
-// which file the name being watched held at that moment. The notes are kept
-// here for want of another way into a function the writer calls by name.
-namespace {
-
-struct SyncNote {
-  bool folder;
-  ino_t inode;
-  off_t size;
-  ino_t nameHeld;  // 0: nothing of the watched name
-};
-
-struct SyncLog {
-  std::mutex lock;
-  std::string watched;  // empty: nothing noted
-  std::vector<SyncNote> notes;
-};
-
-SyncLog& Syncs() {
-  static SyncLog log;
-  return log;
-}
-
-}  // namespace
-
-extern "C" int fsync(int fd) {
-  SyncLog& log = Syncs();
-  {
-    std::lock_guard<std::mutex> hold(log.lock);
-    struct stat st{};
-    if (!log.watched.empty() && ::fstat(fd, &st) == 0) {
-      struct stat held{};
-      const bool named = ::stat(log.watched.c_str(), &held) == 0;
-      log.notes.push_back({S_ISDIR(st.st_mode), st.st_ino, st.st_size, named ? held.st_ino : 0});
-    }
-  }
-  return static_cast<int>(::syscall(SYS_fsync, fd));
-}
+#include "../support/sync_log.h"
 
 namespace brevan {
 namespace {
@@ -644,19 +602,10 @@ TEST_F(Writer, TheFileIsOnTheDiskBeforeItTakesTheName) {
     fs::create_directories(dir_);
     c.make(dir_);
     const fs::path lands = dir_ / c.lands;
-    {
-      std::lock_guard<std::mutex> hold(Syncs().lock);
-      Syncs().watched = lands.string();
-      Syncs().notes.clear();
-    }
+    testing::WatchSyncs(lands.string());
     std::string problem;
     const bool ok = WriteNewText(dir_ / c.target, &problem);
-    std::vector<SyncNote> notes;
-    {
-      std::lock_guard<std::mutex> hold(Syncs().lock);
-      Syncs().watched.clear();
-      notes.swap(Syncs().notes);
-    }
+    const std::vector<testing::SyncNote> notes = testing::TakeSyncs();
     ASSERT_TRUE(ok) << problem;
     struct stat file{}, folder{};
     ASSERT_EQ(::stat(lands.c_str(), &file), 0);
