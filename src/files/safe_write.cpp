@@ -254,8 +254,11 @@ bool ReplacingFile::Open(const std::filesystem::path& target, std::string* probl
 
   // The rename needs only the folder's permission: a file its user may not
   // write is refused as writing it would be. AT_EACCESS asks with the rights
-  // the writer acts with, root's included.
-  if (replacing && ::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0)
+  // the writer acts with, root's included. Only a refusal is told here; any
+  // other trouble (a read-only drive) is told by the making of the temporary
+  // file, as for a new file.
+  if (replacing && ::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM))
     return fail("the file could not be replaced (" + ErrnoText("unknown reason") + ")");
 
   // A new file in the target's folder, under a name that nothing uses yet.
@@ -267,11 +270,15 @@ bool ReplacingFile::Open(const std::filesystem::path& target, std::string* probl
     temp_.clear();
     return fail(why);
   }
+  const auto unmade = [&] {
+    return fail("the file could not be created (" + ErrnoText("unknown reason") + ")");
+  };
   struct stat made{};
-  if (::fstat(file_.descriptor(), &made) != 0) return fail("the file could not be created (" + ErrnoText("unknown reason") + ")");
+  if (::fstat(file_.descriptor(), &made) != 0) return unmade();
   if (!replacing) {
     mode_ = static_cast<unsigned>(made.st_mode & 0777);
-    // Private while it is written.
+    // Private while it is written. (Whoever opened it in the moment before
+    // may read it as they may once it is complete: nothing is lost to them.)
     file_.SetMode(0600);
     return true;
   }
@@ -282,7 +289,7 @@ bool ReplacingFile::Open(const std::filesystem::path& target, std::string* probl
   if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
     if (::fchown(file_.descriptor(), old.st_uid, old.st_gid) != 0)
       (void)::fchown(file_.descriptor(), static_cast<uid_t>(-1), old.st_gid);
-    if (::fstat(file_.descriptor(), &made) != 0) return fail("the file could not be created (" + ErrnoText("unknown reason") + ")");
+    if (::fstat(file_.descriptor(), &made) != 0) return unmade();
   }
   mode_ = static_cast<unsigned>(old.st_mode & 07777);
   // A set-user-ID bit would run the program as its new owner; likewise the
