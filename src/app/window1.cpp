@@ -649,6 +649,7 @@ void Window1::SaveAnimationFrame() {
 }
 
 void Window1::ReportLostFrames() {
+  recording_.FlushFolder();
   const QString line = recording_.TakeReport();
   if (line.isEmpty()) return;
   AppendToHistory(*TextArea1, line + QLatin1Char('\n'));

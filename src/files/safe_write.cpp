@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace brevan {
@@ -36,13 +35,18 @@ NewFile::~NewFile() {
 }
 
 bool NewFile::Create(const std::filesystem::path& path, unsigned mode) {
+  return Create(AT_FDCWD, path.string(), mode);
+}
+
+bool NewFile::Create(int folder, const std::string& name, unsigned mode) {
   if (buf_.fd >= 0) {
     errno = EBUSY;
     return false;
   }
   // Without O_CREAT | O_EXCL nothing new would be sure: these refuse any name
   // in use, a link's included, whatever it leads to.
-  buf_.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(mode));
+  buf_.fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                     static_cast<mode_t>(mode));
   if (buf_.fd < 0) return false;
   buf_.error = 0;
   out_.clear();
@@ -55,6 +59,27 @@ bool NewFile::SetMode(unsigned mode) {
     return false;
   }
   return ::fchmod(buf_.fd, static_cast<mode_t>(mode)) == 0;
+}
+
+bool NewFile::Sync() {
+  if (buf_.fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  errno = 0;
+  if (buf_.pubsync() != 0) {
+    out_.setstate(std::ios::badbit);
+    return false;
+  }
+  while (::fsync(buf_.fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that keeps nothing to put on a disk.
+    if (errno == EINVAL || errno == EROFS) return true;
+    buf_.error = errno;
+    out_.setstate(std::ios::badbit);
+    return false;
+  }
+  return true;
 }
 
 bool NewFile::Close() {
@@ -113,45 +138,57 @@ long LinksFollowed() {
   return n > 0 ? n : 40;
 }
 
-// The name that a write to `target` replaces: `target` itself, or the name
-// its chain of symbolic links ends at (which may not exist). False, with
-// `error` set to ELOOP, when the chain is longer than the system follows.
-bool FollowLinks(const std::filesystem::path& target, std::filesystem::path& end, int& error) {
-  std::filesystem::path path = target;
-  std::string to(PATH_MAX, '\0');
-  for (long hops = 0;; ++hops) {
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    if (hops >= LinksFollowed()) {
-      error = ELOOP;
-      return false;
-    }
-    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
-    if (n <= 0 || static_cast<size_t>(n) >= to.size()) break;
-    const std::filesystem::path next(to.substr(0, static_cast<size_t>(n)));
-    path = next.is_absolute() ? next : path.parent_path() / next;
-  }
-  end = path;
-  return true;
+// Opens the folder `path` (empty: `at` itself) relative to the open folder
+// `at`, to be written in and put on the disk: -1, errno set, when it cannot.
+// A folder that may be written but not listed (0300) cannot be opened for
+// reading: it is then opened only to work in, and `syncable` is false.
+int OpenFolder(int at, const std::string& path, bool& syncable) {
+  const char* name = path.empty() ? "." : path.c_str();
+  int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  syncable = fd >= 0;
+  if (fd < 0 && errno == EACCES) fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
 }
 
-// The permissions a file made anew gets, 0666 less the umask. The umask is
-// read from /proc/self/status rather than by umask(), which changes it for
-// every thread while it is read; where it cannot be read the file stays
-// private to its owner (0600).
-unsigned NewFileMode() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("Umask:", 0) != 0) continue;
-    const char* at = line.c_str() + 6;
-    char* past = nullptr;
-    errno = 0;
-    const unsigned long mask = std::strtoul(at, &past, 8);
-    if (past == at || errno != 0 || mask > 0777) break;
-    return 0666u & ~static_cast<unsigned>(mask);
+// Where a write to `target` lands: the open folder `folder` and the `name`
+// in it, `target` itself or the name its chain of symbolic links ends at
+// (which may not exist), and what that name holds (`exists`, `st`). 0, or
+// the system's reason why the place could not be found (ELOOP when the
+// chain is longer than the system follows, or a folder on the way loops).
+int FindPlace(const std::filesystem::path& target, int& folder, bool& syncable, std::string& name,
+              struct stat& st, bool& exists) {
+  folder = OpenFolder(AT_FDCWD, target.parent_path().string(), syncable);
+  if (folder < 0) return errno;
+  name = target.filename().string();
+  std::string to(PATH_MAX, '\0');
+  for (long hops = 0;; ++hops) {
+    // "folder/" and "." are the folder itself.
+    if (name.empty()) name.assign(1, '.');
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) {
+        exists = false;
+        return 0;
+      }
+      return errno;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      return 0;
+    }
+    if (hops >= LinksFollowed()) return ELOOP;
+    const ssize_t n = ::readlinkat(folder, name.c_str(), to.data(), to.size());
+    if (n < 0) return errno;
+    if (n == 0 || static_cast<size_t>(n) >= to.size()) return ENAMETOOLONG;
+    // A link's text is taken from the folder it stands in.
+    const std::filesystem::path next(to.substr(0, static_cast<size_t>(n)));
+    bool nextSyncable = false;
+    const int nextFolder = OpenFolder(folder, next.parent_path().string(), nextSyncable);
+    if (nextFolder < 0) return errno;
+    ::close(folder);
+    folder = nextFolder;
+    syncable = nextSyncable;
+    name = next.filename().string();
   }
-  return 0600;
 }
 
 // `name`, or its first bytes when longer than `room`, cut where no UTF-8
@@ -163,26 +200,25 @@ std::string Shortened(const std::string& name, size_t room) {
   return name.substr(0, keep);
 }
 
-// Makes a new temporary file, private to its owner, beside `target`:
-// ".NAME.part", or ".NAME.partN" for the first N from 1 of which nothing
-// exists, NAME cut short when the whole would pass the folder's limit on a
-// name's length. False, with `problem` set, when none could be made.
-bool CreateTemporaryBeside(const std::filesystem::path& target, NewFile& file, std::filesystem::path& temp,
-                           std::string* problem) {
-  const std::filesystem::path folder = target.parent_path();
+// Makes a new temporary file with the permissions `mode` (less the umask) in
+// the open `folder`, beside `name`: ".NAME.part", or ".NAME.partN" for the
+// first N from 1 of which nothing exists, NAME cut short when the whole would
+// pass the folder's limit on a name's length. False, with `problem` set, when
+// none could be made.
+bool CreateTemporaryBeside(int folder, const std::string& name, unsigned mode, NewFile& file,
+                           std::string& temp, std::string* problem) {
   errno = 0;
-  long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  long limit = ::fpathconf(folder, _PC_NAME_MAX);
   if (limit < 0 && errno != 0) limit = NAME_MAX;  // no limit (-1 without errno) stays none
-  const std::string name = target.filename().string();
   for (int i = 0; i <= 1000; ++i) {
     const std::string suffix = i == 0 ? std::string(".part") : ".part" + std::to_string(i);
-    std::string base = ".";
-    base += limit > 0 && static_cast<size_t>(limit) > suffix.size() + 1
+    temp.assign(1, '.');
+    temp += limit > 0 && static_cast<size_t>(limit) > suffix.size() + 1
                 ? Shortened(name, static_cast<size_t>(limit) - suffix.size() - 1)
                 : name;
-    temp = folder / (base + suffix);
+    temp += suffix;
     errno = 0;
-    if (file.Create(temp, 0600)) return true;
+    if (file.Create(folder, temp, mode)) return true;
     if (errno != EEXIST) {
       if (problem) *problem = "the file could not be created (" + ErrnoText("unknown reason") + ")";
       return false;
@@ -196,46 +232,74 @@ bool CreateTemporaryBeside(const std::filesystem::path& target, NewFile& file, s
 
 bool ReplacingFile::Open(const std::filesystem::path& target, std::string* problem) {
   auto fail = [&](const std::string& why) {
+    Abandon();
     if (problem) *problem = why;
     return false;
   };
   Abandon();
 
-  // What the name holds, links followed, is looked at by the system's own
-  // following of them; nothing of it is opened.
+  // What the name holds, links followed; nothing of it is opened.
   struct stat old{};
-  errno = 0;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && (errno == ELOOP || errno == ENAMETOOLONG)) {
-    const int error = errno;
-    return fail(error == ELOOP ? Reason(error) : "the file could not be created (" + ErrnoText(error, "") + ")");
-  }
+  bool exists = false;
+  const int error = FindPlace(target, folder_, folderSync_, name_, old, exists);
+  if (error == ELOOP) return fail(Reason(error));
+  if (error != 0) return fail("the file could not be created (" + ErrnoText(error, "unknown reason") + ")");
   if (exists && S_ISDIR(old.st_mode)) return fail("it is a folder");
   // A device is left alone: the file would take its name's place.
   if (exists && (S_ISCHR(old.st_mode) || S_ISBLK(old.st_mode))) return fail("it is a device");
   if (exists && S_ISSOCK(old.st_mode)) return fail("it is a socket");
   // So is a named pipe, which another program may be reading.
   if (exists && S_ISFIFO(old.st_mode)) return fail("it is a named pipe");
+  const bool replacing = exists && S_ISREG(old.st_mode);
 
-  // A symbolic link is written through: its target file is replaced.
-  std::filesystem::path path;
-  int error = 0;
-  if (!FollowLinks(target, path, error)) return fail(Reason(error));
+  // The rename needs only the folder's permission: a file its user may not
+  // write is refused as writing it would be. AT_EACCESS asks with the rights
+  // the writer acts with, root's included. Only a refusal is told here; any
+  // other trouble (a read-only drive) is told by the making of the temporary
+  // file, as for a new file.
+  if (replacing && ::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM))
+    return fail("the file could not be replaced (" + ErrnoText("unknown reason") + ")");
 
   // A new file in the target's folder, under a name that nothing uses yet.
+  // One that replaces nothing is made with a new file's permissions, which
+  // the system gives it (0666 less the umask, or what the folder's default
+  // permissions say), and read back: it takes them again once complete.
   std::string why;
-  if (!CreateTemporaryBeside(path, file_, temp_, &why)) {
+  if (!CreateTemporaryBeside(folder_, name_, replacing ? 0600 : 0666, file_, temp_, &why)) {
     temp_.clear();
     return fail(why);
   }
-  path_ = path;
-  // A file replaced keeps its permissions; one made anew gets a new file's.
-  mode_ = exists && S_ISREG(old.st_mode) ? static_cast<unsigned>(old.st_mode & 07777) : NewFileMode();
+  const auto unmade = [&] {
+    return fail("the file could not be created (" + ErrnoText("unknown reason") + ")");
+  };
+  struct stat made{};
+  if (::fstat(file_.descriptor(), &made) != 0) return unmade();
+  if (!replacing) {
+    mode_ = static_cast<unsigned>(made.st_mode & 0777);
+    // Private while it is written. (Whoever opened it in the moment before
+    // may read it as they may once it is complete: nothing is lost to them.)
+    file_.SetMode(0600);
+    return true;
+  }
+
+  // A file replaced keeps its owner and group where the system allows: root
+  // gives both; anyone else the group, when they belong to it (EPERM
+  // otherwise, and the file stays theirs).
+  if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+    if (::fchown(file_.descriptor(), old.st_uid, old.st_gid) != 0)
+      (void)::fchown(file_.descriptor(), static_cast<uid_t>(-1), old.st_gid);
+    if (::fstat(file_.descriptor(), &made) != 0) return unmade();
+  }
+  mode_ = static_cast<unsigned>(old.st_mode & 07777);
+  // A set-user-ID bit would run the program as its new owner; likewise the
+  // group's.
+  if (made.st_uid != old.st_uid) mode_ &= ~static_cast<unsigned>(S_ISUID);
+  if (made.st_gid != old.st_gid) mode_ &= ~static_cast<unsigned>(S_ISGID);
   return true;
 }
 
-bool ReplacingFile::Commit(std::string* problem) {
-  namespace fs = std::filesystem;
+bool ReplacingFile::Commit(std::string* problem, bool flushFolder) {
   auto fail = [&](const std::string& why) {
     Abandon();
     if (problem) *problem = why;
@@ -248,27 +312,55 @@ bool ReplacingFile::Commit(std::string* problem) {
   if (!out) return fail("writing failed (" + ErrnoText(file_.error(), "unknown reason") + ")");
   // Complete: only now may others read it as they read the file it replaces.
   // A folder that keeps no permissions (a FAT drive) refuses; the file is
-  // then as that folder makes every file.
+  // then as that folder makes every file. (After the owner was given: a
+  // change of owner clears the set-ID bits.)
   file_.SetMode(mode_);
+  // On the disk before it takes the name, or a crash could leave the name
+  // with an empty file.
+  if (!file_.Sync()) return fail("writing failed (" + ErrnoText(file_.error(), "unknown reason") + ")");
   errno = 0;
   if (!file_.Close()) return fail("closing the file failed (" + ErrnoText("unknown reason") + ")");
 
-  std::error_code ec;
-  fs::rename(temp_, path_, ec);
-  if (ec) return fail("the file could not be replaced (" + ec.message() + ")");
+  if (::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0)
+    return fail("the file could not be replaced (" + ErrnoText("unknown reason") + ")");
   temp_.clear();
+  // The new name on the disk. The file is replaced whatever this says: a
+  // failure here cannot be undone and is not told.
+  if (flushFolder && folderSync_) {
+    while (::fsync(folder_) != 0 && errno == EINTR) {
+    }
+  }
+  Abandon();
   return true;
 }
 
 void ReplacingFile::Abandon() {
   const int saved = errno;
   file_.Discard();
-  if (!temp_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(temp_, ignored);
-    temp_.clear();
-  }
+  if (!temp_.empty() && folder_ >= 0) ::unlinkat(folder_, temp_.c_str(), 0);
+  temp_.clear();
+  if (folder_ >= 0) ::close(folder_);
+  folder_ = -1;
+  folderSync_ = false;
+  name_.clear();
   errno = saved;
+}
+
+bool FlushFolder(const std::filesystem::path& folder) {
+  bool syncable = false;
+  const int fd = OpenFolder(AT_FDCWD, folder.string(), syncable);
+  if (fd < 0) return false;
+  int error = 0;
+  if (syncable) {
+    while (::fsync(fd) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EINVAL && errno != EROFS) error = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  errno = error;
+  return error == 0;
 }
 
 bool WriteFileReplacing(const std::filesystem::path& target,

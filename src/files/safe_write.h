@@ -26,11 +26,18 @@ class NewFile {
 
   // Makes the file at `path`, empty, with the permissions `mode` (less the
   // process's umask); false, with errno set, when it cannot (EEXIST when
-  // something of that name exists).
+  // something of that name exists). `path` relative is taken in `folder`,
+  // an open folder (AT_FDCWD: the working folder).
   bool Create(const std::filesystem::path& path, unsigned mode = 0666);
+  bool Create(int folder, const std::string& name, unsigned mode);
   // Gives the open file the permissions `mode`, the umask aside; false, with
   // errno set, when it cannot.
   bool SetMode(unsigned mode);
+  // The open file's descriptor, -1 when none is open.
+  int descriptor() const { return buf_.fd; }
+  // Writes out what the stream holds and puts the file's text on the disk
+  // (fsync); false, with errno set, when either fails.
+  bool Sync();
   bool is_open() const { return buf_.fd >= 0; }
   // A failed write sets the stream's badbit, errno telling why.
   std::ostream& stream() { return out_; }
@@ -74,10 +81,23 @@ class NewFile {
 //
 // The temporary file is private to its owner (0600) while it is written and
 // takes the final permissions only once complete, just before the rename: a
-// file replaced keeps its permissions, a file made anew gets those any new
-// file gets (0666 less the umask). Its name is ".NAME.part" beside the target
-// (".NAME.partN" when that is taken), NAME cut short where the folder's limit
-// on a name's length asks for it.
+// file replaced keeps its permissions, its owner and its group wherever the
+// system lets the writer give them (root: both; anyone else: the group, when
+// they belong to it), and a file made anew gets those any new file gets
+// (0666 less the umask, as the system applies it). A set-user-ID (set-group-ID)
+// bit is kept only where the owner (group) was. A file that its user may not
+// write (read-only to them, or another's) is not replaced, though the folder
+// would allow the rename: "the file could not be replaced (Permission
+// denied)", the file untouched; root may replace any. Its name is
+// ".NAME.part" beside the target (".NAME.partN" when that is taken), NAME cut
+// short where the folder's limit on a name's length asks for it.
+//
+// The folder is opened once and every step after (the check, the temporary
+// file, the rename) is taken in it by name: the folder stays the same one
+// throughout, and a path as long as the system allows is replaced though the
+// temporary file's whole path would be longer. The file's text is put on the
+// disk before it takes the target's name, and the folder's entry after
+// (fsync), so that a crash leaves the earlier file or the whole new one.
 //
 // Open, then write the stream (from any one thread at a time), then Commit;
 // anything not committed is abandoned, its temporary file removed.
@@ -90,26 +110,37 @@ class ReplacingFile {
 
   // Checks `target` and makes the temporary file. False, with `problem` set
   // ("it is a folder", "it is a device", "it is a socket", "it is a named
-  // pipe", "too many levels of symbolic links", or why no temporary file
-  // could be made, with the system's reason), when it cannot be written.
+  // pipe", "too many levels of symbolic links", "the file could not be
+  // replaced (Permission denied)", or why no temporary file could be made,
+  // with the system's reason), when it cannot be written.
   bool Open(const std::filesystem::path& target, std::string* problem);
   bool is_open() const { return file_.is_open(); }
   // A failed write sets the stream's badbit, errno telling why.
   std::ostream& stream() { return file_.stream(); }
-  // Writes out what the stream holds, closes the file and renames it over
-  // the target. False, with `problem` set (such as "writing failed (No space
-  // left on device)"), when any of it fails or the stream had already failed;
-  // the target is then as it was and the temporary file is gone.
-  bool Commit(std::string* problem);
+  // Writes out what the stream holds, puts it on the disk, closes the file
+  // and renames it over the target, then puts the folder on the disk (unless
+  // `flushFolder` is false: a writer of many files in one folder, the
+  // animation frames, flushes it once with FlushFolder when done). False,
+  // with `problem` set (such as "writing failed (No space left on device)"),
+  // when any of it fails or the stream had already failed; the target is then
+  // as it was and the temporary file is gone.
+  bool Commit(std::string* problem, bool flushFolder = true);
   // Closes and removes the temporary file; the target is left as it was.
   void Abandon();
 
  private:
   NewFile file_;
-  std::filesystem::path path_;  // what is replaced: the target, or the file its link leads to
-  std::filesystem::path temp_;
-  unsigned mode_ = 0600;        // the permissions the file takes at the commit
+  int folder_ = -1;        // the folder of what is replaced (the target, or the file its link leads to)
+  bool folderSync_ = false;  // whether the folder could be opened to be put on the disk
+  std::string name_;       // what is replaced, in that folder
+  std::string temp_;       // the temporary file, in that folder; empty when none
+  unsigned mode_ = 0600;   // the permissions the file takes at the commit
 };
+
+// Puts the names in `folder` on the disk (fsync): the files renamed in it
+// with their folder's flush left for later. False, errno set, when it cannot;
+// a file system that keeps nothing to put on a disk says true.
+bool FlushFolder(const std::filesystem::path& folder);
 
 // A ReplacingFile written in one go: `write` fills the stream and returns
 // false (with `problem` set) when it cannot. Returns false with `problem` set

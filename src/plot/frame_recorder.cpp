@@ -38,7 +38,7 @@ QString FrameFileName(Int frameNo) {
 }
 
 bool WriteFrameJpeg(const std::filesystem::path& path, const std::function<QImage()>& frame,
-                    std::string* problem) {
+                    std::string* problem, bool flushFolder) {
   ReplacingFile file;
   if (!file.Open(path, problem)) return false;
   const QImage picture = frame();
@@ -64,10 +64,11 @@ bool WriteFrameJpeg(const std::filesystem::path& path, const std::function<QImag
     if (problem) *problem = "the picture could not be encoded as JPEG";
     return false;
   }
-  return file.Commit(problem);
+  return file.Commit(problem, flushFolder);
 }
 
 void FrameRecorder::Start(const QString& folder) {
+  FlushFolder();
   folder_ = folder;
   awaitingFolder_ = false;
   frameNo_ = 0;
@@ -93,11 +94,21 @@ bool FrameRecorder::Record(const std::function<QImage()>& frame) {
     return false;
   }
   std::string problem;
-  if (!WriteFrameJpeg(QFile::encodeName(QDir(folder_).filePath(name)).toStdString(), frame, &problem)) {
+  // Each frame is on the disk before it takes its name; the folder is put
+  // there once, by FlushFolder: a second flush per frame would cost a tick
+  // more than the frame itself on a busy disk.
+  if (!WriteFrameJpeg(QFile::encodeName(QDir(folder_).filePath(name)).toStdString(), frame, &problem, false)) {
     Lose(name, QString::fromStdString(problem));
     return false;
   }
+  unflushed_ = true;
   return true;
+}
+
+void FrameRecorder::FlushFolder() {
+  if (!unflushed_) return;
+  unflushed_ = false;
+  brevan::FlushFolder(QFile::encodeName(folder_).toStdString());
 }
 
 void FrameRecorder::Lose(const QString& name, const QString& why) {

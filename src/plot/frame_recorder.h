@@ -32,9 +32,11 @@ QString FrameFileName(Int frameNo);
 // is never opened, so never waited on), or no file can be made beside it,
 // `frame` is not called and nothing is encoded. False, with `problem` set
 // and `path` left as it was with no temporary file, when the frame could not
-// be written.
+// be written. The frame is on the disk before it takes its name; its folder
+// is put on the disk too unless `flushFolder` is false (a recording flushes
+// it once, FrameRecorder::FlushFolder).
 bool WriteFrameJpeg(const std::filesystem::path& path, const std::function<QImage()>& frame,
-                    std::string* problem);
+                    std::string* problem, bool flushFolder = true);
 
 class FrameRecorder {
  public:
@@ -53,6 +55,13 @@ class FrameRecorder {
   // was. `frame` is called only once the name was found writable. True when
   // the frame was written.
   bool Record(const std::function<QImage()>& frame);
+
+  // Puts the folder of the frames written since the last call on the disk:
+  // each frame is there before it takes its name, but their names are put
+  // there once, when the run ends or recording is turned off, rather than
+  // at every tick (the names of a run cut short by a crash may be lost, no
+  // frame is ever half there).
+  void FlushFolder();
 
   // The History line on the frames lost since the last report: how many of
   // how many, in which folder, and the first one's name and reason, e.g.
@@ -75,6 +84,7 @@ class FrameRecorder {
   bool awaitingFolder_ = false;
   Int frameNo_ = 0;
   int lost_ = 0;
+  bool unflushed_ = false;  // frames were written whose folder is not yet on the disk
   // Since the last report: the ticks, the frames lost, the first lost.
   int ticksTold_ = 0;
   int lostTold_ = 0;

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,11 +22,13 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/safe_write.h"
 #include "../support/endless_input.h"
 #include "../support/file_size_limit.h"
 #include "../support/file_text.h"
+#include "../support/sync_log.h"
 
 namespace brevan {
 namespace {
@@ -112,6 +117,17 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
   const std::string earlier = "earlier contents\n";
   // The longest name a folder takes: 255 bytes.
   const std::string longest = std::string(251, 'n') + ".txt";
+  // A path of 4 093 bytes, three short of the system's limit on a path
+  // (4 096 with its end): the temporary file's whole path, 6 bytes longer,
+  // passes it. Folders of 200 bytes, then one that brings it to length.
+  const fs::path deepFile = [&] {
+    const size_t want = 4093;
+    fs::path p = dir_;
+    while (p.string().size() + 1 + 200 + 1 + 9 < want) p /= std::string(200, 'd');
+    p /= std::string(want - p.string().size() - 1 - 1 - 9, 'e');
+    return p / "model.txt";
+  }();
+  const std::string deepTarget = deepFile.string().substr(dir_.string().size() + 1);
   struct Case {
     const char* name;
     // Makes what the name holds; false when it cannot be had here.
@@ -231,6 +247,24 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
        [&](const fs::path& d) {
          EXPECT_TRUE(ReadFile(d / longest) == NewText()) << "the file holds something else";
        }},
+      {"a path of 4 093 bytes, replaced",
+       [&](const fs::path&) {
+         fs::create_directories(deepFile.parent_path());
+         WriteFile(deepFile, earlier);
+         return deepFile.string().size() == 4093;
+       },
+       deepTarget.c_str(), "", {std::string(200, 'd')},
+       [&](const fs::path&) {
+         EXPECT_TRUE(ReadFile(deepFile) == NewText()) << "the file holds something else";
+         EXPECT_EQ(std::distance(fs::directory_iterator(deepFile.parent_path()), fs::directory_iterator()), 1);
+       }},
+      {"a name in a folder whose link leads to itself, refused",
+       [&](const fs::path& d) {
+         fs::create_symlink("loop", d / "loop");
+         return true;
+       },
+       "loop/model.txt", "too many levels of symbolic links", {"loop"},
+       [&](const fs::path& d) { EXPECT_EQ(LinkTo(d / "loop"), fs::path("loop")); }},
       {"a folder, refused",
        [&](const fs::path& d) {
          fs::create_directories(d / "folder.txt");
@@ -322,6 +356,271 @@ TEST_F(Writer, TheFileIsPrivateWhileWrittenThenTakesItsPermissions) {
     EXPECT_EQ(st.st_mode & 07777, c.final) << std::oct << (st.st_mode & 07777);
     EXPECT_TRUE(ReadFile(target) == NewText()) << "the file holds something else";
     EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
+  }
+}
+
+// A name near the longest a folder takes (255 bytes) is cut short for its
+// temporary file, ".NAME.part" holding 249 bytes of it, where no character
+// is split: a name is text, and half a character is none (a file manager
+// shows it as garbage, another program may refuse it).
+TEST_F(Writer, ALongNameIsCutShortForItsTemporaryFileBetweenCharacters) {
+  const std::string e = "\xC3\xA9";           // é, 2 bytes
+  const std::string euro = "\xE2\x82\xAC";    // €, 3 bytes
+  const std::string clef = "\xF0\x9D\x84\x9E";  // 𝄞, 4 bytes
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string temporary;
+  };
+  const Case cases[] = {
+      {"plain letters, cut at 249 bytes", std::string(251, 'a') + ".txt",
+       "." + std::string(249, 'a') + ".part"},
+      {"a character of 2 bytes across the cut, left out", std::string(248, 'a') + e + std::string(5, 'b'),
+       "." + std::string(248, 'a') + ".part"},
+      {"a character of 2 bytes ending at the cut, kept", std::string(247, 'a') + e + std::string(6, 'b'),
+       "." + std::string(247, 'a') + e + ".part"},
+      {"a character of 3 bytes across the cut, left out", std::string(247, 'a') + euro + std::string(5, 'b'),
+       "." + std::string(247, 'a') + ".part"},
+      {"a character of 4 bytes across the cut, left out", std::string(246, 'a') + clef + std::string(5, 'b'),
+       "." + std::string(246, 'a') + ".part"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.target.size(), 255u);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::set<std::string> during;
+    std::string problem;
+    const bool ok = WriteFileReplacing(
+        dir_ / c.target,
+        [&](std::ostream& out, std::string*) {
+          out << "text\n";
+          during = Entries();
+          return static_cast<bool>(out);
+        },
+        &problem);
+    EXPECT_TRUE(ok) << problem;
+    EXPECT_EQ(during, (std::set<std::string>{c.temporary}));
+    EXPECT_EQ(Entries(), std::set<std::string>{c.target});
+  }
+}
+
+// What a write in a child process gave: whether it was written, and why not.
+struct ChildWrite {
+  bool ran = false;
+  bool ok = false;
+  std::string problem;
+};
+
+// Runs `write` in a child process that acts as `uid` with the group `gid` and
+// the further groups `groups` (root stays root when `uid` is 0), after
+// `prepare` (run as root: a chroot, a umask).
+ChildWrite WriteInChild(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                        const std::function<bool()>& prepare,
+                        const std::function<bool(std::string*)>& write) {
+  int ends[2];
+  if (::pipe(ends) != 0) return {};
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    ::close(ends[0]);
+    bool ready = prepare();
+    if (ready && uid != 0)
+      ready = ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+    std::string told = "-";
+    if (ready) {
+      std::string problem;
+      told = (write(&problem) ? "1" : "0") + problem;
+    }
+    (void)!::write(ends[1], told.data(), told.size());
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string told;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    told.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ChildWrite result;
+  result.ran = !told.empty() && told[0] != '-' && WIFEXITED(status);
+  result.ok = result.ran && told[0] == '1';
+  if (result.ran) result.problem = told.substr(1);
+  return result;
+}
+
+bool WriteNewText(const fs::path& target, std::string* problem) {
+  return WriteFileReplacing(
+      target,
+      [](std::ostream& out, std::string*) {
+        out << NewText();
+        return static_cast<bool>(out);
+      },
+      problem);
+}
+
+gid_t GroupId(const char* name) {
+  const group* g = ::getgrnam(name);
+  return g ? g->gr_gid : static_cast<gid_t>(-1);
+}
+
+// A file replaced keeps its owner and group as far as the writer may give
+// them, and with them its set-ID bits, never carried to a new owner or
+// group; a file its user may not write is not replaced. Root writes for
+// itself and for an ordinary user ("nobody"), alone in its group or a member
+// of "users" too, in a folder all may write.
+TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  const gid_t nogroup = GroupId("nogroup");
+  const gid_t users = GroupId("users");
+  if (!nobody || nogroup == static_cast<gid_t>(-1) || users == static_cast<gid_t>(-1))
+    GTEST_SKIP() << "no user nobody or no group nogroup or users here";
+  const uid_t nob = nobody->pw_uid;
+  enum Who { kRoot, kNobody, kNobodyInUsers };
+  struct Case {
+    const char* name;
+    Who who;
+    uid_t owner;
+    gid_t group;
+    unsigned mode;
+    const char* problem;  // empty: written
+    uid_t ownerAfter;
+    gid_t groupAfter;
+    unsigned modeAfter;
+  };
+  const Case cases[] = {
+      {"root over nobody's file: owner and group kept", kRoot, nob, nogroup, 0660, "", nob, nogroup, 0660},
+      {"a member of the file's group: the group kept", kNobodyInUsers, 0, users, 0660, "", nob, users, 0660},
+      {"root over nobody's set-user-ID program: owner and bit kept", kRoot, nob, nogroup, 04755, "", nob,
+       nogroup, 04755},
+      {"root over a set-group-ID file of a group: group and bit kept", kRoot, nob, users, 02775, "", nob, users,
+       02775},
+      {"the owner not kept: its set-user-ID bit goes, the group's stays", kNobodyInUsers, 0, users, 06770, "",
+       nob, users, 02770},
+      {"the group not kept: its set-group-ID bit goes", kNobody, 0, users, 02666, "", nob, nogroup, 0666},
+      {"one's own read-only file, refused", kNobody, nob, nogroup, 0444,
+       "the file could not be replaced (Permission denied)", nob, nogroup, 0444},
+      {"another's file one may only read, refused", kNobody, 0, 0, 0644,
+       "the file could not be replaced (Permission denied)", 0, 0, 0644},
+      {"another group's file one may only read, refused", kNobody, 0, users, 0664,
+       "the file could not be replaced (Permission denied)", 0, users, 0664},
+      {"root over a read-only file: replaced, still read-only", kRoot, nob, nogroup, 0444, "", nob, nogroup,
+       0444},
+  };
+  const std::string earlier = "earlier contents\n";
+  const fs::path target = dir_ / "model.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    WriteFile(target, earlier);
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    const std::vector<gid_t> groups =
+        c.who == kNobodyInUsers ? std::vector<gid_t>{nogroup, users} : std::vector<gid_t>{nogroup};
+    const ChildWrite w = WriteInChild(
+        c.who == kRoot ? 0 : nob, nogroup, groups, [] { return true; },
+        [&](std::string* problem) { return WriteNewText(target, problem); });
+    ASSERT_TRUE(w.ran) << "the child could not act as the user";
+    EXPECT_EQ(w.ok, std::string(c.problem).empty());
+    EXPECT_EQ(w.problem, c.problem);
+    struct stat st{};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.ownerAfter);
+    EXPECT_EQ(st.st_gid, c.groupAfter);
+    EXPECT_EQ(st.st_mode & 07777, c.modeAfter) << std::oct << (st.st_mode & 07777);
+    if (w.ok)
+      EXPECT_TRUE(ReadFile(target) == NewText()) << "the file holds something else";
+    else
+      EXPECT_EQ(ReadFile(target), earlier);
+    EXPECT_EQ(Entries(), std::set<std::string>{"model.txt"});  // no temporary file left
+  }
+}
+
+// A file made anew gets 0666 less the umask however the system is set up:
+// here where /proc is not to be had (a child closed in a folder of its own).
+TEST_F(Writer, ANewFileGetsTheUmasksPermissionsWithoutProc) {
+  if (::geteuid() != 0) GTEST_SKIP() << "closing a process in a folder (chroot) needs root";
+  struct Case {
+    mode_t umask;
+    unsigned mode;
+  };
+  const Case cases[] = {{022, 0644}, {027, 0640}, {002, 0664}, {0, 0666}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("umask 0" + std::to_string((c.umask >> 6) & 7) + std::to_string((c.umask >> 3) & 7) +
+                 std::to_string(c.umask & 7));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const ChildWrite w = WriteInChild(
+        0, 0, {},
+        [&] {
+          ::umask(c.umask);
+          return ::chroot(dir_.c_str()) == 0 && ::chdir("/") == 0 && !fs::exists("/proc/self/status");
+        },
+        [&](std::string* problem) { return WriteNewText("/Column Stats.txt", problem); });
+    ASSERT_TRUE(w.ran) << "the child could not be closed in the folder";
+    EXPECT_TRUE(w.ok) << w.problem;
+    struct stat st{};
+    ASSERT_EQ(::stat((dir_ / "Column Stats.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
+  }
+}
+
+// The file's whole text is put on the disk while the name still holds the
+// earlier file (or nothing), and the folder that holds the name after the
+// rename: a crash leaves either file whole, never the name with an empty or
+// half-written file. For a link, the folder is the one the link leads to.
+TEST_F(Writer, TheFileIsOnTheDiskBeforeItTakesTheName) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> make;
+    const char* target;
+    const char* lands;  // where the file is, its folder the one put on the disk
+  };
+  const Case cases[] = {
+      {"a new file", [](const fs::path&) {}, "model.txt", "model.txt"},
+      {"a file replaced", [](const fs::path& d) { WriteFile(d / "model.txt", "earlier contents\n"); },
+       "model.txt", "model.txt"},
+      {"a link written through",
+       [](const fs::path& d) {
+         fs::create_directories(d / "sub");
+         WriteFile(d / "sub" / "real.txt", "earlier contents\n");
+         fs::create_symlink("sub/real.txt", d / "link.txt");
+       },
+       "link.txt", "sub/real.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(dir_);
+    const fs::path lands = dir_ / c.lands;
+    testing::WatchSyncs(lands.string());
+    std::string problem;
+    const bool ok = WriteNewText(dir_ / c.target, &problem);
+    const std::vector<testing::SyncNote> notes = testing::TakeSyncs();
+    ASSERT_TRUE(ok) << problem;
+    struct stat file{}, folder{};
+    ASSERT_EQ(::stat(lands.c_str(), &file), 0);
+    ASSERT_EQ(::stat(lands.parent_path().c_str(), &folder), 0);
+    size_t fileAt = notes.size(), folderAt = notes.size();
+    for (size_t i = 0; i < notes.size(); ++i) {
+      if (!notes[i].folder && notes[i].inode == file.st_ino && fileAt == notes.size()) fileAt = i;
+      if (notes[i].folder && notes[i].inode == folder.st_ino) folderAt = i;
+    }
+    ASSERT_LT(fileAt, notes.size()) << "the file was never put on the disk";
+    EXPECT_EQ(notes[fileAt].size, static_cast<off_t>(NewText().size())) << "not all of the text was";
+    EXPECT_NE(notes[fileAt].nameHeld, file.st_ino) << "the name held the file before it was on the disk";
+    ASSERT_LT(folderAt, notes.size()) << "the folder was never put on the disk";
+    EXPECT_GT(folderAt, fileAt);
+    EXPECT_EQ(notes[folderAt].nameHeld, file.st_ino) << "the folder was put on the disk before the rename";
   }
 }
 

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "plot/frame_recorder.h"
+#include "../support/sync_log.h"
 
 namespace brevan {
 namespace {
@@ -73,6 +75,52 @@ TEST(FrameRecorder, ARefusedNameIsSkippedBeforeAnyPictureIsMade) {
                                          dir.path() + QStringLiteral("\". Pic2.jpg: ") +
                                          QString::fromLatin1(c.reason) + QStringLiteral("."));
   }
+}
+
+// Each frame is on the disk, whole, before it takes its name; the folder,
+// which holds the names, is put there once when the recorder is told the run
+// ended (or recording was turned off), not at every tick; and not again
+// while no frame was written since.
+TEST(FrameRecorder, EachFrameIsOnTheDiskBeforeItsNameTheFolderOnceAtTheEnd) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const fs::path folder = QFile::encodeName(dir.path()).toStdString();
+  FrameRecorder recorder;
+  recorder.Start(dir.path());
+  testing::WatchSyncs((folder / "Pic2.jpg").string());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(recorder.Record(Red));
+  const std::vector<testing::SyncNote> ticks = testing::TakeSyncs();
+  struct stat pic2{}, where{};
+  ASSERT_EQ(::stat((folder / "Pic2.jpg").c_str(), &pic2), 0);
+  ASSERT_EQ(::stat(folder.c_str(), &where), 0);
+  ASSERT_EQ(ticks.size(), 3u);
+  for (const char* name : {"Pic1.jpg", "Pic2.jpg", "Pic3.jpg"}) {
+    SCOPED_TRACE(name);
+    struct stat st{};
+    ASSERT_EQ(::stat((folder / name).c_str(), &st), 0);
+    int seen = 0;
+    for (const testing::SyncNote& note : ticks)
+      if (!note.folder && note.inode == st.st_ino) {
+        ++seen;
+        EXPECT_EQ(note.size, st.st_size) << "not all of the frame was on the disk";
+      }
+    EXPECT_EQ(seen, 1);
+  }
+  for (const testing::SyncNote& note : ticks) {
+    EXPECT_FALSE(note.folder) << "the folder was put on the disk at a tick";
+    if (note.inode == pic2.st_ino) {
+      EXPECT_EQ(note.nameHeld, 0u) << "Pic2.jpg had its name before it was on the disk";
+    }
+  }
+
+  testing::WatchSyncs((folder / "Pic2.jpg").string());
+  recorder.FlushFolder();
+  recorder.FlushFolder();
+  const std::vector<testing::SyncNote> end = testing::TakeSyncs();
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_TRUE(end[0].folder);
+  EXPECT_EQ(end[0].inode, where.st_ino);
+  EXPECT_EQ(end[0].nameHeld, pic2.st_ino);
 }
 
 // The report covers the ticks since the last one, and is told once.
