@@ -178,6 +178,31 @@ TEST_F(ListedFolder, DialogsOpenNoFileTheyListOrAreTypedTo) {
   }
 }
 
+// A save dialog that proposes a file already there selects it in the folder
+// it opens on, and the model looks the file up as it is selected: by its name
+// alone, as the listing does. Files with no extension, whose content alone
+// would tell their type, are not opened to propose them.
+TEST_F(ListedFolder, SaveDialogProposingAFileThereDoesNotOpenIt) {
+  for (const char* name : {"scan", "section"}) {
+    SCOPED_TRACE(name);
+    OpenedFiles opened(folder.toStdString());
+    ASSERT_TRUE(opened.watching());
+    bool found = false;
+    QString proposed;
+    WithDialog([&] { return prompter.SaveFile(nullptr, QStringLiteral("Save"), folder + '/' + QLatin1String(name),
+                                              QStringLiteral("Any file (*)")); },
+               [&](QFileDialog* dialog) {
+                 auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                 if (field) proposed = field->text();
+                 RunEventsFor(200);
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(proposed.toStdString(), name);
+    EXPECT_EQ(opened.Names().join(QStringLiteral(", ")).toStdString(), "");
+  }
+}
+
 // The type the listing shows for a file comes from its name.
 TEST_F(ListedFolder, ListingTypesFilesByName) {
   bool found = false;
