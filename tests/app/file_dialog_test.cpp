@@ -5,17 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QtMath>
+#include <QStyleOptionHeader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <chrono>
 #include <filesystem>
@@ -305,6 +313,175 @@ TEST_F(ListedFolder, DialogsAskAndAnswerAsBefore) {
     EXPECT_EQ(chosen, folder + c.chosen);
   }
 }
+
+// ---------------------------------------------------------------------------
+// The size the dialogs open at, and their listing's columns.
+
+// The application's font set to DejaVu Sans at `points` for a scope.
+class AppFontAt {
+ public:
+  explicit AppFontAt(double points) : saved_(QApplication::font()) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+  }
+  ~AppFontAt() { QApplication::setFont(saved_); }
+  AppFontAt(const AppFontAt&) = delete;
+  AppFontAt& operator=(const AppFontAt&) = delete;
+
+ private:
+  const QFont saved_;
+};
+
+// A prompter whose dialogs have the room of a given screen; an invalid
+// size: the room of the tests' own screen (800 pixels square).
+class RoomPrompter : public Prompter {
+ public:
+  explicit RoomPrompter(QSize room = QSize()) : room_(room) {}
+
+ protected:
+  QSize FileDialogRoom(const QWidget* dialog) const override {
+    return room_.isValid() ? room_ : Prompter::FileDialogRoom(dialog);
+  }
+
+ private:
+  QSize room_;
+};
+
+// A laptop's screen of 1366 by 768 pixels less a panel of 32 and the 16 by
+// 48 pixels of a window's frame; and the tests' own, 800 pixels square, less
+// the frame.
+const QSize kLaptopRoom(1366 - 16, 768 - 32 - 48);
+const QSize kOwnRoom(800 - 16, 800 - 48);
+
+// The texts of the listing's cells and headings that do not fit the room the
+// style leaves them in their column, as "column: text (needs n, has m)".
+QStringList CutTexts(const QFileDialog* dialog, const QString& folder) {
+  QStringList cut;
+  auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  if (!tree || !model || !tree->isVisible()) return {QStringLiteral("no listing shown")};
+  const QHeaderView* header = tree->header();
+  const auto note = [&cut](int column, const QString& text, int need, int room) {
+    if (need > room) cut << QStringLiteral("%1: %2 (needs %3, has %4)").arg(column).arg(text).arg(need).arg(room);
+  };
+  for (int column = 0; column < header->count(); ++column) {
+    // The heading, beside the sort indicator any heading may show.
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.orientation = Qt::Horizontal;
+    opt.state |= QStyle::State_Horizontal;
+    opt.section = column;
+    opt.text = model->headerData(column, Qt::Horizontal).toString();
+    opt.rect = QRect(0, 0, header->sectionSize(column), header->height());
+    opt.sortIndicator = QStyleOptionHeader::SortDown;
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    note(column, opt.text, qCeil(QFontMetricsF(header->font()).horizontalAdvance(opt.text)), label.width());
+  }
+  // The cells: the view draws a text in its cell less a margin on either
+  // side, and the first column's after its indentation and the icon with a
+  // margin on either side of that too; a text wider than that, to the
+  // fraction of a pixel, is cut.
+  const QModelIndex root = model->index(folder);
+  const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+  const QFontMetricsF fm(tree->font());
+  for (int row = 0; row < model->rowCount(root); ++row) {
+    for (int column = 0; column < header->count(); ++column) {
+      const QString text = model->index(row, column, root).data().toString();
+      int room = tree->columnWidth(column) - 2 * margin;
+      if (column == 0)
+        room -= (tree->rootIsDecorated() ? tree->indentation() : 0) + tree->iconSize().width() + 2 * margin;
+      note(column, text, qCeil(fm.horizontalAdvance(text)), room);
+    }
+  }
+  return cut;
+}
+
+// A folder as a geologist keeps one: text, pictures and a document, a file
+// whose name tells nothing, a large one, and a folder; all last changed late
+// on the 28th of December, whose date is among the widest a listing shows.
+class ListingToShow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TheQApp();
+    ASSERT_TRUE(dir_.isValid());
+    folder = dir_.path();
+    const std::filesystem::path f = folder.toStdString();
+    for (const char* name : {"suspended inversion.txt", "outcrop photo.jpg", "scan.tiff", "section.pdf", "readings"})
+      testing::WriteFile(f / name, "1 2\n");
+    testing::WriteFile(f / "map.png", "");
+    std::filesystem::resize_file(f / "map.png", 1000 * 1024 * 1024 - 1);  // sparse: "1,000.00 MiB" or so
+    std::filesystem::create_directory(f / "frames");
+    std::tm late{};
+    late.tm_year = 2025 - 1900;
+    late.tm_mon = 11;
+    late.tm_mday = 28;
+    late.tm_hour = 22;
+    late.tm_min = 58;
+    late.tm_sec = 58;
+    late.tm_isdst = -1;
+    const timeval when[2] = {{std::mktime(&late), 0}, {std::mktime(&late), 0}};
+    for (const auto& entry : std::filesystem::directory_iterator(f)) ::utimes(entry.path().c_str(), when);
+  }
+
+  QTemporaryDir dir_;
+  QString folder;
+};
+
+struct Opening {
+  double points;
+  QSize room;  // invalid: the tests' own screen
+  const char* screen;
+};
+
+class FileDialogOpening : public ListingToShow, public ::testing::WithParamInterface<Opening> {};
+
+// Each dialog opens no larger than the screen's room, with the headings of
+// its listing and the sizes, types and dates it lists whole: at the design
+// font and at the larger one a desktop may give, on a laptop's screen and on
+// the tests' own, narrower one.
+TEST_P(FileDialogOpening, ShowsTheListingsColumnsWholeOnTheScreen) {
+  const Opening& at = GetParam();
+  AppFontAt font(at.points);
+  const QSize room = at.room.isValid() ? at.room : kOwnRoom;
+  for (const Ask& a : kAsks) {
+    SCOPED_TRACE(a.what);
+    RoomPrompter prompter(at.room);
+    bool found = false;
+    QSize size;
+    QStringList cut, cutNames;
+    WithDialog([&] { return a.ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 size = dialog->size();
+                 if (!ShowFolder(dialog, folder)) return;
+                 RunEventsFor(100);
+                 cut = CutTexts(dialog, folder);
+                 if (qEnvironmentVariableIsSet("BREVAN_DIALOG_PICTURES"))
+                   dialog->grab().save(QStringLiteral("%1/%2-%3pt-%4.png")
+                                           .arg(qEnvironmentVariable("BREVAN_DIALOG_PICTURES"),
+                                                QString::fromLatin1(a.what).replace(QLatin1Char(' '), QLatin1Char('-')))
+                                           .arg(at.points)
+                                           .arg(QLatin1String(at.screen)));
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_LE(size.width(), room.width());
+    EXPECT_LE(size.height(), room.height());
+    // The names may be cut where the screen leaves too little room; the
+    // other columns never.
+    QStringList others;
+    for (const QString& text : cut)
+      if (!text.startsWith(QLatin1String("0: ")) || !text.contains(QLatin1Char('.'))) others << text;
+    EXPECT_EQ(others.join(QStringLiteral("; ")).toStdString(), "") << size.width() << "x" << size.height();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FontsAndScreens, FileDialogOpening,
+                         ::testing::Values(Opening{9.0, kLaptopRoom, "laptop"}, Opening{11.0, kLaptopRoom, "laptop"},
+                                           Opening{9.0, QSize(), "own"}, Opening{11.0, QSize(), "own"}),
+                         [](const ::testing::TestParamInfo<Opening>& p) {
+                           return std::to_string(static_cast<int>(p.param.points)) + "pt_" + p.param.screen;
+                         });
 
 }  // namespace
 }  // namespace brevan
