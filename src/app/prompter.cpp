@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
+#include <QListView>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
 #include <QUrl>
@@ -159,6 +161,20 @@ QSize ShapeFileDialog(QFileDialog& dialog, const NameOnlyIconProvider& icons, QS
                         : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree->verticalScrollBar());
     return tree->viewport()->width() - bar;
   };
+  // The places beside the listing ("Computer", the home folder) whole too:
+  // the listing gives up the width they need, and the dialog widens by it
+  // below when it opens at its own size.
+  auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+  auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+  if (places && splitter && splitter->count() == 2 && places->isVisible()) {
+    const int need = places->sizeHintForColumn(0) + places->width() - places->viewport()->width();
+    QList<int> widths = splitter->sizes();
+    if (need > widths[0]) {
+      widths[1] -= need - widths[0];
+      widths[0] = need;
+      splitter->setSizes(widths);
+    }
+  }
   QSize size = remembered;
   if (!size.isValid()) {
     const int wider = std::max(0, widths[0] + others - inside());

@@ -16,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStyle>
 #include <QtMath>
@@ -355,7 +356,8 @@ const QSize kLaptopRoom(1366 - 16, 768 - 32 - 48);
 const QSize kOwnRoom(800 - 16, 800 - 48);
 
 // The texts of the listing's cells and headings that do not fit the room the
-// style leaves them in their column, as "column: text (needs n, has m)".
+// style leaves them in their column, as "column: text (needs n, has m)", and
+// the places beside it that do not fit theirs (column -1).
 QStringList CutTexts(const QFileDialog* dialog, const QString& folder) {
   QStringList cut;
   auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -378,6 +380,12 @@ QStringList CutTexts(const QFileDialog* dialog, const QString& folder) {
     const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
     note(column, opt.text, qCeil(QFontMetricsF(header->font()).horizontalAdvance(opt.text)), label.width());
   }
+  // The places beside the listing.
+  if (auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar")))
+    for (int row = 0; row < places->model()->rowCount(); ++row) {
+      const QModelIndex place = places->model()->index(row, 0);
+      note(-1, place.data().toString(), places->sizeHintForIndex(place).width(), places->viewport()->width());
+    }
   // The cells: the view draws a text in its cell less a margin on either
   // side, and the first column's after its indentation and the icon with a
   // margin on either side of that too; a text wider than that, to the
@@ -385,17 +393,30 @@ QStringList CutTexts(const QFileDialog* dialog, const QString& folder) {
   const QModelIndex root = model->index(folder);
   const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
   const QFontMetricsF fm(tree->font());
+  const int icon = tree->iconSize().isValid() ? tree->iconSize().width()
+                                              : tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
   for (int row = 0; row < model->rowCount(root); ++row) {
     for (int column = 0; column < header->count(); ++column) {
       const QString text = model->index(row, column, root).data().toString();
       int room = tree->columnWidth(column) - 2 * margin;
       if (column == 0)
-        room -= (tree->rootIsDecorated() ? tree->indentation() : 0) + tree->iconSize().width() + 2 * margin;
+        room -= (tree->rootIsDecorated() ? tree->indentation() : 0) + icon + 2 * margin;
       note(column, text, qCeil(fm.horizontalAdvance(text)), room);
     }
   }
   return cut;
 }
+
+// The listing's cut texts but for the names, which a screen too narrow or a
+// dialog narrowed by its user may cut; a Name heading cut is kept.
+QStringList CutBesidesNames(const QStringList& cut) {
+  QStringList others;
+  for (const QString& text : cut)
+    if (!text.startsWith(QLatin1String("0: ")) || text.startsWith(QLatin1String("0: Name "))) others << text;
+  return others;
+}
+
+std::string SizeText(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
 
 // A folder as a geologist keeps one: text, pictures and a document, a file
 // whose name tells nothing, a large one, and a folder; all last changed late
@@ -432,14 +453,16 @@ struct Opening {
   double points;
   QSize room;  // invalid: the tests' own screen
   const char* screen;
+  bool namesWhole;  // false: the screen leaves the names too little room
+  friend void PrintTo(const Opening& o, std::ostream* out) { *out << o.points << " points, " << o.screen; }
 };
 
 class FileDialogOpening : public ListingToShow, public ::testing::WithParamInterface<Opening> {};
 
-// Each dialog opens no larger than the screen's room, with the headings of
-// its listing and the sizes, types and dates it lists whole: at the design
-// font and at the larger one a desktop may give, on a laptop's screen and on
-// the tests' own, narrower one.
+// Each dialog opens no larger than the screen's room, with its listing's
+// columns in view and their headings and the names, sizes, types and dates
+// listed whole: at the design font and at the larger one a desktop may give,
+// on a laptop's screen and on the tests' own, narrower one.
 TEST_P(FileDialogOpening, ShowsTheListingsColumnsWholeOnTheScreen) {
   const Opening& at = GetParam();
   AppFontAt font(at.points);
@@ -449,13 +472,20 @@ TEST_P(FileDialogOpening, ShowsTheListingsColumnsWholeOnTheScreen) {
     RoomPrompter prompter(at.room);
     bool found = false;
     QSize size;
-    QStringList cut, cutNames;
+    QStringList cut;
+    int lastColumnEnds = 0, listingWidth = -1;
     WithDialog([&] { return a.ask(prompter); },
                [&](QFileDialog* dialog) {
                  size = dialog->size();
                  if (!ShowFolder(dialog, folder)) return;
                  RunEventsFor(100);
                  cut = CutTexts(dialog, folder);
+                 if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                   const QHeaderView* header = tree->header();
+                   const int last = header->logicalIndex(header->count() - 1);
+                   lastColumnEnds = header->sectionPosition(last) + header->sectionSize(last);
+                   listingWidth = tree->viewport()->width();
+                 }
                  if (qEnvironmentVariableIsSet("BREVAN_DIALOG_PICTURES"))
                    dialog->grab().save(QStringLiteral("%1/%2-%3pt-%4.png")
                                            .arg(qEnvironmentVariable("BREVAN_DIALOG_PICTURES"),
@@ -469,19 +499,70 @@ TEST_P(FileDialogOpening, ShowsTheListingsColumnsWholeOnTheScreen) {
     EXPECT_LE(size.height(), room.height());
     // The names may be cut where the screen leaves too little room; the
     // other columns never.
-    QStringList others;
-    for (const QString& text : cut)
-      if (!text.startsWith(QLatin1String("0: ")) || !text.contains(QLatin1Char('.'))) others << text;
-    EXPECT_EQ(others.join(QStringLiteral("; ")).toStdString(), "") << size.width() << "x" << size.height();
+    EXPECT_EQ((at.namesWhole ? cut : CutBesidesNames(cut)).join(QStringLiteral("; ")).toStdString(), "")
+        << SizeText(size);
+    EXPECT_LE(lastColumnEnds, listingWidth) << "the listing scrolls to show Date Modified";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontsAndScreens, FileDialogOpening,
-                         ::testing::Values(Opening{9.0, kLaptopRoom, "laptop"}, Opening{11.0, kLaptopRoom, "laptop"},
-                                           Opening{9.0, QSize(), "own"}, Opening{11.0, QSize(), "own"}),
+                         ::testing::Values(Opening{9.0, kLaptopRoom, "laptop", true},
+                                           Opening{11.0, kLaptopRoom, "laptop", true},
+                                           Opening{9.0, QSize(), "own", true}, Opening{11.0, QSize(), "own", false}),
                          [](const ::testing::TestParamInfo<Opening>& p) {
                            return std::to_string(static_cast<int>(p.param.points)) + "pt_" + p.param.screen;
                          });
+
+// A size the user gives a dialog is the size the next one opens at, whatever
+// it asks, for as long as the prompter lives; a dialog the user leaves as it
+// opened changes nothing; a prompter of its own opens its dialogs as they
+// open at first. A dialog made narrower than its columns keeps them whole.
+TEST_F(ListingToShow, ASizeTheUserGivesIsTheNextDialogsSize) {
+  // The size a dialog opens at in a prompter that has seen no dialog resized.
+  const auto firstOpening = [this](const Ask& ask) {
+    RoomPrompter fresh;
+    QSize size;
+    bool found = false;
+    WithDialog([&] { return ask.ask(fresh); }, [&](QFileDialog* dialog) { size = dialog->size(); }, &found);
+    EXPECT_TRUE(found);
+    return size;
+  };
+  const QSize larger(770, 540), narrower(540, 400);
+  struct Step {
+    const Ask& ask;
+    QSize opens;     // invalid: as in a prompter of its own
+    QSize resizeTo;  // invalid: left as it opened
+  };
+  const Step steps[] = {
+      {kAsks[0], QSize(), QSize()},       // the pictures' dialog, left as it opened
+      {kAsks[3], QSize(), larger},        // any file: its own width, not the pictures'
+      {kAsks[2], larger, QSize()},
+      {kAsks[1], larger, narrower},
+      {kAsks[0], narrower, QSize()},
+  };
+  RoomPrompter prompter;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.ask.what);
+    const QSize expected = step.opens.isValid() ? step.opens : firstOpening(step.ask);
+    bool found = false;
+    QSize opened;
+    QStringList cut;
+    WithDialog([&] { return step.ask.ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 opened = dialog->size();
+                 if (step.resizeTo.isValid()) dialog->resize(step.resizeTo);
+                 if (!ShowFolder(dialog, folder)) return;
+                 RunEventsFor(100);
+                 cut = CutBesidesNames(CutTexts(dialog, folder));
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(SizeText(opened), SizeText(expected));
+    EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "");
+  }
+  // At the design font a dialog first opens 470 pixels high.
+  EXPECT_EQ(firstOpening(kAsks[1]).height(), 470);
+}
 
 }  // namespace
 }  // namespace brevan
