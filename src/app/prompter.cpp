@@ -70,7 +70,7 @@ class NameOnlyIconProvider : public QFileIconProvider {
   QMimeDatabase mimes_;
 };
 
-// The height a file dialog opens at at the design font; it grows with the
+// The height a file dialog opens at, at the design font; it grows with the
 // font as the program's windows do.
 constexpr int kDialogHeight = 470;
 
@@ -168,11 +168,11 @@ QSize ShapeFileDialog(QFileDialog& dialog, const NameOnlyIconProvider& icons, QS
   auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
   if (places && splitter && splitter->count() == 2 && places->isVisible()) {
     const int need = places->sizeHintForColumn(0) + places->width() - places->viewport()->width();
-    QList<int> widths = splitter->sizes();
-    if (need > widths[0]) {
-      widths[1] -= need - widths[0];
-      widths[0] = need;
-      splitter->setSizes(widths);
+    QList<int> panes = splitter->sizes();
+    if (need > panes[0]) {
+      panes[1] -= need - panes[0];
+      panes[0] = need;
+      splitter->setSizes(panes);
     }
   }
   QSize size = remembered;

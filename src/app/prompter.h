@@ -44,7 +44,10 @@ class Prompter {
   // Type and Date Modified columns whole at the desktop's font, as far as the
   // screen allows; a size the user gives one is the size the next opens at,
   // for as long as this prompter lives (the window's lives as long as the
-  // program runs). Nothing is kept between launches.
+  // program runs). The program keeps none of it between launches; Qt's
+  // dialog keeps a few things of its own in Qt's settings file of the user
+  // (its last folder, its places, its columns and view), of which the
+  // columns and the view are set afresh here each time.
   // A folder chosen in the select-folder dialog; empty when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& caption);
   // A file to open, filtered by `filter` (Qt name-filter syntax); empty when cancelled.

@@ -474,9 +474,11 @@ TEST_P(FileDialogOpening, ShowsTheListingsColumnsWholeOnTheScreen) {
     QSize size;
     QStringList cut;
     int lastColumnEnds = 0, listingWidth = -1;
+    bool onScreen = false;
     WithDialog([&] { return a.ask(prompter); },
                [&](QFileDialog* dialog) {
                  size = dialog->size();
+                 onScreen = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
                  if (!ShowFolder(dialog, folder)) return;
                  RunEventsFor(100);
                  cut = CutTexts(dialog, folder);
@@ -497,6 +499,8 @@ TEST_P(FileDialogOpening, ShowsTheListingsColumnsWholeOnTheScreen) {
     ASSERT_TRUE(found);
     EXPECT_LE(size.width(), room.width());
     EXPECT_LE(size.height(), room.height());
+    // On the tests' own screen, where it opens: inside the screen, all of it.
+    if (!at.room.isValid()) EXPECT_TRUE(onScreen);
     // The names may be cut where the screen leaves too little room; the
     // other columns never.
     EXPECT_EQ((at.namesWhole ? cut : CutBesidesNames(cut)).join(QStringLiteral("; ")).toStdString(), "")
