@@ -500,7 +500,9 @@ TEST_P(FileDialogOpening, ShowsTheListingsColumnsWholeOnTheScreen) {
     EXPECT_LE(size.width(), room.width());
     EXPECT_LE(size.height(), room.height());
     // On the tests' own screen, where it opens: inside the screen, all of it.
-    if (!at.room.isValid()) EXPECT_TRUE(onScreen);
+    if (!at.room.isValid()) {
+      EXPECT_TRUE(onScreen);
+    }
     // The names may be cut where the screen leaves too little room; the
     // other columns never.
     EXPECT_EQ((at.namesWhole ? cut : CutBesidesNames(cut)).join(QStringLiteral("; ")).toStdString(), "")
