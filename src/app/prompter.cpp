@@ -161,19 +161,18 @@ QSize ShapeFileDialog(QFileDialog& dialog, const NameOnlyIconProvider& icons, QS
                         : tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree->verticalScrollBar());
     return tree->viewport()->width() - bar;
   };
-  // The places beside the listing ("Computer", the home folder) whole too:
-  // the listing gives up the width they need, and the dialog widens by it
-  // below when it opens at its own size.
+  // The places beside the listing ("Computer", the home folder) as wide as
+  // their names, whatever width Qt's settings file kept from another
+  // launch: the listing gives or takes the difference, and the dialog
+  // widens by what it gives below when it opens at its own size.
   auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
   auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
   if (places && splitter && splitter->count() == 2 && places->isVisible()) {
     const int need = places->sizeHintForColumn(0) + places->width() - places->viewport()->width();
     QList<int> panes = splitter->sizes();
-    if (need > panes[0]) {
-      panes[1] -= need - panes[0];
-      panes[0] = need;
-      splitter->setSizes(panes);
-    }
+    panes[1] -= need - panes[0];
+    panes[0] = need;
+    splitter->setSizes(panes);
   }
   QSize size = remembered;
   if (!size.isValid()) {

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
 #include <QtMath>
 #include <QStyleOptionHeader>
@@ -568,6 +569,48 @@ TEST_F(ListingToShow, ASizeTheUserGivesIsTheNextDialogsSize) {
   }
   // At the design font a dialog first opens 470 pixels high.
   EXPECT_EQ(firstOpening(kAsks[1]).height(), 470);
+}
+
+// Qt's file dialog keeps its view, its columns and the width of its places
+// in Qt's settings file of the user, shared by every Qt program: what another
+// program, or an earlier launch, left there (a list view, narrow columns,
+// narrow places) does not change how the dialogs open.
+TEST_F(ListingToShow, WhatQtsSettingsFileKeptChangesNothing) {
+  const auto opening = [this](QSize* size) {
+    RoomPrompter prompter;
+    bool found = false;
+    QStringList cut;
+    bool detailed = false;
+    WithDialog([&] { return kAsks[3].ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 *size = dialog->size();
+                 detailed = dialog->viewMode() == QFileDialog::Detail;
+                 if (!ShowFolder(dialog, folder)) return;
+                 RunEventsFor(100);
+                 cut = CutTexts(dialog, folder);
+               },
+               &found);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(detailed);
+    return cut.join(QStringLiteral("; ")).toStdString();
+  };
+  QSize before, after;
+  EXPECT_EQ(opening(&before), "");
+
+  QHeaderView narrow(Qt::Horizontal);
+  QFileSystemModel columns;
+  narrow.setModel(&columns);
+  for (int column = 0; column < narrow.count(); ++column) narrow.resizeSection(column, 24);
+  {
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    settings.setValue(QStringLiteral("viewMode"), QStringLiteral("List"));
+    settings.setValue(QStringLiteral("sidebarWidth"), 20);
+    settings.setValue(QStringLiteral("treeViewHeader"), narrow.saveState());
+  }
+  EXPECT_EQ(opening(&after), "");
+  EXPECT_EQ(SizeText(after), SizeText(before));
+  QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
 }
 
 }  // namespace
