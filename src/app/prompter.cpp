@@ -83,13 +83,15 @@ QStringList FilterPatterns(const QString& filter) {
   return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// The type texts the listing may show under the dialog's filters: those of
-// the extensions the filters name, a folder's, and for a filter that lets
-// any name through, those of the files a section is kept with (text,
-// pictures, documents) and of a name that tells nothing.
+// The type texts the listing may show under the dialog's filters: a
+// folder's and, unless it lists folders alone, those of the extensions the
+// filters name and, for a filter that lets any name through, those of the
+// files a section is kept with (text, pictures, documents) and of a name
+// that tells nothing.
 QStringList ListedTypes(const QFileDialog& dialog, const NameOnlyIconProvider& icons) {
   static const QRegularExpression byExtension(QStringLiteral("^\\*\\.[^*?\\[\\]]+$"));
   QStringList types{icons.type(QFileInfo(dialog.directory().absolutePath()))};
+  if (dialog.testOption(QFileDialog::ShowDirsOnly)) return types;  // folders alone
   bool anyName = false;
   for (const QString& filter : dialog.nameFilters()) {
     for (const QString& pattern : FilterPatterns(filter)) {
