@@ -3,7 +3,9 @@
 // uses one Prompter for all of them, so tests can answer in place of a user.
 #pragma once
 
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -38,6 +40,14 @@ class Prompter {
   // The file and folder dialogs below are Qt's own, on every desktop, and
   // tell the files they list by name alone: none is opened, so a file whose
   // read would wait cannot hold the window.
+  // They open in their detail view at a size that shows the listing's Size,
+  // Type and Date Modified columns whole at the desktop's font, as far as the
+  // screen allows; a size the user gives one is the size the next opens at,
+  // for as long as this prompter lives (the window's lives as long as the
+  // program runs). The program keeps none of it between launches; Qt's
+  // dialog keeps a few things of its own in Qt's settings file of the user
+  // (its last folder, its places, its columns and view), of which the
+  // columns and the view are set afresh here each time.
   // A folder chosen in the select-folder dialog; empty when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& caption);
   // A file to open, filtered by `filter` (Qt name-filter syntax); empty when cancelled.
@@ -57,8 +67,18 @@ class Prompter {
   // The button, read and cleared.
   QMessageBox::StandardButton TakeDefaultButton() { return std::exchange(defaultButton_, QMessageBox::NoButton); }
 
+  // The room a file dialog has on its screen: the screen's free area less
+  // the window manager's frame (ScreenRoom).
+  virtual QSize FileDialogRoom(const QWidget* dialog) const;
+
  private:
+  QString RunFileDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                        QFileDialog::FileMode mode, QFileDialog::AcceptMode acceptMode,
+                        QFileDialog::Options options = {});
+
   QMessageBox::StandardButton defaultButton_ = QMessageBox::NoButton;
+  // The size the user last gave a file dialog; invalid until one is resized.
+  QSize fileDialogSize_;
 };
 
 }  // namespace brevan

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <functional>
@@ -29,6 +31,13 @@ inline QApplication& TheQApp() {
   static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     brevan::testing::UseDesignFonts();
+    // Qt's file dialog keeps its columns, view and folders in Qt's settings
+    // file of the user: the tests' dialogs read and write a file of their
+    // own instead, empty at the start, so that they open as on a machine
+    // where no Qt program kept anything, and leave the user's file alone.
+    static QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     return new QApplication(argc, argv);
   }();
   return *app;

@@ -5,17 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QtMath>
+#include <QStyleOptionHeader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <chrono>
 #include <filesystem>
@@ -178,6 +188,31 @@ TEST_F(ListedFolder, DialogsOpenNoFileTheyListOrAreTypedTo) {
   }
 }
 
+// A save dialog that proposes a file already there selects it in the folder
+// it opens on, and the model looks the file up as it is selected: by its name
+// alone, as the listing does. Files with no extension, whose content alone
+// would tell their type, are not opened to propose them.
+TEST_F(ListedFolder, SaveDialogProposingAFileThereDoesNotOpenIt) {
+  for (const char* name : {"scan", "section"}) {
+    SCOPED_TRACE(name);
+    OpenedFiles opened(folder.toStdString());
+    ASSERT_TRUE(opened.watching());
+    bool found = false;
+    QString proposed;
+    WithDialog([&] { return prompter.SaveFile(nullptr, QStringLiteral("Save"), folder + '/' + QLatin1String(name),
+                                              QStringLiteral("Any file (*)")); },
+               [&](QFileDialog* dialog) {
+                 auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                 if (field) proposed = field->text();
+                 RunEventsFor(200);
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(proposed.toStdString(), name);
+    EXPECT_EQ(opened.Names().join(QStringLiteral(", ")).toStdString(), "");
+  }
+}
+
 // The type the listing shows for a file comes from its name.
 TEST_F(ListedFolder, ListingTypesFilesByName) {
   bool found = false;
@@ -279,6 +314,303 @@ TEST_F(ListedFolder, DialogsAskAndAnswerAsBefore) {
     EXPECT_EQ(proposed, c.proposed);
     EXPECT_EQ(chosen, folder + c.chosen);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The size the dialogs open at, and their listing's columns.
+
+// The application's font set to DejaVu Sans at `points` for a scope.
+class AppFontAt {
+ public:
+  explicit AppFontAt(double points) : saved_(QApplication::font()) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+  }
+  ~AppFontAt() { QApplication::setFont(saved_); }
+  AppFontAt(const AppFontAt&) = delete;
+  AppFontAt& operator=(const AppFontAt&) = delete;
+
+ private:
+  const QFont saved_;
+};
+
+// A prompter whose dialogs have the room of a given screen; an invalid
+// size: the room of the tests' own screen (800 pixels square).
+class RoomPrompter : public Prompter {
+ public:
+  explicit RoomPrompter(QSize room = QSize()) : room_(room) {}
+
+ protected:
+  QSize FileDialogRoom(const QWidget* dialog) const override {
+    return room_.isValid() ? room_ : Prompter::FileDialogRoom(dialog);
+  }
+
+ private:
+  QSize room_;
+};
+
+// A laptop's screen of 1366 by 768 pixels less a panel of 32 and the 16 by
+// 48 pixels of a window's frame; and the tests' own, 800 pixels square, less
+// the frame.
+const QSize kLaptopRoom(1366 - 16, 768 - 32 - 48);
+const QSize kOwnRoom(800 - 16, 800 - 48);
+
+// The texts of the listing's cells and headings that do not fit the room the
+// style leaves them in their column, as "column: text (needs n, has m)", and
+// the places beside it that do not fit theirs (column -1).
+QStringList CutTexts(const QFileDialog* dialog, const QString& folder) {
+  QStringList cut;
+  auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  if (!tree || !model || !tree->isVisible()) return {QStringLiteral("no listing shown")};
+  const QHeaderView* header = tree->header();
+  const auto note = [&cut](int column, const QString& text, int need, int room) {
+    if (need > room) cut << QStringLiteral("%1: %2 (needs %3, has %4)").arg(column).arg(text).arg(need).arg(room);
+  };
+  for (int column = 0; column < header->count(); ++column) {
+    // The heading, beside the sort indicator any heading may show.
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.orientation = Qt::Horizontal;
+    opt.state |= QStyle::State_Horizontal;
+    opt.section = column;
+    opt.text = model->headerData(column, Qt::Horizontal).toString();
+    opt.rect = QRect(0, 0, header->sectionSize(column), header->height());
+    opt.sortIndicator = QStyleOptionHeader::SortDown;
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    note(column, opt.text, qCeil(QFontMetricsF(header->font()).horizontalAdvance(opt.text)), label.width());
+  }
+  // The places beside the listing.
+  if (auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar")))
+    for (int row = 0; row < places->model()->rowCount(); ++row) {
+      const QModelIndex place = places->model()->index(row, 0);
+      note(-1, place.data().toString(), places->sizeHintForIndex(place).width(), places->viewport()->width());
+    }
+  // The cells: the view draws a text in its cell less a margin on either
+  // side, and the first column's after its indentation and the icon with a
+  // margin on either side of that too; a text wider than that, to the
+  // fraction of a pixel, is cut.
+  const QModelIndex root = model->index(folder);
+  const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+  const QFontMetricsF fm(tree->font());
+  const int icon = tree->iconSize().isValid() ? tree->iconSize().width()
+                                              : tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+  for (int row = 0; row < model->rowCount(root); ++row) {
+    for (int column = 0; column < header->count(); ++column) {
+      const QString text = model->index(row, column, root).data().toString();
+      int room = tree->columnWidth(column) - 2 * margin;
+      if (column == 0)
+        room -= (tree->rootIsDecorated() ? tree->indentation() : 0) + icon + 2 * margin;
+      note(column, text, qCeil(fm.horizontalAdvance(text)), room);
+    }
+  }
+  return cut;
+}
+
+// The listing's cut texts but for the names, which a screen too narrow or a
+// dialog narrowed by its user may cut; a Name heading cut is kept.
+QStringList CutBesidesNames(const QStringList& cut) {
+  QStringList others;
+  for (const QString& text : cut)
+    if (!text.startsWith(QLatin1String("0: ")) || text.startsWith(QLatin1String("0: Name "))) others << text;
+  return others;
+}
+
+std::string SizeText(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
+
+// A folder as a geologist keeps one: text, pictures and a document, a file
+// whose name tells nothing, a large one, and a folder; all last changed late
+// on the 28th of December, whose date is among the widest a listing shows.
+class ListingToShow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TheQApp();
+    ASSERT_TRUE(dir_.isValid());
+    folder = dir_.path();
+    const std::filesystem::path f = folder.toStdString();
+    for (const char* name : {"suspended inversion.txt", "outcrop photo.jpg", "scan.tiff", "section.pdf", "readings"})
+      testing::WriteFile(f / name, "1 2\n");
+    testing::WriteFile(f / "map.png", "");
+    std::filesystem::resize_file(f / "map.png", 1000 * 1024 * 1024 - 1);  // sparse: "1,000.00 MiB" or so
+    std::filesystem::create_directory(f / "frames");
+    std::tm late{};
+    late.tm_year = 2025 - 1900;
+    late.tm_mon = 11;
+    late.tm_mday = 28;
+    late.tm_hour = 22;
+    late.tm_min = 58;
+    late.tm_sec = 58;
+    late.tm_isdst = -1;
+    const timeval when[2] = {{std::mktime(&late), 0}, {std::mktime(&late), 0}};
+    for (const auto& entry : std::filesystem::directory_iterator(f)) ::utimes(entry.path().c_str(), when);
+  }
+
+  QTemporaryDir dir_;
+  QString folder;
+};
+
+struct Opening {
+  double points;
+  QSize room;  // invalid: the tests' own screen
+  const char* screen;
+  bool namesWhole;  // false: the screen leaves the names too little room
+  friend void PrintTo(const Opening& o, std::ostream* out) { *out << o.points << " points, " << o.screen; }
+};
+
+class FileDialogOpening : public ListingToShow, public ::testing::WithParamInterface<Opening> {};
+
+// Each dialog opens no larger than the screen's room, with its listing's
+// columns in view and their headings and the names, sizes, types and dates
+// listed whole: at the design font and at the larger one a desktop may give,
+// on a laptop's screen and on the tests' own, narrower one.
+TEST_P(FileDialogOpening, ShowsTheListingsColumnsWholeOnTheScreen) {
+  const Opening& at = GetParam();
+  AppFontAt font(at.points);
+  const QSize room = at.room.isValid() ? at.room : kOwnRoom;
+  for (const Ask& a : kAsks) {
+    SCOPED_TRACE(a.what);
+    RoomPrompter prompter(at.room);
+    bool found = false;
+    QSize size;
+    QStringList cut;
+    int lastColumnEnds = 0, listingWidth = -1;
+    bool onScreen = false;
+    WithDialog([&] { return a.ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 size = dialog->size();
+                 onScreen = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
+                 if (!ShowFolder(dialog, folder)) return;
+                 RunEventsFor(100);
+                 cut = CutTexts(dialog, folder);
+                 if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                   const QHeaderView* header = tree->header();
+                   const int last = header->logicalIndex(header->count() - 1);
+                   lastColumnEnds = header->sectionPosition(last) + header->sectionSize(last);
+                   listingWidth = tree->viewport()->width();
+                 }
+                 if (qEnvironmentVariableIsSet("BREVAN_DIALOG_PICTURES"))
+                   dialog->grab().save(QStringLiteral("%1/%2-%3pt-%4.png")
+                                           .arg(qEnvironmentVariable("BREVAN_DIALOG_PICTURES"),
+                                                QString::fromLatin1(a.what).replace(QLatin1Char(' '), QLatin1Char('-')))
+                                           .arg(at.points)
+                                           .arg(QLatin1String(at.screen)));
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_LE(size.width(), room.width());
+    EXPECT_LE(size.height(), room.height());
+    // On the tests' own screen, where it opens: inside the screen, all of it.
+    if (!at.room.isValid()) {
+      EXPECT_TRUE(onScreen);
+    }
+    // The names may be cut where the screen leaves too little room; the
+    // other columns never.
+    EXPECT_EQ((at.namesWhole ? cut : CutBesidesNames(cut)).join(QStringLiteral("; ")).toStdString(), "")
+        << SizeText(size);
+    EXPECT_LE(lastColumnEnds, listingWidth) << "the listing scrolls to show Date Modified";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FontsAndScreens, FileDialogOpening,
+                         ::testing::Values(Opening{9.0, kLaptopRoom, "laptop", true},
+                                           Opening{11.0, kLaptopRoom, "laptop", true},
+                                           Opening{9.0, QSize(), "own", true}, Opening{11.0, QSize(), "own", false}),
+                         [](const ::testing::TestParamInfo<Opening>& p) {
+                           return std::to_string(static_cast<int>(p.param.points)) + "pt_" + p.param.screen;
+                         });
+
+// A size the user gives a dialog is the size the next one opens at, whatever
+// it asks, for as long as the prompter lives; a dialog the user leaves as it
+// opened changes nothing; a prompter of its own opens its dialogs as they
+// open at first. A dialog made narrower than its columns keeps them whole.
+TEST_F(ListingToShow, ASizeTheUserGivesIsTheNextDialogsSize) {
+  // The size a dialog opens at in a prompter that has seen no dialog resized.
+  const auto firstOpening = [this](const Ask& ask) {
+    RoomPrompter fresh;
+    QSize size;
+    bool found = false;
+    WithDialog([&] { return ask.ask(fresh); }, [&](QFileDialog* dialog) { size = dialog->size(); }, &found);
+    EXPECT_TRUE(found);
+    return size;
+  };
+  const QSize larger(770, 540), narrower(540, 400);
+  struct Step {
+    const Ask& ask;
+    QSize opens;     // invalid: as in a prompter of its own
+    QSize resizeTo;  // invalid: left as it opened
+  };
+  const Step steps[] = {
+      {kAsks[0], QSize(), QSize()},       // the pictures' dialog, left as it opened
+      {kAsks[3], QSize(), larger},        // any file: its own width, not the pictures'
+      {kAsks[2], larger, QSize()},
+      {kAsks[1], larger, narrower},
+      {kAsks[0], narrower, QSize()},
+  };
+  RoomPrompter prompter;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.ask.what);
+    const QSize expected = step.opens.isValid() ? step.opens : firstOpening(step.ask);
+    bool found = false;
+    QSize opened;
+    QStringList cut;
+    WithDialog([&] { return step.ask.ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 opened = dialog->size();
+                 if (step.resizeTo.isValid()) dialog->resize(step.resizeTo);
+                 if (!ShowFolder(dialog, folder)) return;
+                 RunEventsFor(100);
+                 cut = CutBesidesNames(CutTexts(dialog, folder));
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(SizeText(opened), SizeText(expected));
+    EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "");
+  }
+  // At the design font a dialog first opens 470 pixels high.
+  EXPECT_EQ(firstOpening(kAsks[1]).height(), 470);
+}
+
+// Qt's file dialog keeps its view, its columns and the width of its places
+// in Qt's settings file of the user, shared by every Qt program: what another
+// program, or an earlier launch, left there (a list view, narrow columns,
+// narrow places) does not change how the dialogs open.
+TEST_F(ListingToShow, WhatQtsSettingsFileKeptChangesNothing) {
+  const auto opening = [this](QSize* size) {
+    RoomPrompter prompter;
+    bool found = false;
+    QStringList cut;
+    bool detailed = false;
+    WithDialog([&] { return kAsks[3].ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 *size = dialog->size();
+                 detailed = dialog->viewMode() == QFileDialog::Detail;
+                 if (!ShowFolder(dialog, folder)) return;
+                 RunEventsFor(100);
+                 cut = CutTexts(dialog, folder);
+               },
+               &found);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(detailed);
+    return cut.join(QStringLiteral("; ")).toStdString();
+  };
+  QSize before, after;
+  EXPECT_EQ(opening(&before), "");
+
+  QHeaderView narrow(Qt::Horizontal);
+  QFileSystemModel columns;
+  narrow.setModel(&columns);
+  for (int column = 0; column < narrow.count(); ++column) narrow.resizeSection(column, 24);
+  {
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    settings.setValue(QStringLiteral("viewMode"), QStringLiteral("List"));
+    settings.setValue(QStringLiteral("sidebarWidth"), 20);
+    settings.setValue(QStringLiteral("treeViewHeader"), narrow.saveState());
+  }
+  EXPECT_EQ(opening(&after), "");
+  EXPECT_EQ(SizeText(after), SizeText(before));
+  QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
 }
 
 }  // namespace
