@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "digitize/picture.h"
+#include "digitize/picture_reader.h"
+#include "../support/test_picture_reader.h"
 
 namespace brevan::digitizetest {
 namespace {
@@ -335,7 +337,7 @@ TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
   for (const Kind& kind : EveryKind(96, 64)) {
     const QString name = QString::fromStdString(kind.name), path = dir.filePath(name);
     WriteBytes(path, kind.bytes);
-    const PictureFile whole = ReadPictureFile(path);
+    const PictureFile whole = ReadPictureFile(testing::TestPictureReader(), path);
     EXPECT_TRUE(whole.error.isEmpty()) << kind.name << ": " << whole.error.toStdString();
     EXPECT_EQ(whole.image.size(), kind.size) << kind.name;
     const qint64 n = kind.bytes.size();
@@ -346,7 +348,7 @@ TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
                                                                               {"at three quarters", n * 3 / 4},
                                                                               {"one byte short", kind.lastCut}}) {
       WriteBytes(path, kind.bytes.left(at));
-      const PictureFile cut = ReadPictureFile(path);
+      const PictureFile cut = ReadPictureFile(testing::TestPictureReader(), path);
       EXPECT_TRUE(cut.image.isNull()) << kind.name << " cut " << where << " (" << at << " of " << n
                                       << " bytes) opened, with " << DirtyPixels(cut.image) << " pixels 0x5A5A5A";
       EXPECT_EQ(cut.error.toStdString(), Refusal(name, kind.cutReason)) << kind.name << " cut " << where;
@@ -451,7 +453,7 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
     const QString name = QString::fromStdString(c.name), path = dir.filePath(name);
     WriteBytes(path, c.bytes);
     const qint64 before = PeakMemoryFromNowKb();
-    const PictureFile file = ReadPictureFile(path);
+    const PictureFile file = ReadPictureFile(testing::TestPictureReader(), path);
     const qint64 grown = PeakMemoryKb() - before;
     EXPECT_TRUE(file.image.isNull()) << c.name << " opened at " << file.image.width() << " x " << file.image.height();
     EXPECT_EQ(file.error.toStdString(), Refusal(name, c.reason)) << c.name;
@@ -476,7 +478,7 @@ TEST(PictureWhole, IconsAndDrawingsAreNotOpened) {
   for (const auto& [name, bytes] : files) {
     const QString path = dir.filePath(QString::fromStdString(name));
     WriteBytes(path, bytes);
-    const PictureFile file = ReadPictureFile(path);
+    const PictureFile file = ReadPictureFile(testing::TestPictureReader(), path);
     EXPECT_TRUE(file.image.isNull()) << name;
     EXPECT_EQ(file.error.toStdString(), Refusal(QString::fromStdString(name), kUnsupported)) << name;
   }
@@ -492,7 +494,7 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
   for (const auto& [name, bytes] : opened) {
     const QString path = dir.filePath(QString::fromStdString(name));
     WriteBytes(path, bytes);
-    const PictureFile file = ReadPictureFile(path);
+    const PictureFile file = ReadPictureFile(testing::TestPictureReader(), path);
     EXPECT_TRUE(file.error.isEmpty()) << name << ": " << file.error.toStdString();
     EXPECT_EQ(file.image.size(), QSize(6, 4)) << name;
   }
@@ -501,7 +503,7 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
   for (const auto& [name, bytes] : refused) {
     const QString file = QString::fromStdString(name), path = dir.filePath(file);
     WriteBytes(path, bytes);
-    const PictureFile read = ReadPictureFile(path);
+    const PictureFile read = ReadPictureFile(testing::TestPictureReader(), path);
     EXPECT_TRUE(read.image.isNull()) << name;
     EXPECT_EQ(read.error.toStdString(),
               Refusal(file, QStringLiteral("the TIFF picture is of a kind the program cannot read")))
@@ -612,7 +614,7 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     WriteBytes(path, f.bytes);
     const qint64 n = f.bytes.size();
     FailReadsOf(path, qint64(1) << 40);
-    const PictureFile whole = ReadPictureFile(path);
+    const PictureFile whole = ReadPictureFile(testing::TestPictureReader(), path);
     EXPECT_TRUE(whole.error.isEmpty()) << f.name << ": " << whole.error.toStdString();
     EXPECT_FALSE(whole.image.isNull()) << f.name;
     std::vector<std::pair<std::string, qint64>> faults = {
@@ -620,7 +622,7 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     faults.insert(faults.end(), f.more.begin(), f.more.end());
     for (const auto& [where, at] : faults) {
       FailReadsOf(path, at);
-      const PictureFile read = ReadPictureFile(path);
+      const PictureFile read = ReadPictureFile(testing::TestPictureReader(), path);
       EXPECT_TRUE(read.image.isNull()) << f.name << " failing " << where << " (byte " << at << " of " << n
                                        << ") opened";
       EXPECT_EQ(read.error.toStdString(), Refusal(name, QStringLiteral("the file could not be read")))
