@@ -166,6 +166,8 @@ bool Digitizer::DigitizeMoveDigitizedBeds_Action() {
 }
 
 bool Digitizer::OpenPicture_Action() {
+  // The reader starts while the user picks the file.
+  pictureLoader_->Prepare();
   const QString path = c_.openFile ? c_.openFile(QStringLiteral("Open Picture"), pictureFilter) : QString();
   if (path.isEmpty()) return true;
   pictureLoader_->Start(path, [this](PictureFile file) {

@@ -25,6 +25,10 @@ PictureReadThreads::~PictureReadThreads() {
   for (std::thread& thread : threads_) thread.detach();
 }
 
+void PictureReadThreads::StartSpare() {
+  if (!spare_) spare_ = PictureReaderProcess::Start(reader_);
+}
+
 std::unique_ptr<PictureReaderProcess> PictureReadThreads::TakeSpare() {
   std::unique_ptr<PictureReaderProcess> taken = std::move(spare_);
   spare_ = PictureReaderProcess::Start(reader_);

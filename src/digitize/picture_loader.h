@@ -15,9 +15,9 @@
 // The threads belong to a PictureReadThreads that the program owns from
 // before its windows to after them and hands to the loader: it knows where
 // the reader program is, keeps a reader process started ahead for the next
-// read (from the first read on), and counts a read until the read's thread
-// has ended, so that the program can wait for the reads it gave up at the
-// quit.
+// read (from Open Picture's first file dialog on), and counts a read until
+// the read's thread has ended, so that the program can wait for the reads it
+// gave up at the quit.
 //
 //   PictureReadThreads reads(PictureReader{readerPath});
 //   PictureLoader loader(reads, parent);
@@ -52,9 +52,13 @@ class PictureReadThreads {
 
   // The reader program the reads run, and its memory limit.
   const PictureReader& reader() const { return reader_; }
-  // The reader process started ahead (null at the first read, or if it
-  // could not be started); another is started for the read after.
+  // The reader process started ahead (null if none was, or if it could not
+  // be started); another is started for the read after.
   std::unique_ptr<PictureReaderProcess> TakeSpare();
+  // Starts a reader process ahead of the next read, if none waits: Open
+  // Picture does so as its file dialog opens, so that even its first read
+  // finds its reader ready.
+  void StartSpare();
 
   // The reads whose threads have not ended.
   int running();
@@ -84,6 +88,9 @@ class PictureLoader : public QObject {
   // Starts reading `path`; `done` gets the picture or the failure, unless a
   // later Start has replaced this read by then.
   void Start(const QString& path, std::function<void(PictureFile)> done);
+
+  // Gets a reader process ready for the next Start (PictureReadThreads::StartSpare).
+  void Prepare() { threads_.StartSpare(); }
 
   // True while the latest read has not handed back.
   bool busy() const { return current_ != nullptr; }
