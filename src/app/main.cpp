@@ -1,5 +1,7 @@
 // Brevan: trishear forward models of fault-related folds.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,13 @@
 #include "digitize/picture_loader.h"
 
 int main(int argc, char** argv) {
+  // Nothing is kept from one launch to the next: Qt's file dialog keeps its
+  // columns, view and recent folders in the user's Qt settings file, which it
+  // also reads; it gets a folder of this launch's own instead, removed at its
+  // end.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
   QApplication qapp(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Brevan"));
   QCoreApplication::setApplicationVersion(brevan::App::ShortVersion());

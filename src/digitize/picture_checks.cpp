@@ -290,12 +290,16 @@ void CheckBmp(Bytes& b) {
   if (width <= 0 || height <= 0) Incomplete();
   std::int64_t tableEnd = 14 + std::int64_t{header};
   if (header == 40 && (compression == 3 || compression == 6)) tableEnd += compression == 3 ? 12 : 16;
+  // The reader takes as many colours as the header names, more than the
+  // bits can index included, and the rows from the header's offset only when
+  // that lies past the colour table: an offset inside the headers or the
+  // table is ignored, and the rows start where the table ends.
   if (bits <= 8) {
-    const std::int64_t n = colours == 0 || colours > (1u << bits) ? (std::int64_t{1} << bits) : colours;
+    const std::int64_t n = colours == 0 ? (std::int64_t{1} << bits) : std::int64_t{colours};
     tableEnd += n * colourSize;
   }
   b.At(tableEnd - 1, 1);
-  const std::int64_t start = dataOffset != 0 ? dataOffset : tableEnd;
+  const std::int64_t start = std::max<std::int64_t>(dataOffset, tableEnd);
   if (compression == 0 || compression == 3 || compression == 6) {
     const double rowBytes = std::floor((double(width) * bits + 31.0) / 32.0) * 4.0;
     if (double(start) + rowBytes * double(height) > double(b.size())) Incomplete();

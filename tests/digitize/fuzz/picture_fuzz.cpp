@@ -1,5 +1,6 @@
 // Open Picture's reader fed damaged files: a mutation driver over small seed
-// pictures of each kind the reader meets (JPEG, PNG, TIFF, GIF, BMP, PDF).
+// pictures of each kind the reader opens (JPEG, PNG, TIFF, GIF, BMP, PBM,
+// PGM, PPM, XBM, XPM, WebP, WBMP, PDF).
 //
 //   picture_fuzz seeds DIR                   writes the seed pictures into DIR
 //   picture_fuzz replay PATH...              reads each file (or each file of
@@ -10,10 +11,12 @@
 //                                            reads each result, until the
 //                                            reads have taken SECONDS of CPU
 //
-// A fuzz run reads in a child process; when the child dies (a crash, a
-// sanitizer's report, or one read longer than PICTURE_FUZZ_TIMEOUT seconds,
-// 30 by default), the file it was reading is kept in OUT as
-// crash-EXT-HASH (or slow-EXT-HASH) and a new child goes on. Run it with a
+// Each file is read twice, the heap filled differently each time: two reads
+// that differ show pixels that no decoder wrote. A fuzz run reads in a child
+// process; when the child dies (a crash, a sanitizer's report, two reads that
+// differ, or one read longer than PICTURE_FUZZ_TIMEOUT seconds, 30 by
+// default), the file it was reading is kept in OUT as crash-EXT-HASH (or
+// unwritten-EXT-HASH, slow-EXT-HASH) and a new child goes on. Run it with a
 // dirty heap: MALLOC_PERTURB_=165, or under AddressSanitizer with
 // ASAN_OPTIONS=malloc_fill_byte=165:max_malloc_fill_size=1048576.
 #include <QBuffer>
@@ -28,6 +31,7 @@
 
 #include <poppler-qt6.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -151,6 +155,14 @@ int WriteSeeds(const QString& dir) {
   ok &= Write(at("rgb.bmp"), Pattern(7, 5, QImage::Format_RGB32), "BMP");
   ok &= Write(at("indexed.bmp"), Pattern(9, 6, QImage::Format_Indexed8), "BMP");
   ok &= Write(at("mono.bmp"), Pattern(13, 4, QImage::Format_Mono), "BMP");
+  ok &= Write(at("mono.pbm"), Pattern(11, 5, QImage::Format_Mono), "PBM");
+  ok &= Write(at("grey.pgm"), Pattern(8, 6, QImage::Format_Grayscale8), "PGM");
+  ok &= Write(at("rgb.ppm"), Pattern(7, 6, QImage::Format_RGB32), "PPM");
+  ok &= Write(at("mono.xbm"), Pattern(12, 5, QImage::Format_Mono), "XBM");
+  ok &= Write(at("indexed.xpm"), Pattern(6, 5, QImage::Format_Indexed8), "XPM");
+  ok &= Write(at("rgb.webp"), Pattern(9, 7, QImage::Format_RGB32), "WEBP", 80);
+  ok &= Write(at("alpha.webp"), Pattern(8, 6, QImage::Format_ARGB32), "WEBP", 100);
+  ok &= Write(at("mono.wbmp"), Pattern(10, 4, QImage::Format_Mono), "WBMP");
   for (const auto& [name, gif] : {std::pair{"plain.gif", Gif(10, 6, false, false)},
                                   std::pair{"interlaced.gif", Gif(7, 11, true, true)}}) {
     QFile f(at(name));
@@ -178,16 +190,38 @@ int WriteSeeds(const QString& dir) {
 // ---------------------------------------------------------------------------
 // Replay
 
-// Reads `path` as Open Picture does; false when it was refused.
+// A read whose picture holds pixels that no decoder wrote: the same file read
+// twice, the heap filled with another byte each time, gave two pictures.
+constexpr int kUnwrittenPixels = 77;
+
+// Reads `path` as Open Picture does; false when it was refused. The file is
+// read twice, the heap filled with 0xA5 and then 0x3C (glibc's allocator;
+// under a sanitizer, whose allocator this leaves alone, the check sees
+// nothing): a picture or a refusal that differs between the two came from
+// memory the decoder never wrote, and ends the program with kUnwrittenPixels.
 bool ReadOne(const QString& path) {
-  const brevan::PictureFile read = DecodePictureFile(path);
-  // The reader gives a picture or a message, never both and never neither.
-  if (read.image.isNull() == read.error.isEmpty()) {
-    std::fprintf(stderr, "%s: picture %dx%d with message \"%s\"\n", qPrintable(path), read.image.width(),
-                 read.image.height(), qPrintable(read.error));
-    std::abort();
+  brevan::PictureFile reads[2];
+  const int fills[2] = {0xA5, 0x3C};
+  for (int i = 0; i < 2; ++i) {
+    mallopt(M_PERTURB, fills[i]);
+    reads[i] = DecodePictureFile(path);
+    const brevan::PictureFile& read = reads[i];
+    // The reader gives a picture or a message, never both and never neither.
+    if (read.image.isNull() == read.error.isEmpty()) {
+      std::fprintf(stderr, "%s: picture %dx%d with message \"%s\"\n", qPrintable(path), read.image.width(),
+                   read.image.height(), qPrintable(read.error));
+      std::abort();
+    }
   }
-  return !read.image.isNull();
+  mallopt(M_PERTURB, fills[0]);
+  if (reads[0].error != reads[1].error || reads[0].image != reads[1].image) {
+    std::fprintf(stderr, "%s: two reads gave %dx%d \"%s\" and %dx%d \"%s\"\n", qPrintable(path),
+                 reads[0].image.width(), reads[0].image.height(), qPrintable(reads[0].error), reads[1].image.width(),
+                 reads[1].image.height(), qPrintable(reads[1].error));
+    std::fflush(nullptr);
+    std::_Exit(kUnwrittenPixels);
+  }
+  return !reads[0].image.isNull();
 }
 
 int Replay(const QStringList& paths) {
@@ -367,8 +401,9 @@ int Fuzz(int argc, char** argv) {
     uint64_t hash = 1469598103934665603ull;
     for (unsigned char c : data) hash = (hash ^ c) * 1099511628211ull;
     const bool slow = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+    const bool unwritten = WIFEXITED(status) && WEXITSTATUS(status) == kUnwrittenPixels;
     const QString kept = QDir(out).filePath(QStringLiteral("%1-%2-%3")
-                                                .arg(QLatin1String(slow ? "slow" : "crash"))
+                                                .arg(QLatin1String(slow ? "slow" : unwritten ? "unwritten" : "crash"))
                                                 .arg(ext.isEmpty() ? QStringLiteral("any") : ext)
                                                 .arg(hash, 16, 16, QLatin1Char('0')));
     QFile::remove(kept);
