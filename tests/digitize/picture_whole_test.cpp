@@ -298,6 +298,22 @@ std::vector<Kind> EveryKind(int w, int h) {
   add("colour.bmp", Saved(colour, "BMP"), colour.size(), DamagedReason("BMP"), 54);
   add("indexed.bmp", Saved(indexed, "BMP"), colour.size(), DamagedReason("BMP"), 54 + 1024);
   add("runs.bmp", RunLengthBmp(w, h), QSize(w, h), DamagedReason("BMP"), 54 + 1024);
+  // The reader starts the rows where its colour table ends when the header's
+  // offset lies before that: inside the headers, or inside a table that
+  // names more colours than the bits can index (the reader takes them all).
+  {
+    QByteArray bmp = BmpHeader(w, h, 24, 0, 0, 0);
+    bmp[10] = 10;
+    for (qint64 i = 0; i < (w * 3 + 3) / 4 * 4 * h; ++i) bmp.append(static_cast<char>(i * 7));
+    add("offset-in-header.bmp", bmp, QSize(w, h), DamagedReason("BMP"), 54);
+  }
+  {
+    QByteArray bmp = BmpHeader(w, h, 1, 0, 3, 0);
+    bmp[10] = 54 + 8;
+    for (quint64 colour : {0x000000u, 0xffffffu, 0x808080u}) Le(bmp, colour, 4);
+    for (qint64 i = 0; i < (w + 31) / 32 * 4 * h; ++i) bmp.append(static_cast<char>(i * 5));
+    add("three-colours.bmp", bmp, QSize(w, h), DamagedReason("BMP"), 54 + 12);
+  }
   const QByteArray pbm = Saved(colour, "PBM"), pgm = Saved(colour, "PGM"), ppm = Saved(colour, "PPM");
   add("raw.pbm", pbm, colour.size(), DamagedReason("PBM"), pbm.size() - h * ((w + 7) / 8));
   add("raw.pgm", pgm, colour.size(), DamagedReason("PGM"), pgm.size() - h * w);
