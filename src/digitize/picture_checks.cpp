@@ -129,7 +129,7 @@ void CheckTiff(Bytes& b) {
   b.At(first + static_cast<std::int64_t>(entries) * entrySize, offsetSize);  // the next directory's offset
 
   std::uint64_t width = 0, height = 0, rowsPerStrip = 0, tileWidth = 0, tileLength = 0;
-  std::uint64_t compression = 1, samples = 1, bits = 1, planar = 1;
+  std::uint64_t compression = 1, samples = 1, bits = 1, planar = 1, photometric = 1;
   std::vector<std::uint64_t> offsets, counts;
   bool tiled = false;
   for (std::uint64_t e = 0; e < entries; ++e) {
@@ -160,6 +160,7 @@ void CheckTiff(Bytes& b) {
       case 257: height = value(0); break;
       case 258: bits = value(0); break;
       case 259: compression = value(0); break;
+      case 262: photometric = value(0); break;
       case 277: samples = value(0); break;
       case 278: rowsPerStrip = value(0); break;
       case 284: planar = value(0); break;
@@ -180,6 +181,10 @@ void CheckTiff(Bytes& b) {
     }
   }
   if (width == 0 || height == 0 || samples == 0 || bits == 0) Incomplete();
+  // Colours of fewer samples than they are made of: the reader would take
+  // each row's missing samples from memory no decoder wrote.
+  if ((photometric == 2 || photometric == 6) && samples < 3) Incomplete();
+  if (photometric == 5 && samples < 4) Incomplete();
   // The strips or tiles the picture is made of, each whole in the file.
   double pieces = 0.0;
   if (tiled) {
