@@ -22,6 +22,7 @@
 #include <string>
 
 #include "digitize/picture_checks.h"
+#include "scan_like.h"
 
 namespace {
 
@@ -38,20 +39,6 @@ class FileBytes : public PictureBytes {
   int fd_;
 };
 
-QImage Scan(int w, int h) {
-  QImage image(w, h, QImage::Format_RGB32);
-  quint32 state = 7;
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      state = state * 1664525u + 1013904223u;
-      const int v = 150 + static_cast<int>(60.0 * std::sin(x * 0.003 + 2.0 * std::sin(y * 0.002))) +
-                    static_cast<int>(state >> 29);
-      line[x] = qRgb(v, v - 10, v - 30);
-    }
-  }
-  return image;
-}
 
 // The file of `kind` ("png", "tiff", "bmp", "ppm", "pgm" plain, "xpm").
 QString File(const std::string& kind) {
@@ -59,7 +46,7 @@ QString File(const std::string& kind) {
   static std::map<std::string, QString> made;
   if (auto it = made.find(kind); it != made.end()) return it->second;
   const bool text = kind == "pgm" || kind == "xpm";
-  QImage image = Scan(text ? 3000 : 9000, text ? 2000 : 6000);
+  QImage image = ScanLike(text ? 3000 : 9000, text ? 2000 : 6000);
   if (kind == "xpm") image = image.convertToFormat(QImage::Format_Indexed8);
   const QString path = dir.filePath(QString::fromStdString("scan." + kind));
   if (kind == "pgm") {

@@ -42,6 +42,7 @@
 #include "app/window1.h"
 #include "digitize/digitizer.h"
 #include "digitize/picture_reader.h"
+#include "scan_like.h"
 
 namespace {
 
@@ -66,18 +67,7 @@ QString LargeScan() {
   static QTemporaryDir dir;
   static const QString path = [] {
     if (const QString given = qEnvironmentVariable("BREVAN_BENCH_SCAN"); !given.isEmpty()) return given;
-    const int w = 9000, h = 6000;
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 state = 7;
-    for (int y = 0; y < h; ++y) {
-      auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-      for (int x = 0; x < w; ++x) {
-        state = state * 1664525u + 1013904223u;
-        const int grain = static_cast<int>(state >> 29);
-        const int v = 150 + static_cast<int>(60.0 * std::sin(x * 0.003 + 2.0 * std::sin(y * 0.002))) + grain;
-        line[x] = qRgb(v, std::max(0, v - 20), std::max(0, v - 50));
-      }
-    }
+    const QImage image = ScanLike(9000, 6000);
     const QString file = dir.filePath(QStringLiteral("section-600dpi.tif"));
     QImageWriter writer(file, "tiff");
     writer.setCompression(1);  // LZW
@@ -216,21 +206,6 @@ void BM_QuitWhileReading(benchmark::State& state) {
   state.counters["quit_ms"] = longest;
 }
 
-// Scan-like shading with grain, w x h.
-QImage Shaded(int w, int h) {
-  QImage image(w, h, QImage::Format_RGB32);
-  quint32 state = 11;
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      state = state * 1664525u + 1013904223u;
-      const int v = 150 + static_cast<int>(60.0 * std::sin(x * 0.003 + 2.0 * std::sin(y * 0.002))) +
-                    static_cast<int>(state >> 29);
-      line[x] = qRgb(v, std::max(0, v - 20), std::max(0, v - 50));
-    }
-  }
-  return image;
-}
 
 // The files read by Decode/* and Reader/*, made once per run.
 enum Kind { kJpeg, kPng, kLargePng, kPdf };
@@ -238,12 +213,12 @@ QString FileOf(Kind kind) {
   static QTemporaryDir dir;
   static const QStringList paths = [] {
     QStringList p;
-    const QImage scan = Shaded(2000, 1500);
+    const QImage scan = ScanLike(2000, 1500);
     p << dir.filePath(QStringLiteral("scan.jpg")) << dir.filePath(QStringLiteral("scan.png"))
       << dir.filePath(QStringLiteral("large.png")) << dir.filePath(QStringLiteral("page.pdf"));
     scan.save(p[0], "JPEG", 90);
     scan.save(p[1], "PNG");
-    Shaded(10000, 10000).save(p[2], "PNG");
+    ScanLike(10000, 10000).save(p[2], "PNG");
     QPdfWriter pdf(p[3]);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(150);

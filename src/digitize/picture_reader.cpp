@@ -99,26 +99,10 @@ Wait Collect(int socket, const ReadCancel* cancel, Answer& answer) {
     if (cancel && cancel->cancelled()) return Wait::Cancelled;
     if (n == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char chunk[4096];
-    iovec iov{chunk, sizeof chunk};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
-    msghdr msg{};
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    const ssize_t got = ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    const ssize_t got = proto::ReceiveWithDescriptors(socket, chunk, sizeof chunk, MSG_DONTWAIT, answer.fds);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return Wait::Failed;
-    }
-    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-      if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-      const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-      for (size_t i = 0; i < count; ++i) {
-        int fd;
-        std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-        answer.fds.push_back(fd);
-      }
     }
     if (got == 0) return Wait::Ended;
     answer.bytes.insert(answer.bytes.end(), chunk, chunk + got);
@@ -289,20 +273,9 @@ PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, co
   const QByteArray name = QFile::encodeName(path);
   proto::RequestHeader request;
   request.pathBytes = name.size();
-  iovec iov{&request, sizeof request};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr msg{};
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
-  cmsghdr* c = CMSG_FIRSTHDR(&msg);
-  c->cmsg_level = SOL_SOCKET;
-  c->cmsg_type = SCM_RIGHTS;
-  c->cmsg_len = CMSG_LEN(sizeof(int));
   const int fd = file.get();
-  std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
-  if (::sendmsg(process->socket_, &msg, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof request))
+  if (proto::SendWithDescriptor(process->socket_, &request, sizeof request, fd, MSG_NOSIGNAL | MSG_DONTWAIT) ==
+      static_cast<ssize_t>(sizeof request))
     ::send(process->socket_, name.constData(), static_cast<size_t>(name.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
   file.reset();
 

@@ -15,7 +15,14 @@
 // it fails.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 // The reader of a sanitizer build runs without its memory limit: the
 // sanitizers reserve terabytes of address space, and interpose the
@@ -53,5 +60,48 @@ struct AnswerHeader {
 };
 
 inline constexpr bool kMemoryLimited = BREVAN_READER_MEMORY_LIMITED != 0;
+
+// Sends `size` bytes of `data` with the open descriptor `fd` (SCM_RIGHTS) on
+// `socket`: what sendmsg returns.
+inline ssize_t SendWithDescriptor(int socket, const void* data, std::size_t size, int fd, int flags) {
+  iovec iov{const_cast<void*>(data), size};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&msg);
+  c->cmsg_level = SOL_SOCKET;
+  c->cmsg_type = SCM_RIGHTS;
+  c->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+  return ::sendmsg(socket, &msg, flags);
+}
+
+// Receives at most `size` bytes into `data` from `socket`, and appends the
+// descriptors that came with them to `fds` (the caller's to close): what
+// recvmsg returns.
+inline ssize_t ReceiveWithDescriptors(int socket, void* data, std::size_t size, int flags, std::vector<int>& fds) {
+  iovec iov{data, size};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  const ssize_t got = ::recvmsg(socket, &msg, flags | MSG_CMSG_CLOEXEC);
+  if (got < 0) return got;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+    const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (std::size_t i = 0; i < count; ++i) {
+      int fd;
+      std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+      fds.push_back(fd);
+    }
+  }
+  return got;
+}
 
 }  // namespace brevan::picture_reader

@@ -23,6 +23,7 @@
 #include "digitize/picture_loader.h"
 #include "digitize/picture_reader_protocol.h"
 #include "digitize_test_support.h"
+#include "rerun_in_child.h"
 #include "model/defaults.h"
 #include "model/numtext.h"
 #include "plot/painter.h"
@@ -658,35 +659,6 @@ TEST(PictureFile1, ARefusedFileSaysWhyInItsMessage) {
   const PictureFile opened = ReadPictureFile(Reader(), cutJpeg);
   EXPECT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
   EXPECT_EQ(opened.image.size(), QSize(300, 200));
-}
-
-// Runs the test going on once more in a child process of this program with a
-// dirty heap: glibc fills new and freed memory with 165s (the sanitizers'
-// allocator fills new memory with them), so that a value a decoder leaves
-// unset shows as a wild one instead of the zero that fresh memory often
-// holds. True when the child ran the test and passed; its output is shown
-// otherwise. Inside the child, false: the test goes on there.
-bool RanInAChildWithADirtyHeap() {
-  if (qEnvironmentVariable("MALLOC_PERTURB_") == QLatin1String("165")) return false;
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
-  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-  env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) +
-                                                 QStringLiteral("malloc_fill_byte=165:max_malloc_fill_size=1048576"));
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QStringLiteral("/proc/self/exe"),
-              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                          QLatin1String(test->name()))});
-  const bool ended = child.waitForStarted(30000) && child.waitForFinished(10 * 60000);
-  const QByteArray output = child.readAll();
-  EXPECT_TRUE(ended) << "the child did not end";
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the child crashed:\n" << output.toStdString();
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-  return true;
 }
 
 // JPEGs damaged in their header: cut before and inside each marker up to the

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "digitize/picture_decode.h"
 #include "digitize/picture_reader_protocol.h"
@@ -99,20 +100,8 @@ void NoteMemoryRanOut() {
   header.width = w;
   header.height = h;
   header.format = format;
-  iovec iov{&header, sizeof header};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr msg{};
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
-  cmsghdr* c = CMSG_FIRSTHDR(&msg);
-  c->cmsg_level = SOL_SOCKET;
-  c->cmsg_type = SCM_RIGHTS;
-  c->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
   // The header is far smaller than the socket's buffer: one send takes it.
-  while (::sendmsg(proto::kSocketFd, &msg, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+  while (proto::SendWithDescriptor(proto::kSocketFd, &header, sizeof header, fd, MSG_NOSIGNAL) < 0 && errno == EINTR) {
   }
   std::_Exit(0);
 }
@@ -131,20 +120,14 @@ void Warm() {
 // hold together).
 int TakeRequest(QString& path) {
   proto::RequestHeader h;
-  iovec iov{&h, sizeof h};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr msg{};
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
+  std::vector<int> fds;
   ssize_t n;
-  while ((n = ::recvmsg(proto::kSocketFd, &msg, MSG_WAITALL | MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  while ((n = proto::ReceiveWithDescriptors(proto::kSocketFd, &h, sizeof h, MSG_WAITALL, fds)) < 0 && errno == EINTR) {
   }
-  int fd = -1;
-  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
-    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
-      std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+  // One file comes with the request; anything else is closed.
+  const int fd = fds.size() == 1 ? fds.front() : -1;
+  if (fd < 0)
+    for (int other : fds) ::close(other);
   if (n != static_cast<ssize_t>(sizeof h) || h.pathBytes <= 0 || h.pathBytes > 65536) return -1;
   QByteArray name(static_cast<qsizetype>(h.pathBytes), Qt::Uninitialized);
   qsizetype got = 0;

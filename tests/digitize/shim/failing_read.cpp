@@ -17,11 +17,11 @@ namespace {
 // The count to read at `at` (-1: the file's own offset), or -1 for a read
 // that fails.
 long long Allowed(int fd, off_t at, size_t count) {
-  const char* spec = getenv("BREVAN_FAILING_READ");
-  if (!spec) return static_cast<long long>(count);
+  const char* fault = getenv("BREVAN_FAILING_READ");
+  if (!fault) return static_cast<long long>(count);
   unsigned long long dev = 0, ino = 0;
   long long failAt = 0;
-  if (sscanf(spec, "%llu:%llu:%lld", &dev, &ino, &failAt) != 3) return static_cast<long long>(count);
+  if (sscanf(fault, "%llu:%llu:%lld", &dev, &ino, &failAt) != 3) return static_cast<long long>(count);
   struct stat st;
   if (fstat(fd, &st) != 0 || st.st_dev != dev || st.st_ino != ino) return static_cast<long long>(count);
   if (at < 0) at = lseek(fd, 0, SEEK_CUR);
