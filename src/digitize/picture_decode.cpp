@@ -20,10 +20,6 @@ namespace brevan {
 
 namespace {
 
-// A 10000 x 8000 colour scan needs about 320 MB; Qt refuses more than 128 MB
-// by default.
-constexpr int kAllocationLimitMB = 2048;
-
 QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 QString CannotOpen(const QString& path, const QString& why) {
@@ -139,7 +135,7 @@ bool TooLarge(const Announced& announced) {
                        : std::max<int>(32, QImage::toPixelFormat(announced.image).bitsPerPixel());
   return announced.size.isValid() &&
          static_cast<double>(announced.size.width()) * announced.size.height() * bits / 8.0 >
-             kAllocationLimitMB * 1048576.0;
+             kPictureAllocationLimitMB * 1048576.0;
 }
 
 // Why the bytes of a file of `format` will not make a whole picture, or
@@ -233,7 +229,8 @@ PictureFile ReadPdf(const QString& path, QIODevice& file, const std::atomic<bool
   if (!page) return failed("damaged PDF");
   const QSizeF points = page->pageSizeF();
   const double w = points.width() / 72.0 * kPdfDpi, h = points.height() / 72.0 * kPdfDpi;
-  if (!(w >= 1.0 && h >= 1.0) || w * h * 4.0 > kAllocationLimitMB * 1048576.0) return failed("the page is too large");
+  if (!(w >= 1.0 && h >= 1.0) || w * h * 4.0 > kPictureAllocationLimitMB * 1048576.0)
+    return failed("the page is too large");
   if (Cancelled(cancel)) return {};
   RenderWatch watch{cancel, decoding};
   QImage image = page->renderToImage(kPdfDpi, kPdfDpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
@@ -241,6 +238,14 @@ PictureFile ReadPdf(const QString& path, QIODevice& file, const std::atomic<bool
                                      QVariant::fromValue(reinterpret_cast<quintptr>(&watch)));
   if (Cancelled(cancel)) return {};
   if (image.isNull() || device.readFailed()) return failed("the page could not be drawn");
+  // A page whose bitmap could not be allocated comes back as a picture of
+  // one pixel, not as a failure. The page's own size at 150 dpi, give or take
+  // the renderer's rounding, either way round (a page turned by its /Rotate
+  // is drawn turned), is what a page drawn whole measures.
+  auto near = [](int got, double wanted) { return std::abs(got - wanted) <= 1.0; };
+  const bool whole = (near(image.width(), w) && near(image.height(), h)) ||
+                     (near(image.width(), h) && near(image.height(), w));
+  if (!whole) return {QImage(), CannotOpen(path, QStringLiteral("not enough memory")), true};
   return {image, QString()};
 }
 
@@ -265,7 +270,8 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
                           const std::function<void()>& decoding, bool toPainter) {
   static std::once_flag limit;
   std::call_once(limit, [] {
-    if (QImageReader::allocationLimit() < kAllocationLimitMB) QImageReader::setAllocationLimit(kAllocationLimitMB);
+    if (QImageReader::allocationLimit() < kPictureAllocationLimitMB)
+      QImageReader::setAllocationLimit(kPictureAllocationLimitMB);
   });
   PictureFile out;
   if (IsPdf(file)) {
@@ -304,7 +310,10 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
     const QImage::Format f = out.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (out.image.format() != f) out.image = std::move(out.image).convertToFormat(f);
     if (Cancelled(cancel)) return {};
-    if (out.image.isNull()) out.error = CannotOpen(path, QStringLiteral("not enough memory"));
+    if (out.image.isNull()) {
+      out.error = CannotOpen(path, QStringLiteral("not enough memory"));
+      out.outOfMemory = true;
+    }
   }
   return out;
 }

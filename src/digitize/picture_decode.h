@@ -25,9 +25,11 @@ namespace brevan {
 // `decoding`, when given, is called once from inside the decoder: when it has
 // read half the file (JPEG, PNG, TIFF) or at the first check while a PDF page
 // is drawn (for tests, which hold a read there).
+// `outOfMemory` is set when the picture was refused because memory ran out.
 struct PictureFile {
   QImage image;
   QString error;
+  bool outOfMemory = false;
 };
 PictureFile DecodePictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr,
                               const std::function<void()>& decoding = {});
@@ -43,6 +45,11 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
 // "The file "NAME" could not be opened as a picture (WHY). Nothing was
 // changed." (no brackets when `why` is empty).
 QString CannotOpenAsPicture(const QString& path, const QString& why);
+
+// The most memory a decoded picture may take, in MB: a 10000 x 8000 colour
+// scan needs about 320 MB (Qt refuses more than 128 MB by default). The
+// application takes no larger picture from its reader.
+inline constexpr int kPictureAllocationLimitMB = 2048;
 
 // The resolution of a PDF's first page.
 inline constexpr double kPdfDpi = 150.0;

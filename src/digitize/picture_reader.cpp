@@ -72,21 +72,29 @@ class Fd {
 // them at 3 and 4 in the reader never overwrites one with the other.
 int AboveReaderFds(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, proto::kMemoryNoteFd + 1); }
 
-// What came back on the answer socket.
+// The most pixels an answer may bring, as the decoder makes them.
+constexpr std::uint64_t kMostPictureBytes = static_cast<std::uint64_t>(kPictureAllocationLimitMB) * 1048576u;
+
+// What came back on the answer socket: the header, and the message or the
+// streamed picture that follows it.
 struct Answer {
-  std::vector<char> bytes;
+  proto::AnswerHeader header;
+  QByteArray message;
+  QImage streamed;
   std::vector<int> fds;  // received descriptors, closed with the answer
   ~Answer() {
     for (int fd : fds) ::close(fd);
   }
 };
 
-enum class Wait { Ended, Cancelled, Failed };
+enum class Wait { Done, Ended, Cancelled, Failed };
 
-// Reads the answer until the reader closes its end (by ending), or until the
-// read is cancelled.
-Wait Collect(int socket, const ReadCancel* cancel, Answer& answer) {
-  for (;;) {
+// Fills `size` bytes at `data` from the socket (Done), unless the reader
+// closes its end first (Ended) or the read is cancelled. Nothing past them
+// is taken from the socket.
+Wait Fill(int socket, const ReadCancel* cancel, void* data, std::size_t size, Answer& answer) {
+  auto* at = static_cast<char*>(data);
+  while (size > 0) {
     if (cancel && cancel->cancelled()) return Wait::Cancelled;
     pollfd fds[2] = {{socket, POLLIN, 0}, {cancel ? cancel->fd() : -1, POLLIN, 0}};
     // Without a wake-up descriptor, the cancel is looked at every 20 ms.
@@ -98,15 +106,53 @@ Wait Collect(int socket, const ReadCancel* cancel, Answer& answer) {
     }
     if (cancel && cancel->cancelled()) return Wait::Cancelled;
     if (n == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    char chunk[4096];
-    const ssize_t got = proto::ReceiveWithDescriptors(socket, chunk, sizeof chunk, MSG_DONTWAIT, answer.fds);
+    const ssize_t got = proto::ReceiveWithDescriptors(socket, at, size, MSG_DONTWAIT, answer.fds);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return Wait::Failed;
     }
     if (got == 0) return Wait::Ended;
-    answer.bytes.insert(answer.bytes.end(), chunk, chunk + got);
+    at += got;
+    size -= static_cast<std::size_t>(got);
   }
+  return Wait::Done;
+}
+
+// Reads the answer, and no byte past what its header announces: a header
+// whose message or picture passes the bounds, or a byte more before the
+// reader closes its end, makes it no answer (Failed). Ended when the reader
+// closed its end before the whole answer came.
+Wait Collect(int socket, bool readySeen, const ReadCancel* cancel, Answer& answer) {
+  Wait wait;
+  if (!readySeen) {
+    char ready = 0;
+    if ((wait = Fill(socket, cancel, &ready, 1, answer)) != Wait::Done) return wait;
+    if (ready != proto::kReady) return Wait::Failed;
+  }
+  proto::AnswerHeader& h = answer.header;
+  if ((wait = Fill(socket, cancel, &h, sizeof h, answer)) != Wait::Done) return wait;
+  if (h.kind == proto::kRefusal) {
+    if (h.messageBytes <= 0 || h.messageBytes > proto::kMaxMessageBytes) return Wait::Failed;
+    answer.message.resize(static_cast<qsizetype>(h.messageBytes));
+    wait = Fill(socket, cancel, answer.message.data(), static_cast<std::size_t>(answer.message.size()), answer);
+  } else if (h.kind == proto::kStreamedPicture) {
+    if (h.width <= 0 || h.height <= 0 ||
+        static_cast<std::uint64_t>(h.width) * 4u * static_cast<std::uint64_t>(h.height) > kMostPictureBytes)
+      return Wait::Failed;
+    if (h.format != QImage::Format_RGB32 && h.format != QImage::Format_ARGB32_Premultiplied) return Wait::Failed;
+    answer.streamed = QImage(h.width, h.height, static_cast<QImage::Format>(h.format));
+    if (answer.streamed.isNull()) return Wait::Failed;
+    // Rows of width * 4 bytes, as QImage lays out these formats.
+    wait = Fill(socket, cancel, answer.streamed.bits(), static_cast<std::size_t>(answer.streamed.sizeInBytes()),
+                answer);
+  } else if (h.kind != proto::kPicture) {
+    return Wait::Failed;
+  }
+  if (wait != Wait::Done) return wait;
+  // The reader ends once it has answered.
+  char more;
+  wait = Fill(socket, cancel, &more, 1, answer);
+  return wait == Wait::Ended ? Wait::Done : wait == Wait::Done ? Wait::Failed : wait;
 }
 
 // The picture the reader handed back in the memfd `fd`, mapped into this
@@ -117,7 +163,7 @@ QImage MapPicture(const proto::AnswerHeader& h, int fd) {
   if (h.format != QImage::Format_RGB32 && h.format != QImage::Format_ARGB32_Premultiplied) return {};
   const std::uint64_t bytesPerLine = static_cast<std::uint64_t>(h.width) * 4u;
   const std::uint64_t bytes = bytesPerLine * static_cast<std::uint64_t>(h.height);
-  if (bytesPerLine > static_cast<std::uint64_t>(std::numeric_limits<qsizetype>::max())) return {};
+  if (bytes > kMostPictureBytes) return {};
   // Sealed against shrinking, the memory cannot vanish under the mapping.
   const int seals = ::fcntl(fd, F_GET_SEALS);
   struct stat st {};
@@ -146,19 +192,19 @@ QImage MapPicture(const proto::AnswerHeader& h, int fd) {
   return image;
 }
 
-// The answer read as a picture or a refusal; false when it is not a whole
-// answer.
-bool Interpret(const Answer& answer, size_t from, PictureFile& out) {
-  proto::AnswerHeader h;
-  if (answer.bytes.size() < from + sizeof h) return false;
-  std::memcpy(&h, answer.bytes.data() + from, sizeof h);
-  const size_t rest = answer.bytes.size() - from - sizeof h;
+// The whole answer read as a picture or a refusal; false when it does not
+// hold together.
+bool Interpret(Answer& answer, PictureFile& out) {
+  const proto::AnswerHeader& h = answer.header;
   if (h.kind == proto::kRefusal) {
-    if (h.messageBytes <= 0 || static_cast<std::uint64_t>(h.messageBytes) != rest) return false;
-    out = {QImage(), QString::fromUtf8(answer.bytes.data() + from + sizeof h, static_cast<qsizetype>(rest))};
+    out = {QImage(), QString::fromUtf8(answer.message)};
     return true;
   }
-  if (h.kind != proto::kPicture || rest != 0 || answer.fds.size() != 1) return false;
+  if (h.kind == proto::kStreamedPicture) {
+    out = {std::move(answer.streamed), QString()};
+    return true;
+  }
+  if (answer.fds.size() != 1) return false;
   QImage image = MapPicture(h, answer.fds.front());
   if (image.isNull()) return false;
   out = {std::move(image), QString()};
@@ -167,8 +213,9 @@ bool Interpret(const Answer& answer, size_t from, PictureFile& out) {
 
 }  // namespace
 
-PictureReaderProcess::PictureReaderProcess(PictureReader reader, pid_t pid, int socket, int memoryNote)
-    : reader_(std::move(reader)), pid_(pid), socket_(socket), memoryNote_(memoryNote) {}
+PictureReaderProcess::PictureReaderProcess(PictureReader reader, std::size_t memoryMB, pid_t pid, int socket,
+                                           int memoryNote)
+    : reader_(std::move(reader)), memoryMB_(memoryMB), pid_(pid), socket_(socket), memoryNote_(memoryNote) {}
 
 PictureReaderProcess::~PictureReaderProcess() {
   End();
@@ -183,6 +230,18 @@ void PictureReaderProcess::End() {
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+}
+
+bool PictureReaderProcess::Alive() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  pid_t ended;
+  while ((ended = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (ended == 0) return true;
+  // Reaped (or never this process's child): nothing is left to kill.
+  pid_ = -1;
+  return false;
 }
 
 std::unique_ptr<PictureReaderProcess> PictureReaderProcess::Start(const PictureReader& reader) {
@@ -213,9 +272,9 @@ std::unique_ptr<PictureReaderProcess> PictureReaderProcess::Start(const PictureR
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   const QByteArray program = QFile::encodeName(reader.program);
-  const std::string parent = std::to_string(::getpid()), memory = std::to_string(reader.memoryMB);
-  char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(parent.c_str()),
-                  const_cast<char*>(memory.c_str()), nullptr};
+  const std::size_t memoryMB = proto::MemoryWithin(reader.memoryMB);
+  const std::string memory = std::to_string(memoryMB);
+  char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(memory.c_str()), nullptr};
   // The application's environment, with glibc's allocator told to back its
   // large blocks with huge pages: a picture decoded into fresh memory then
   // takes a fault for every 2 MB instead of every 4 KB.
@@ -241,7 +300,8 @@ std::unique_ptr<PictureReaderProcess> PictureReaderProcess::Start(const PictureR
   // Only the reader holds its ends now: its end of the socket closes with it.
   // The reader is killed with the thread that started it (PR_SET_PDEATHSIG
   // follows the thread): whoever starts one outlives it or reaps it.
-  std::unique_ptr<PictureReaderProcess> process(new PictureReaderProcess(reader, pid, socket.get(), memoryNote.get()));
+  std::unique_ptr<PictureReaderProcess> process(
+      new PictureReaderProcess(reader, memoryMB, pid, socket.get(), memoryNote.get()));
   socket.release();
   memoryNote.release();
   return process;
@@ -263,6 +323,9 @@ PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, co
   std::string problem;
   Fd file(OpenForReading(QFile::encodeName(path).toStdString(), problem, PipeReads::WithoutWaiting));
   if (file.get() < 0) return {QImage(), CannotOpenAsPicture(path, QString::fromLocal8Bit(problem))};
+  // A reader started ahead that has died while it waited (killed, or taken
+  // by the system) is replaced, unseen.
+  if (process && !process->Alive()) process.reset();
   if (!process) process = PictureReaderProcess::Start(reader);
   if (!process)
     return {QImage(), CannotOpenAsPicture(path, QStringLiteral("the picture's reader could not be started"))};
@@ -280,19 +343,15 @@ PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, co
   file.reset();
 
   Answer got;
-  const Wait wait = Collect(process->socket_, cancel, got);
+  const Wait wait = Collect(process->socket_, process->readySeen_, cancel, got);
   process->End();
   if (wait == Wait::Cancelled || (cancel && cancel->cancelled())) return {};
   char byte;
   const bool outOfMemory = ::read(process->memoryNote_, &byte, 1) == 1;
-  const std::size_t limit = process->reader().memoryMB;
   const QString needed = CannotOpenAsPicture(
-      path, QStringLiteral("needed more than %1 MB of memory").arg(static_cast<qulonglong>(limit)));
-  // The answer follows the mark of the reader's readiness, unless that was
-  // taken already.
-  const size_t from = !process->readySeen_ && !got.bytes.empty() && got.bytes.front() == proto::kReady ? 1 : 0;
+      path, QStringLiteral("needed more than %1 MB of memory").arg(static_cast<qulonglong>(process->memoryMB_)));
   PictureFile out;
-  if (wait == Wait::Ended && Interpret(got, from, out)) {
+  if (wait == Wait::Done && Interpret(got, out)) {
     // A refusal made once an allocation had failed is the limit's doing.
     if (out.image.isNull() && outOfMemory) out.error = needed;
     return out;

@@ -20,8 +20,9 @@
 namespace brevan {
 
 // The address space a picture's reader may take: enough for the largest
-// picture the decoder accepts (2048 MB of pixels) decoded, converted and
-// handed back, with the decoder's own tables.
+// picture the decoder accepts (kPictureAllocationLimitMB of pixels) decoded,
+// converted and handed back, with the decoder's own tables. A lower limit
+// the program was given is the reader's then (ulimit -v).
 inline constexpr std::size_t kPictureReaderMemoryMB = 8192;
 
 // Where the reader program is and the memory it may take.
@@ -66,6 +67,9 @@ class PictureReaderProcess {
 
   pid_t pid() const { return pid_; }
   const PictureReader& reader() const { return reader_; }
+  // The address space the reader takes, in MB: the reader's memoryMB, or the
+  // lower limit this program was given.
+  std::size_t memoryMB() const { return memoryMB_; }
   // Waits, at most `ms` milliseconds, until the reader is ready for its read
   // (for benchmarks, which time the read alone). False if it is not.
   bool WaitReady(int ms);
@@ -73,12 +77,15 @@ class PictureReaderProcess {
  private:
   friend PictureFile ReadPictureFile(const PictureReader&, const QString&, const ReadCancel*,
                                      const std::function<void(pid_t)>&, std::unique_ptr<PictureReaderProcess>);
-  PictureReaderProcess(PictureReader reader, pid_t pid, int socket, int memoryNote);
+  PictureReaderProcess(PictureReader reader, std::size_t memoryMB, pid_t pid, int socket, int memoryNote);
   // Kills the reader (one that has ended is only reaped) and waits for its
   // end, which a killed process does not delay.
   void End();
+  // False once the reader has ended (it is reaped then).
+  bool Alive();
 
   PictureReader reader_;
+  std::size_t memoryMB_;
   pid_t pid_;
   int socket_, memoryNote_;
   bool readySeen_ = false;
@@ -88,8 +95,10 @@ class PictureReaderProcess {
 // DecodePictureFile gives them, read by a reader process: `process` when
 // given (started by `reader`), else one started here. The file is opened
 // here, as DecodePictureFile opens it (nothing is waited for), and handed to
-// the reader open. A reader that runs out of its memory is refused as having
-// needed more than its limit; one that crashes or is killed, as stopped. A
+// the reader open; a `process` that has ended meanwhile is replaced by a new
+// one. A reader that runs out of its memory is refused as having needed more
+// than its limit; one that crashes or is killed, or whose answer passes the
+// protocol's bounds, as stopped. A
 // cancel ends the reader at once and gives an empty image and no message.
 // `started`, when given, gets the reader's process id as soon as the read
 // has it (for tests, which stop or kill it there).

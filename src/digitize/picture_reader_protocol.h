@@ -2,23 +2,31 @@
 // brevan-picture-reader, src/digitize/reader) say to each other. No Qt.
 //
 // The application starts the reader with
-//   brevan-picture-reader PARENT_PID MEMORY_MB
-// and two descriptors, one end of a stream socket (kSocketFd) and the
-// writing end of a pipe (kMemoryNoteFd), and no other. The reader loads its
-// decoders, writes kReady on the socket and waits for its one request: a
-// RequestHeader and the file's path (which names it in the messages only),
-// with the open file itself (SCM_RIGHTS). It decodes the file and writes one
-// answer: an AnswerHeader, then for a refusal the message's UTF-8 bytes, and
-// for a picture nothing more, the header carrying (SCM_RIGHTS) a memfd that
-// holds the pixels, rows of width * 4 bytes, sealed against shrinking. Each
-// allocation that fails in the reader writes a byte to the pipe the moment
-// it fails.
+//   brevan-picture-reader MEMORY_MB
+// (MemoryWithin's figure) and two descriptors, one end of a stream socket
+// (kSocketFd) and the writing end of a pipe (kMemoryNoteFd), and no other.
+// The reader loads its decoders, writes kReady on the socket and waits for
+// its one request: a RequestHeader and the file's path (which names it in the
+// messages only), with the open file itself (SCM_RIGHTS). It decodes the
+// file and writes one answer, an AnswerHeader and then:
+//   - for a refusal, the message's UTF-8 bytes (at most kMaxMessageBytes);
+//   - for a picture, nothing more: the header carries (SCM_RIGHTS) a memfd
+//     that holds the pixels, rows of width * 4 bytes, sealed against
+//     shrinking;
+//   - for a streamed picture (a memfd the reader could not size, under a
+//     file-size limit), the pixels themselves, rows of width * 4 bytes.
+// A picture holds no more pixels than the decoder makes
+// (kPictureAllocationLimitMB, digitize/picture_decode.h). Nothing
+// follows the answer: the reader ends. Each allocation that fails in the
+// reader writes a byte to the pipe the moment it fails.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +59,13 @@ struct RequestHeader {
 
 inline constexpr std::int32_t kPicture = 1;
 inline constexpr std::int32_t kRefusal = 2;
+inline constexpr std::int32_t kStreamedPicture = 3;
+
+// The longest refusal: the longest message the reader makes ("The file
+// "NAME" could not be opened as a picture (WHY). Nothing was changed.") is
+// some 900 bytes, with a name of 255 bytes that are no UTF-8 (each then
+// three bytes long) and the longest reason; a message box shows no more.
+inline constexpr std::int64_t kMaxMessageBytes = 4096;
 
 struct AnswerHeader {
   std::int32_t kind = 0;
@@ -60,6 +75,15 @@ struct AnswerHeader {
 };
 
 inline constexpr bool kMemoryLimited = BREVAN_READER_MEMORY_LIMITED != 0;
+
+// The address space a reader asked for `wantedMB` MB takes: that, or the
+// lower limit this process was given (RLIMIT_AS, which the reader inherits:
+// a user's lower soft limit is kept, never raised), in whole MB.
+inline std::size_t MemoryWithin(std::size_t wantedMB) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wantedMB;
+  return std::min<std::size_t>(wantedMB, static_cast<std::size_t>(limit.rlim_cur / 1048576u));
+}
 
 // Sends `size` bytes of `data` with the open descriptor `fd` (SCM_RIGHTS) on
 // `socket`: what sendmsg returns.

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +33,12 @@
 #include "../support/saved_renders.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -43,6 +47,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace brevan::digitizetest {
@@ -876,16 +881,27 @@ TEST_F(Picture1, AReaderThatStopsPartWayIsRefusedAndThePictureShownStays) {
   EXPECT_EQ(V().pix.image.size(), QSize(1500, 1000));
 }
 
-// A reader given less memory than a 5000 x 5000 picture takes to decode and
-// hand back (100 MB each) runs out of it: the picture is refused as needing
-// more, and the picture shown stays; a small picture opens under the same
-// limit, which is not below what the reader needs to start.
+// A reader given less memory than a picture takes runs out of it, wherever
+// it does: handing back a 5000 x 5000 picture (100 MB decoded and 100 MB
+// handed back), decoding one of 7300 x 7300 (208 MB), or drawing a PDF page
+// of 100 by 100 inches (15000 x 15000 pixels, which the renderer would give
+// back as one pixel). The picture is refused as needing more, and the
+// picture shown stays; a small picture opens under the same limit, which is
+// not below what the reader needs to start.
 TEST_F(Picture1, AReaderThatRunsOutOfMemoryIsRefusedAsNeedingMore) {
   if (!picture_reader::kMemoryLimited)
     GTEST_SKIP() << "a sanitizer build's reader has no memory limit: the sanitizers reserve terabytes of address "
                     "space and take over the allocation calls";
   constexpr std::size_t kSmallMB = 192;
   const QString huge = Save(Filled(5000, 5000, QColor(200, 180, 150)), "huge.png", "PNG");
+  const QString larger = Save(Filled(7300, 7300, QColor(200, 180, 150)), "larger.png", "PNG");
+  const QString page = dir.filePath(QStringLiteral("page.pdf"));
+  {
+    QPdfWriter writer(page);
+    writer.setPageSize(QPageSize(QSizeF(7200, 7200), QPageSize::Point));
+    QPainter p(&writer);
+    p.fillRect(QRect(0, 0, 500, 500), Qt::red);
+  }
   const QString small = Save(Filled(40, 30, Qt::green), "small.png", "PNG");
   app.reset();
   Launch(std::make_shared<PictureReadThreads>(PictureReader{Reader().program, kSmallMB}));
@@ -893,13 +909,17 @@ TEST_F(Picture1, AReaderThatRunsOutOfMemoryIsRefusedAsNeedingMore) {
   EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(V().pix.image.size(), QSize(40, 30));
   V().pix.scale = 2.0;
-  EXPECT_TRUE(Open(huge));
-  ASSERT_EQ(prompter.messages.size(), 1);
-  EXPECT_EQ(prompter.messages[0].toStdString(),
-            "The file \"huge.png\" could not be opened as a picture (needed more than 192 MB of memory). Nothing was "
-            "changed.");
-  EXPECT_EQ(V().pix.image.size(), QSize(40, 30));
-  EXPECT_EQ(V().pix.scale, 2.0);
+  for (const QString& path : {huge, larger, page}) {
+    SCOPED_TRACE(path.toStdString());
+    prompter.messages.clear();
+    EXPECT_TRUE(Open(path));
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].toStdString(),
+              "The file \"" + QFileInfo(path).fileName().toStdString() +
+                  "\" could not be opened as a picture (needed more than 192 MB of memory). Nothing was changed.");
+    EXPECT_EQ(V().pix.image.size(), QSize(40, 30));
+    EXPECT_EQ(V().pix.scale, 2.0);
+  }
   // The program's own limit takes it.
   const PictureFile read = ReadPictureFile(Reader(), huge);
   EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
@@ -941,6 +961,249 @@ TEST(PictureFile1, TheReaderGetsNoneOfTheApplicationsOtherDescriptors) {
   EXPECT_EQ(missing.error.toStdString(),
             "The file \"section.png\" could not be opened as a picture (the picture's reader could not be started). "
             "Nothing was changed.");
+}
+
+// The descriptors open in this process.
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// What the application takes from its reader is bounded as the decoder is
+// and held to the protocol: a reader that answers wrongly
+// (tests/digitize/wrong_reader, which answers as the file's name says) has
+// the picture refused as stopped at once, whatever it sends and however long
+// it goes on sending; one that answers rightly, in a memfd or over the
+// socket, is taken. No read leaves a descriptor open here.
+TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen) {
+  QTemporaryDir dir;
+  const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER)};
+  QImage expected(20, 10, QImage::Format_RGB32);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) expected.setPixel(x, y, qRgb(10 * x, 20 * y, 0));
+  const char* const stopped = "the picture's reader stopped";
+  const struct {
+    const char* name;
+    const char* why;  // null: the picture opens
+  } cases[] = {
+      {"right.png", nullptr},
+      {"streamed.png", nullptr},
+      {"unsealed.png", stopped},       // could shrink under the mapping
+      {"short.png", stopped},          // a memfd a row short of the picture
+      {"huge.png", stopped},           // 30000 x 30000, past the decoder's limit
+      {"huge-streamed.png", stopped},  // the same sent over the socket, without end
+      {"long-message.png", stopped},   // a refusal of 2 MB
+      {"endless.png", stopped},        // bytes without end after a refusal
+      {"descriptors.png", nullptr},    // a refusal carrying descriptors
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QLatin1String(c.name));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("a picture");
+    }
+    const int before = OpenDescriptors();
+    std::atomic<pid_t> reader{-1};
+    PictureFile read;
+    {
+      // A read that goes on has its reader killed.
+      testing::ReadDeadline deadline(std::chrono::seconds(20), [&] {
+        if (reader.load() > 0) ::kill(reader.load(), SIGKILL);
+      });
+      read = ReadPictureFile(wrong, path, nullptr, [&](pid_t pid) { reader = pid; });
+      EXPECT_TRUE(deadline.Ended()) << "the read went on";
+    }
+    if (std::strcmp(c.name, "descriptors.png") == 0) {
+      EXPECT_TRUE(read.image.isNull());
+      EXPECT_EQ(read.error.toStdString(), "refused with descriptors");
+    } else if (!c.why) {
+      EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+      EXPECT_TRUE(read.image == expected) << read.image.width() << "x" << read.image.height();
+    } else {
+      EXPECT_TRUE(read.image.isNull()) << read.image.width() << "x" << read.image.height();
+      EXPECT_EQ(read.error.toStdString(), std::string("The file \"") + c.name +
+                                              "\" could not be opened as a picture (" + c.why +
+                                              "). Nothing was changed.");
+    }
+    read = {};
+    EXPECT_EQ(OpenDescriptors(), before);
+  }
+}
+
+// A reader started ahead that has died while it waited (killed, or taken by
+// the system) does not fail the read it was kept for: a new one reads it.
+TEST(PictureFile1, AReaderStartedAheadThatDiedWhileWaitingIsReplacedUnseen) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.png"));
+  const QImage picture = Noise(60, 40);
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  PictureReadThreads reads(Reader());
+  reads.StartSpare();
+  std::unique_ptr<PictureReaderProcess> spare = reads.TakeSpare();
+  ASSERT_TRUE(spare);
+  const pid_t dead = spare->pid();
+  ASSERT_EQ(::kill(dead, SIGKILL), 0);
+  // Waited for without being reaped: the read finds it ended.
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(dead), &info, WEXITED | WNOWAIT), 0);
+  pid_t used = -1;
+  const PictureFile read = ReadPictureFile(reads.reader(), path, nullptr, [&](pid_t pid) { used = pid; },
+                                           std::move(spare));
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_TRUE(read.image == picture);
+  EXPECT_NE(used, dead);
+  EXPECT_TRUE(ProcessGone(dead));
+}
+
+// A reader ends with the program that started it, killed at once, even
+// one busy with a read (which would not look at its socket for seconds): a
+// program that dies leaves no reader running. This test process takes the
+// orphaned reader as its own child (a subreaper) to see how it ended; the
+// program that dies is this test run again in a child, which starts a
+// reader, waits until it is ready, stops it (SIGSTOP: a reader that does
+// not look at its socket), names it and ends. The reader is let go on
+// (SIGCONT) once the child has ended: one that was not killed with it ends
+// on its own then, as its socket is closed.
+TEST(PictureFile1, AReaderIsKilledWithTheProgramThatStartedIt) {
+  const char* const marker = "BREVAN_READER_LEFT_BEHIND_CHILD";
+  if (qEnvironmentVariableIsSet(marker)) {
+    std::unique_ptr<PictureReaderProcess> process = PictureReaderProcess::Start(Reader());
+    ASSERT_TRUE(process && process->WaitReady(60000));
+    int stopped = 0;
+    ASSERT_EQ(::kill(process->pid(), SIGSTOP), 0);
+    ASSERT_EQ(::waitpid(process->pid(), &stopped, WUNTRACED), process->pid());
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+    std::printf("reader %d\n", static_cast<int>(process->pid()));
+    std::fflush(stdout);
+    process.release();  // left running
+    std::_Exit(0);
+  }
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QLatin1String(marker), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  child.start(QStringLiteral("/proc/self/exe"),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                          QLatin1String(test->name()))});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QByteArray output = child.readAllStandardOutput();
+  const qsizetype at = output.indexOf("reader ");
+  ASSERT_GE(at, 0) << output.toStdString();
+  const pid_t reader = static_cast<pid_t>(output.mid(at + 7).split('\n').front().toInt());
+  ASSERT_GT(reader, 0);
+  ::kill(reader, SIGCONT);
+  int status = 0;
+  QDeadlineTimer deadline(10000);
+  pid_t ended;
+  while ((ended = ::waitpid(reader, &status, WNOHANG)) == 0 && !deadline.hasExpired())
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (ended == 0) {
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, &status, 0);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_EQ(ended, reader) << "the reader went on running";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << (WIFEXITED(status) ? "ended on its own, code " + std::to_string(WEXITSTATUS(status)) : "ended otherwise");
+}
+
+// The limit on the address space the program was given, lower than the
+// reader's own (ulimit -v sets the soft and the hard limit; a still lower
+// soft one here), is the reader's: it starts under it, keeps it, reads a
+// small picture and refuses one whose pixels need more, naming that limit.
+TEST(PictureFile1, AReaderKeepsToALowerAddressSpaceLimitOfTheProgramsAndNamesIt) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "a sanitizer build's reader has no memory limit: the sanitizers reserve terabytes of address "
+                    "space and take over the allocation calls";
+  if (RanInAChild("BREVAN_LOWER_ADDRESS_SPACE_CHILD", {})) return;
+  QTemporaryDir dir;
+  const QString small = dir.filePath(QStringLiteral("small.png"));
+  const QImage picture = Noise(200, 100);
+  ASSERT_TRUE(picture.save(small, "PNG"));
+  // 16000 x 16000 pixels of one bit: 977 MB once handed back.
+  const QString large = dir.filePath(QStringLiteral("large.png"));
+  {
+    QImage mono(16000, 16000, QImage::Format_Mono);
+    mono.fill(0);
+    ASSERT_TRUE(mono.save(large, "PNG"));
+  }
+  constexpr rlim_t kMB = 1048576;
+  const rlimit lower{1024 * kMB, 1536 * kMB};
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &lower), 0);
+
+  std::unique_ptr<PictureReaderProcess> process = PictureReaderProcess::Start(Reader());
+  ASSERT_TRUE(process);
+  ASSERT_TRUE(process->WaitReady(60000)) << "the reader did not start";
+  std::ifstream limits("/proc/" + std::to_string(process->pid()) + "/limits");
+  std::string line;
+  while (std::getline(limits, line) && line.rfind("Max address space", 0) != 0) {
+  }
+  std::istringstream fields(line.substr(std::strlen("Max address space")));
+  std::string soft, hard;
+  fields >> soft >> hard;
+  EXPECT_EQ(soft, std::to_string(1024 * kMB)) << line;
+  EXPECT_EQ(hard, std::to_string(1024 * kMB)) << line;
+  const PictureFile read = ReadPictureFile(Reader(), small, nullptr, {}, std::move(process));
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_TRUE(read.image == picture);
+  const PictureFile refused = ReadPictureFile(Reader(), large);
+  EXPECT_TRUE(refused.image.isNull());
+  EXPECT_EQ(refused.error.toStdString(),
+            "The file \"large.png\" could not be opened as a picture (needed more than 1024 MB of memory). Nothing "
+            "was changed.");
+}
+
+// Under a limit on the size of the files the program writes (ulimit -f,
+// which sets the soft and the hard limit) smaller than a picture's pixels,
+// the picture opens whole: the pixels are memory, not a file of the user's.
+TEST(PictureFile1, APictureOpensUnderAFileSizeLimitSmallerThanItsPixels) {
+  if (RanInAChild("BREVAN_SMALL_FILE_SIZE_CHILD", {})) return;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.png"));
+  const QImage picture = Noise(400, 300);  // 480000 bytes of pixels
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  const rlimit small{65536, 65536};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const PictureFile read = ReadPictureFile(Reader(), path);
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_TRUE(read.image == picture) << read.image.width() << "x" << read.image.height();
+}
+
+// A PDF page turned by its /Rotate is drawn turned, and opens at its size
+// at 150 dpi either way round: 2 by 1 inches turned a quarter is 150 x 300.
+TEST(PictureFile1, APdfPageTurnedByItsRotationOpensTurned) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("turned.pdf"));
+  QByteArray pdf = "%PDF-1.4\n";
+  const char* const objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 72] /Rotate 90 /Contents 4 0 R >>",
+      "<< /Length 24 >>\nstream\n0 0 1 rg 0 0 72 72 re f\nendstream",
+  };
+  std::vector<qsizetype> offsets;
+  for (size_t i = 0; i < std::size(objects); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += QByteArray::number(static_cast<int>(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const qsizetype xref = pdf.size();
+  pdf += "xref\n0 " + QByteArray::number(static_cast<int>(offsets.size() + 1)) + "\n0000000000 65535 f \n";
+  for (qsizetype at : offsets) pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+  pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(offsets.size() + 1)) +
+         " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+  }
+  const PictureFile read = ReadPictureFile(Reader(), path);
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_EQ(read.image.size(), QSize(150, 300));
 }
 
 TEST_F(Picture1, TheDialogOpensWithTheScaleAndZeroOffsets) {

@@ -61,6 +61,46 @@ void NoteMemoryRanOut() {
   std::_Exit(0);
 }
 
+// Hands `take` the rows of `image` in `format`, `count` rows of width * 4
+// bytes from row `y`, in bands of 64 rows: no second picture-sized copy.
+// False when a band could not be converted (no memory).
+template <typename Take>
+bool InBands(const QImage& image, QImage::Format format, Take take) {
+  const int w = image.width(), h = image.height();
+  if (image.format() == format && static_cast<size_t>(image.bytesPerLine()) == static_cast<size_t>(w) * 4u) {
+    take(0, image.constBits(), h);
+    return true;
+  }
+  constexpr int kBand = 64;
+  for (int y = 0; y < h; y += kBand) {
+    const int rows = std::min(kBand, h - y);
+    QImage band(image.constScanLine(y), w, rows, image.bytesPerLine(), image.format());
+    if (image.colorCount() > 0) band.setColorTable(image.colorTable());
+    const QImage converted = band.convertToFormat(format);
+    if (converted.isNull()) return false;
+    take(y, converted.constBits(), rows);
+  }
+  return true;
+}
+
+// `image` sent after its header on the socket, for a process whose memfd
+// cannot be sized (a file-size limit below the picture's pixels). A band
+// that cannot be converted cuts the answer short, which the application
+// refuses.
+[[noreturn]] void Stream(const QImage& image, QImage::Format format) {
+  proto::AnswerHeader header;
+  header.kind = proto::kStreamedPicture;
+  header.width = image.width();
+  header.height = image.height();
+  header.format = format;
+  if (!SendAll(reinterpret_cast<const char*>(&header), sizeof header)) std::_Exit(0);
+  const size_t bytesPerLine = static_cast<size_t>(image.width()) * 4u;
+  InBands(image, format, [&](int, const uchar* rows, int count) {
+    if (!SendAll(reinterpret_cast<const char*>(rows), bytesPerLine * static_cast<size_t>(count))) std::_Exit(0);
+  });
+  std::_Exit(0);
+}
+
 // `image` converted to the painter's format in bands of rows, straight into
 // a sealed memfd, which goes to the application with the answer.
 [[noreturn]] void Hand(const QImage& image, const QString& path) {
@@ -70,7 +110,13 @@ void NoteMemoryRanOut() {
   const size_t bytesPerLine = static_cast<size_t>(w) * 4u, bytes = bytesPerLine * static_cast<size_t>(h);
   const QString noMemory = brevan::CannotOpenAsPicture(path, QStringLiteral("not enough memory"));
   const int fd = ::memfd_create("brevan-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(bytes)) != 0) Refuse(noMemory);
+  if (fd < 0) Refuse(noMemory);
+  if (::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+    // The memfd counts as a file against a file-size limit, which a user
+    // may set below the pixels of a picture; they go over the socket then.
+    if (errno == EFBIG) Stream(image, format);
+    Refuse(noMemory);
+  }
   // Mapped whole at once: one call instead of a fault for every page.
   void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
   if (mapped == MAP_FAILED) {
@@ -78,21 +124,10 @@ void NoteMemoryRanOut() {
     Refuse(noMemory);
   }
   auto* out = static_cast<uchar*>(mapped);
-  if (image.format() == format && static_cast<size_t>(image.bytesPerLine()) == bytesPerLine) {
-    std::memcpy(out, image.constBits(), bytes);
-  } else {
-    // A band of 64 rows at a time: no second picture-sized copy.
-    constexpr int kBand = 64;
-    for (int y = 0; y < h; y += kBand) {
-      const int rows = std::min(kBand, h - y);
-      QImage band(image.constScanLine(y), w, rows, image.bytesPerLine(), image.format());
-      if (image.colorCount() > 0) band.setColorTable(image.colorTable());
-      const QImage converted = band.convertToFormat(format);
-      if (converted.isNull()) Refuse(noMemory);
-      for (int r = 0; r < rows; ++r)
-        std::memcpy(out + static_cast<size_t>(y + r) * bytesPerLine, converted.constScanLine(r), bytesPerLine);
-    }
-  }
+  const bool converted = InBands(image, format, [&](int y, const uchar* rows, int count) {
+    std::memcpy(out + static_cast<size_t>(y) * bytesPerLine, rows, bytesPerLine * static_cast<size_t>(count));
+  });
+  if (!converted) Refuse(noMemory);
   ::munmap(mapped, bytes);
   if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) Refuse(noMemory);
   proto::AnswerHeader header;
@@ -124,10 +159,9 @@ int TakeRequest(QString& path) {
   ssize_t n;
   while ((n = proto::ReceiveWithDescriptors(proto::kSocketFd, &h, sizeof h, MSG_WAITALL, fds)) < 0 && errno == EINTR) {
   }
-  // One file comes with the request; anything else is closed.
+  // One file comes with the request; a request that brings another number
+  // of them ends the reader, and its descriptors with it.
   const int fd = fds.size() == 1 ? fds.front() : -1;
-  if (fd < 0)
-    for (int other : fds) ::close(other);
   if (n != static_cast<ssize_t>(sizeof h) || h.pathBytes <= 0 || h.pathBytes > 65536) return -1;
   QByteArray name(static_cast<qsizetype>(h.pathBytes), Qt::Uninitialized);
   qsizetype got = 0;
@@ -144,17 +178,33 @@ int TakeRequest(QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
-  // Ends with the application; an application gone before this line leaves
-  // the reader to another parent, which it notices.
+  if (argc != 2) return 2;
+  // Ends with the application. An application gone before this line has
+  // closed its end of the socket: the reader's first send fails, and it ends
+  // there.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  const long parent = std::strtol(argv[1], nullptr, 10);
-  if (::getppid() != static_cast<pid_t>(parent)) return 2;
+  const unsigned long long mb = std::strtoull(argv[1], nullptr, 10);
+  if (mb == 0) return 2;
+  // The application's figure is the lower of its wish and the limit both
+  // were given; the limit is lowered to it, never raised.
+  std::size_t limitMB = 0;
   if constexpr (proto::kMemoryLimited) {
-    const unsigned long long mb = std::strtoull(argv[2], nullptr, 10);
+    limitMB = proto::MemoryWithin(static_cast<std::size_t>(mb));
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mb) * 1048576ull;
-    if (mb == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    if (limitMB == 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    const rlim_t bytes = static_cast<rlim_t>(limitMB) * 1048576u;
+    limit.rlim_cur = std::min(limit.rlim_cur, bytes);
+    limit.rlim_max = std::min(limit.rlim_max, bytes);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  }
+  // The pixels go into a memfd, which a file-size limit counts as a file: a
+  // memfd sized past the limit fails (EFBIG) instead of ending the reader,
+  // under the highest limit the reader may take.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit fileSize{};
+  if (::getrlimit(RLIMIT_FSIZE, &fileSize) == 0 && fileSize.rlim_cur < fileSize.rlim_max) {
+    fileSize.rlim_cur = fileSize.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
   }
   int qargc = 1;
   QCoreApplication app(qargc, argv);
@@ -168,6 +218,11 @@ int main(int argc, char** argv) {
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
     Refuse(brevan::CannotOpenAsPicture(path, file.errorString()));
   const brevan::PictureFile read = brevan::DecodePicture(path, file, nullptr, {}, false);
+  // A page the renderer found no memory for, where the memory ran out at
+  // the reader's limit.
+  if (read.outOfMemory && limitMB > 0)
+    Refuse(brevan::CannotOpenAsPicture(
+        path, QStringLiteral("needed more than %1 MB of memory").arg(static_cast<qulonglong>(limitMB))));
   if (read.image.isNull()) Refuse(read.error);
   Hand(read.image, path);
 }
