@@ -239,13 +239,11 @@ PictureFile ReadPdf(const QString& path, QIODevice& file, const std::atomic<bool
   if (Cancelled(cancel)) return {};
   if (image.isNull() || device.readFailed()) return failed("the page could not be drawn");
   // A page whose bitmap could not be allocated comes back as a picture of
-  // one pixel, not as a failure. The page's own size at 150 dpi, give or take
-  // the renderer's rounding, either way round (a page turned by its /Rotate
-  // is drawn turned), is what a page drawn whole measures.
+  // one pixel, not as a failure. A page drawn whole measures its size at
+  // 150 dpi (turned by its /Rotate, as the page's size is), give or take the
+  // renderer's rounding.
   auto near = [](int got, double wanted) { return std::abs(got - wanted) <= 1.0; };
-  const bool whole = (near(image.width(), w) && near(image.height(), h)) ||
-                     (near(image.width(), h) && near(image.height(), w));
-  if (!whole) return {QImage(), CannotOpen(path, QStringLiteral("not enough memory")), true};
+  if (!near(image.width(), w) || !near(image.height(), h)) return {QImage(), CannotOpen(path, QStringLiteral("not enough memory")), true};
   return {image, QString()};
 }
 
