@@ -992,7 +992,7 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
       {"unsealed.png", stopped},       // could shrink under the mapping
       {"short.png", stopped},          // a memfd a row short of the picture
       {"huge.png", stopped},           // 30000 x 30000, past the decoder's limit
-      {"huge-streamed.png", stopped},  // the same sent over the socket, without end
+      {"huge-streamed.png", stopped},  // the same over the socket, its pixels never sent
       {"long-message.png", stopped},   // a refusal of 2 MB
       {"endless.png", stopped},        // bytes without end after a refusal
       {"descriptors.png", nullptr},    // a refusal carrying descriptors
@@ -1010,7 +1010,7 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
     PictureFile read;
     {
       // A read that goes on has its reader killed.
-      testing::ReadDeadline deadline(std::chrono::seconds(20), [&] {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] {
         if (reader.load() > 0) ::kill(reader.load(), SIGKILL);
       });
       read = ReadPictureFile(wrong, path, nullptr, [&](pid_t pid) { reader = pid; });
@@ -1024,7 +1024,7 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
       EXPECT_TRUE(read.image == expected) << read.image.width() << "x" << read.image.height();
     } else {
       EXPECT_TRUE(read.image.isNull()) << read.image.width() << "x" << read.image.height();
-      EXPECT_EQ(read.error.toStdString(), std::string("The file \"") + c.name +
+      EXPECT_EQ(read.error.left(400).toStdString(), std::string("The file \"") + c.name +
                                               "\" could not be opened as a picture (" + c.why +
                                               "). Nothing was changed.");
     }

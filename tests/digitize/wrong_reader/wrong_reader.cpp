@@ -8,7 +8,7 @@
 //   unsealed       the memfd of the picture, not sealed against shrinking
 //   short          the memfd sealed, one row shorter than the picture
 //   huge           a sealed memfd of 30000 x 30000 pixels, none written
-//   huge-streamed  a streamed 30000 x 30000 picture whose bytes never end
+//   huge-streamed  a streamed 30000 x 30000 picture whose bytes never come
 //   long-message   a refusal of 2 MB
 //   endless        a refusal followed by bytes that never end
 //   descriptors    a refusal that carries three descriptors
@@ -129,7 +129,8 @@ int main(int argc, char**) {
   } else if (name == "huge-streamed") {
     const proto::AnswerHeader header = PictureHeader(proto::kStreamedPicture, 30000, 30000);
     SendAll(&header, sizeof header);
-    SendForever();
+    // Waits, its socket open, until it is killed.
+    for (;;) ::pause();
   } else if (name == "long-message") {
     SendRefusal(std::string(2 << 20, 'x'));
   } else if (name == "endless") {
