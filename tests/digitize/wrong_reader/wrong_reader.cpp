@@ -145,10 +145,10 @@ int main(int argc, char**) {
     const struct {
       const void* data;
       size_t size;
-    } parts[] = {{&header, sizeof header}, {text.data(), 1}, {text.data() + 1, text.size() - 1}};
-    for (const auto& part : parts)
-      if (proto::SendWithDescriptor(proto::kSocketFd, part.data, part.size, Memfd(4096, pixels, sealed),
-                                    MSG_NOSIGNAL) != static_cast<ssize_t>(part.size))
+    } chunks[] = {{&header, sizeof header}, {text.data(), 1}, {text.data() + 1, text.size() - 1}};
+    for (const auto& chunk : chunks)
+      if (proto::SendWithDescriptor(proto::kSocketFd, chunk.data, chunk.size, Memfd(4096, pixels, sealed),
+                                    MSG_NOSIGNAL) != static_cast<ssize_t>(chunk.size))
         _exit(2);
   } else {
     SendRefusal("no answer is made for " + name);
