@@ -228,6 +228,29 @@ bool CreateTemporaryBeside(int folder, const std::string& name, unsigned mode, N
   return false;
 }
 
+// The permissions a file made anew in the open `folder` gets, into `mode`:
+// those of an empty file made there with 0666, under a name beside `name`
+// that nothing uses (as the temporary file's), read and removed at once.
+// The umask is not asked for: umask() sets it for every thread while it is
+// read, and /proc, where it can be read, may not be there (a chroot). False,
+// with `problem` set, when no such file could be made.
+bool NewFileMode(int folder, const std::string& name, unsigned& mode, std::string* problem) {
+  NewFile probe;
+  std::string probeName;
+  if (!CreateTemporaryBeside(folder, name, 0666, probe, probeName, problem)) return false;
+  struct stat made{};
+  const bool known = ::fstat(probe.descriptor(), &made) == 0;
+  const int error = errno;
+  ::unlinkat(folder, probeName.c_str(), 0);
+  probe.Discard();
+  if (!known) {
+    if (problem) *problem = "the file could not be created (" + ErrnoText(error, "unknown reason") + ")";
+    return false;
+  }
+  mode = static_cast<unsigned>(made.st_mode & 0777);
+  return true;
+}
+
 }  // namespace
 
 bool ReplacingFile::Open(const std::filesystem::path& target, std::string* problem) {
@@ -261,27 +284,26 @@ bool ReplacingFile::Open(const std::filesystem::path& target, std::string* probl
       (errno == EACCES || errno == EPERM))
     return fail("the file could not be replaced (" + ErrnoText("unknown reason") + ")");
 
-  // A new file in the target's folder, under a name that nothing uses yet.
-  // One that replaces nothing is made with a new file's permissions, which
-  // the system gives it (0666 less the umask, or what the folder's default
-  // permissions say), and read back: it takes them again once complete.
+  // A file made anew gets the permissions the system gives any new file in
+  // that folder (0666 less the umask, or what the folder's default ACL
+  // says), learnt from a file made with them just before, empty, and
+  // removed at once.
   std::string why;
-  if (!CreateTemporaryBeside(folder_, name_, replacing ? 0600 : 0666, file_, temp_, &why)) {
+  if (!replacing && !NewFileMode(folder_, name_, mode_, &why)) return fail(why);
+
+  // A new file in the target's folder, under a name that nothing uses yet,
+  // private to its owner from the moment it is made.
+  if (!CreateTemporaryBeside(folder_, name_, 0600, file_, temp_, &why)) {
     temp_.clear();
     return fail(why);
   }
+  if (!replacing) return true;
+
   const auto unmade = [&] {
     return fail("the file could not be created (" + ErrnoText("unknown reason") + ")");
   };
   struct stat made{};
   if (::fstat(file_.descriptor(), &made) != 0) return unmade();
-  if (!replacing) {
-    mode_ = static_cast<unsigned>(made.st_mode & 0777);
-    // Private while it is written. (Whoever opened it in the moment before
-    // may read it as they may once it is complete: nothing is lost to them.)
-    file_.SetMode(0600);
-    return true;
-  }
 
   // A file replaced keeps its owner and group where the system allows: root
   // gives both; anyone else the group, when they belong to it (EPERM

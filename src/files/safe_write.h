@@ -79,12 +79,14 @@ class NewFile {
 // links in a loop, or more in a row than the system follows, are refused with
 // the system's reason and left as they are.
 //
-// The temporary file is private to its owner (0600) while it is written and
-// takes the final permissions only once complete, just before the rename: a
-// file replaced keeps its permissions, its owner and its group wherever the
-// system lets the writer give them (root: both; anyone else: the group, when
-// they belong to it), and a file made anew gets those any new file gets
-// (0666 less the umask, as the system applies it). A set-user-ID (set-group-ID)
+// The temporary file is private to its owner (0600) from the moment it is
+// made and takes the final permissions only once complete, just before the
+// rename: a file replaced keeps its permissions, its owner and its group
+// wherever the system lets the writer give them (root: both; anyone else:
+// the group, when they belong to it), and a file made anew gets those any
+// new file gets (0666 less the umask, or what the folder's default ACL
+// gives, as the system applies it: read from an empty file made with 0666
+// beside the target and removed at once). A set-user-ID (set-group-ID)
 // bit is kept only where the owner (group) was. A file that its user may not
 // write (read-only to them, or another's) is not replaced, though the folder
 // would allow the rename: "the file could not be replaced (Permission

@@ -571,6 +571,44 @@ TEST_F(ListingToShow, ASizeTheUserGivesIsTheNextDialogsSize) {
   EXPECT_EQ(firstOpening(kAsks[1]).height(), 470);
 }
 
+// A folder dialog lists folders alone: its Type column is sized for a
+// folder's type, not for the types of the files the other dialogs list (a
+// text file's, "plain text document", which the dialog that opens any file
+// shows whole), and the names have that room.
+TEST_F(ListingToShow, AFolderDialogsTypeColumnIsSizedForFolders) {
+  struct Listing {
+    int typeColumn = -1;
+    int nameColumn = -1;
+    int textTypeWidth = -1;  // the width of a text file's type, as the listing writes it
+  };
+  const auto listing = [this](const Ask& ask) {
+    RoomPrompter prompter;
+    Listing l;
+    bool found = false;
+    WithDialog([&] { return ask.ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 if (!ShowFolder(dialog, folder)) return;
+                 RunEventsFor(100);
+                 auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                 auto* model = dialog->findChild<QFileSystemModel*>();
+                 if (!tree || !model) return;
+                 l.nameColumn = tree->header()->sectionSize(0);
+                 l.typeColumn = tree->header()->sectionSize(2);
+                 l.textTypeWidth = qCeil(QFontMetricsF(tree->font()).horizontalAdvance(
+                     model->type(model->index(folder + QStringLiteral("/suspended inversion.txt")))));
+               },
+               &found);
+    EXPECT_TRUE(found);
+    return l;
+  };
+  const Listing anyFile = listing(kAsks[3]);
+  const Listing folders = listing(kAsks[2]);
+  ASSERT_GT(anyFile.textTypeWidth, 0);
+  EXPECT_GE(anyFile.typeColumn, anyFile.textTypeWidth);
+  EXPECT_LT(folders.typeColumn, anyFile.textTypeWidth);
+  EXPECT_GT(folders.nameColumn, anyFile.nameColumn);
+}
+
 // Qt's file dialog keeps its view, its columns and the width of its places
 // in Qt's settings file of the user, shared by every Qt program: what another
 // program, or an earlier launch, left there (a list view, narrow columns,

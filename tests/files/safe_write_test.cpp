@@ -10,15 +10,18 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -28,6 +31,7 @@
 #include "../support/endless_input.h"
 #include "../support/file_size_limit.h"
 #include "../support/file_text.h"
+#include "../support/mode_log.h"
 #include "../support/sync_log.h"
 
 namespace brevan {
@@ -302,30 +306,97 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
   }
 }
 
-// The temporary file is its owner's alone while it is written (a column
-// statistics file stays open for a whole search), and takes its permissions
-// only once complete: a file replaced keeps its own, whatever the umask; a
-// file made anew gets 0666 less the umask.
-TEST_F(Writer, TheFileIsPrivateWhileWrittenThenTakesItsPermissions) {
+// An entry of a POSIX ACL: its tag (ACL_USER_OBJ 1, ACL_USER 2,
+// ACL_GROUP_OBJ 4, ACL_GROUP 8, ACL_MASK 16, ACL_OTHER 32), its permissions
+// (read 4, write 2, execute 1) and the user or group a named entry is for.
+struct AclEntry {
+  uint16_t tag;
+  uint16_t perm;
+  uint32_t id = ~uint32_t{0};
+  bool operator==(const AclEntry&) const = default;
+};
+constexpr uint16_t kAclUserObj = 1, kAclUser = 2, kAclGroupObj = 4, kAclMask = 16, kAclOther = 32;
+
+// Gives `folder` the default ACL `entries` (in the order of their tags),
+// as the system stores it: what a file made in the folder is given. False
+// when the folder's file system keeps no ACLs.
+bool SetDefaultAcl(const fs::path& folder, const std::vector<AclEntry>& entries) {
+  std::string bytes;
+  const auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // the version
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return ::setxattr(folder.c_str(), "system.posix_acl_default", bytes.data(), bytes.size(), 0) == 0;
+}
+
+// The named users' entries and the mask of the ACL of `path`: what its
+// permission bits do not tell.
+std::vector<AclEntry> NamedAclEntries(const fs::path& path) {
+  unsigned char bytes[1024];
+  const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+  std::vector<AclEntry> entries;
+  const auto at = [&bytes](ssize_t i, int size) {
+    uint32_t value = 0;
+    for (int k = size - 1; k >= 0; --k) value = (value << 8) | bytes[i + k];
+    return value;
+  };
+  for (ssize_t i = 4; i + 8 <= n; i += 8) {
+    const auto tag = static_cast<uint16_t>(at(i, 2));
+    if (tag == kAclUser || tag == kAclMask)
+      entries.push_back({tag, static_cast<uint16_t>(at(i + 2, 2)), tag == kAclUser ? at(i + 4, 4) : ~uint32_t{0}});
+  }
+  return entries;
+}
+
+// The temporary file is its owner's alone from the moment it is made (a
+// column statistics file stays open for a whole search; a descriptor opened
+// in a moment when others could read it reads all that follows), and takes
+// its permissions only once complete: a file replaced keeps its own,
+// whatever the umask; a file made anew gets 0666 less the umask, or what the
+// folder's default ACL gives whatever the umask. Every permission the file
+// that takes the name had, from its making to the rename, is looked at.
+TEST_F(Writer, TheFileIsPrivateFromItsMakingThenTakesItsPermissions) {
+  const uint16_t rw = 6, r = 4, none = 0;
   struct Case {
     const char* name;
     int earlier;  // the permissions of the file replaced; -1: none there
     mode_t umask;
+    std::vector<AclEntry> defaultAcl;  // the folder's; empty: none
     unsigned final;
+    std::vector<AclEntry> finalAcl;  // its named users and mask once complete
   };
   const Case cases[] = {
-      {"a private file stays private", 0600, 022, 0600},
-      {"a file all may read stays so", 0644, 077, 0644},
-      {"a file its group may write stays so", 0664, 022, 0664},
-      {"a new file, umask 022", -1, 022, 0644},
-      {"a new file, umask 027", -1, 027, 0640},
-      {"a new file, umask 002", -1, 002, 0664},
+      {"a private file stays private", 0600, 022, {}, 0600, {}},
+      {"a file all may read stays so", 0644, 077, {}, 0644, {}},
+      {"a file its group may write stays so", 0664, 022, {}, 0664, {}},
+      {"a file all may write, umask 000", 0666, 0, {}, 0666, {}},
+      {"a new file, umask 022", -1, 022, {}, 0644, {}},
+      {"a new file, umask 027", -1, 027, {}, 0640, {}},
+      {"a new file, umask 002", -1, 002, {}, 0664, {}},
+      {"a new file, umask 000", -1, 0, {}, 0666, {}},
+      {"a folder whose default ACL lets all read, umask 077", -1, 077,
+       {{kAclUserObj, rw}, {kAclGroupObj, r}, {kAclOther, r}}, 0644, {}},
+      {"a folder whose default ACL lets its group write, umask 077", -1, 077,
+       {{kAclUserObj, rw}, {kAclGroupObj, rw}, {kAclOther, none}}, 0660, {}},
+      {"a folder whose default ACL lets a user write, umask 022", -1, 022,
+       {{kAclUserObj, rw}, {kAclUser, rw, 54321}, {kAclGroupObj, r}, {kAclMask, rw}, {kAclOther, none}}, 0660,
+       {{kAclUser, rw, 54321}, {kAclMask, rw}}},
   };
   const fs::path target = dir_ / "Column Stats.txt";
+  const size_t whole = NewText().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    if (!c.defaultAcl.empty() && !SetDefaultAcl(dir_, c.defaultAcl)) {
+      std::cout << "[  SKIPPED ] " << c.name << ": the folder keeps no ACLs here\n";
+      continue;
+    }
     if (c.earlier >= 0) {
       WriteFile(target, "earlier contents\n");
       ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.earlier)), 0);
@@ -333,27 +404,34 @@ TEST_F(Writer, TheFileIsPrivateWhileWrittenThenTakesItsPermissions) {
     const mode_t old = ::umask(c.umask);
     std::string problem;
     std::set<std::string> during;
-    unsigned modeDuring = 0;
+    testing::WatchModes();
     const bool ok = WriteFileReplacing(
         target,
         [&](std::ostream& out, std::string*) {
           out << NewText() << std::flush;
           during = Entries();
-          for (const std::string& name : during) {
-            struct stat st{};
-            if (name != "Column Stats.txt" && ::stat((dir_ / name).c_str(), &st) == 0)
-              modeDuring = st.st_mode & 07777;
-          }
           return static_cast<bool>(out);
         },
         &problem);
+    const std::vector<testing::ModeNote> notes = testing::TakeModes();
     ::umask(old);
     EXPECT_TRUE(ok) << problem;
     EXPECT_EQ(during.size(), c.earlier >= 0 ? 2u : 1u);  // the temporary file beside the target
-    EXPECT_EQ(modeDuring, 0600u) << std::oct << modeDuring;
     struct stat st{};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    // The file that took the name, from its making on (a file made before
+    // it may have had its inode).
+    size_t madeAt = notes.size();
+    for (size_t i = 0; i < notes.size(); ++i)
+      if (notes[i].made && notes[i].inode == st.st_ino) madeAt = i;
+    ASSERT_LT(madeAt, notes.size()) << "the file was never seen made";
+    for (size_t i = madeAt; i < notes.size(); ++i) {
+      if (notes[i].inode != st.st_ino || static_cast<size_t>(notes[i].size) == whole) continue;
+      EXPECT_TRUE((notes[i].mode & 077) == 0)
+          << "others could open it holding " << notes[i].size << " bytes: " << std::oct << notes[i].mode;
+    }
     EXPECT_EQ(st.st_mode & 07777, c.final) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(NamedAclEntries(target), c.finalAcl);
     EXPECT_TRUE(ReadFile(target) == NewText()) << "the file holds something else";
     EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
   }
@@ -412,10 +490,12 @@ struct ChildWrite {
   std::string problem;
 };
 
-// Runs `write` in a child process that acts as `uid` with the group `gid` and
-// the further groups `groups` (root stays root when `uid` is 0), after
-// `prepare` (run as root: a chroot, a umask).
-ChildWrite WriteInChild(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+// Runs `write` in a child process whose real user is `real` and whose
+// effective user, the one it acts as, is `effective`, each with the group
+// `gid` (root's own when the user is root) and the further groups `groups`
+// (root stays root when both are 0), after `prepare` (run as root: a chroot,
+// a umask).
+ChildWrite WriteInChild(uid_t real, uid_t effective, gid_t gid, const std::vector<gid_t>& groups,
                         const std::function<bool()>& prepare,
                         const std::function<bool(std::string*)>& write) {
   int ends[2];
@@ -425,8 +505,10 @@ ChildWrite WriteInChild(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
   if (child == 0) {
     ::close(ends[0]);
     bool ready = prepare();
-    if (ready && uid != 0)
-      ready = ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+    if (ready && (real != 0 || effective != 0))
+      ready = ::setgroups(groups.size(), groups.data()) == 0 &&
+              ::setresgid(real == 0 ? 0 : gid, effective == 0 ? 0 : gid, 0) == 0 &&
+              ::setresuid(real, effective, 0) == 0;
     std::string told = "-";
     if (ready) {
       std::string problem;
@@ -470,9 +552,11 @@ gid_t GroupId(const char* name) {
 
 // A file replaced keeps its owner and group as far as the writer may give
 // them, and with them its set-ID bits, never carried to a new owner or
-// group; a file its user may not write is not replaced. Root writes for
-// itself and for an ordinary user ("nobody"), alone in its group or a member
-// of "users" too, in a folder all may write.
+// group; a file its user may not write is not replaced, the user being the
+// one the writer acts as. Root writes for itself and for an ordinary user
+// ("nobody"), alone in its group or a member of "users" too, and as a
+// process whose real user is the one and effective user the other, in a
+// folder all may write.
 TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   const passwd* nobody = ::getpwnam("nobody");
@@ -481,7 +565,10 @@ TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
   if (!nobody || nogroup == static_cast<gid_t>(-1) || users == static_cast<gid_t>(-1))
     GTEST_SKIP() << "no user nobody or no group nogroup or users here";
   const uid_t nob = nobody->pw_uid;
-  enum Who { kRoot, kNobody, kNobodyInUsers };
+  // Who writes. A process whose real and effective users differ (a
+  // set-user-ID program, or root's that acts for another) may do what its
+  // effective user may.
+  enum Who { kRoot, kNobody, kNobodyInUsers, kRootActingAsNobody, kNobodyActingAsRoot };
   struct Case {
     const char* name;
     Who who;
@@ -511,6 +598,10 @@ TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
        "the file could not be replaced (Permission denied)", 0, users, 0664},
       {"root over a read-only file: replaced, still read-only", kRoot, nob, nogroup, 0444, "", nob, nogroup,
        0444},
+      {"root acting as nobody over root's file nobody may only read, refused", kRootActingAsNobody, 0, 0, 0644,
+       "the file could not be replaced (Permission denied)", 0, 0, 0644},
+      {"nobody acting as root over root's read-only file: replaced", kNobodyActingAsRoot, 0, 0, 0444, "", 0, 0,
+       0444},
   };
   const std::string earlier = "earlier contents\n";
   const fs::path target = dir_ / "model.txt";
@@ -525,7 +616,8 @@ TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
     const std::vector<gid_t> groups =
         c.who == kNobodyInUsers ? std::vector<gid_t>{nogroup, users} : std::vector<gid_t>{nogroup};
     const ChildWrite w = WriteInChild(
-        c.who == kRoot ? 0 : nob, nogroup, groups, [] { return true; },
+        c.who == kRoot || c.who == kRootActingAsNobody ? 0 : nob,
+        c.who == kRoot || c.who == kNobodyActingAsRoot ? 0 : nob, nogroup, groups, [] { return true; },
         [&](std::string* problem) { return WriteNewText(target, problem); });
     ASSERT_TRUE(w.ran) << "the child could not act as the user";
     EXPECT_EQ(w.ok, std::string(c.problem).empty());
@@ -558,7 +650,7 @@ TEST_F(Writer, ANewFileGetsTheUmasksPermissionsWithoutProc) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     const ChildWrite w = WriteInChild(
-        0, 0, {},
+        0, 0, 0, {},
         [&] {
           ::umask(c.umask);
           return ::chroot(dir_.c_str()) == 0 && ::chdir("/") == 0 && !fs::exists("/proc/self/status");
