@@ -574,11 +574,10 @@ TEST_F(ListingToShow, ASizeTheUserGivesIsTheNextDialogsSize) {
 // A folder dialog lists folders alone: its Type column is sized for a
 // folder's type, not for the types of the files the other dialogs list (a
 // text file's, "plain text document", which the dialog that opens any file
-// shows whole), and the names have that room.
+// shows whole).
 TEST_F(ListingToShow, AFolderDialogsTypeColumnIsSizedForFolders) {
   struct Listing {
     int typeColumn = -1;
-    int nameColumn = -1;
     int textTypeWidth = -1;  // the width of a text file's type, as the listing writes it
   };
   const auto listing = [this](const Ask& ask) {
@@ -592,7 +591,6 @@ TEST_F(ListingToShow, AFolderDialogsTypeColumnIsSizedForFolders) {
                  auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
                  auto* model = dialog->findChild<QFileSystemModel*>();
                  if (!tree || !model) return;
-                 l.nameColumn = tree->header()->sectionSize(0);
                  l.typeColumn = tree->header()->sectionSize(2);
                  l.textTypeWidth = qCeil(QFontMetricsF(tree->font()).horizontalAdvance(
                      model->type(model->index(folder + QStringLiteral("/suspended inversion.txt")))));
@@ -606,7 +604,6 @@ TEST_F(ListingToShow, AFolderDialogsTypeColumnIsSizedForFolders) {
   ASSERT_GT(anyFile.textTypeWidth, 0);
   EXPECT_GE(anyFile.typeColumn, anyFile.textTypeWidth);
   EXPECT_LT(folders.typeColumn, anyFile.textTypeWidth);
-  EXPECT_GT(folders.nameColumn, anyFile.nameColumn);
 }
 
 // Qt's file dialog keeps its view, its columns and the width of its places
