@@ -35,8 +35,9 @@ class NewFile {
   bool SetMode(unsigned mode);
   // The open file's descriptor, -1 when none is open.
   int descriptor() const { return buf_.fd; }
-  // Writes out what the stream holds and puts the file's text on the disk
-  // (fsync); false, with errno set, when either fails.
+  // Puts what was written to the file on the disk (fsync); what the stream
+  // still holds is not written out (the stream's flush does that). False,
+  // with errno set and the stream's badbit, when it fails.
   bool Sync();
   bool is_open() const { return buf_.fd >= 0; }
   // A failed write sets the stream's badbit, errno telling why.
@@ -133,15 +134,15 @@ class ReplacingFile {
  private:
   NewFile file_;
   int folder_ = -1;        // the folder of what is replaced (the target, or the file its link leads to)
-  bool folderSync_ = false;  // whether the folder could be opened to be put on the disk
   std::string name_;       // what is replaced, in that folder
   std::string temp_;       // the temporary file, in that folder; empty when none
   unsigned mode_ = 0600;   // the permissions the file takes at the commit
 };
 
 // Puts the names in `folder` on the disk (fsync): the files renamed in it
-// with their folder's flush left for later. False, errno set, when it cannot;
-// a file system that keeps nothing to put on a disk says true.
+// with their folder's flush left for later. False, errno set, when it cannot
+// (EACCES for a folder that may be written but not listed); a file system
+// that keeps nothing to put on a disk says true.
 bool FlushFolder(const std::filesystem::path& folder);
 
 // A ReplacingFile written in one go: `write` fills the stream and returns

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <csignal>
 #include <filesystem>
@@ -277,6 +280,20 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
        },
        "folder.txt", "it is a folder", {"folder.txt"},
        [&](const fs::path& d) { EXPECT_EQ(ReadFile(d / "folder.txt" / "inside"), earlier); }},
+      {"a folder named with a slash at its end, refused",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "folder.txt");
+         return true;
+       },
+       "folder.txt/", "it is a folder", {"folder.txt"},
+       [&](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "folder.txt")); }},
+      {"a link into a folder that is not there, refused",
+       [&](const fs::path& d) {
+         fs::create_symlink("gone/real.txt", d / "link.txt");
+         return true;
+       },
+       "link.txt", "the file could not be created (No such file or directory)", {"link.txt"},
+       [&](const fs::path& d) { EXPECT_EQ(LinkTo(d / "link.txt"), fs::path("gone/real.txt")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -408,7 +425,7 @@ TEST_F(Writer, TheFileIsPrivateFromItsMakingThenTakesItsPermissions) {
     const bool ok = WriteFileReplacing(
         target,
         [&](std::ostream& out, std::string*) {
-          out << NewText() << std::flush;
+          out << NewText();  // its end still held by the stream at the commit
           during = Entries();
           return static_cast<bool>(out);
         },
@@ -717,19 +734,29 @@ TEST_F(Writer, TheFileIsOnTheDiskBeforeItTakesTheName) {
 }
 
 // A write that fails part-way (past the file-size limit) leaves the earlier
-// file as it was and no temporary file, whether the writer of the text or
-// the commit finds the failure.
+// file as it was and no temporary file, whether the writer of the text, the
+// commit or the commit's writing out of what the stream still held finds the
+// failure.
 TEST_F(Writer, AWriteThatFailsPartWayLeavesTheEarlierFile) {
   const fs::path target = dir_ / "Column Stats.txt";
   const std::string earlier = "earlier contents\n";
   WriteFile(target, earlier);
   const std::string text = NewText();
 
-  std::string byWrite, byCommit;
-  bool written = true, committed = true;
+  std::string byWrite, byCommit, byWriteOut;
+  bool written = true, committed = true, writtenOut = true;
   {
     FileSizeLimit limit(100000);
     ASSERT_TRUE(limit.set());
+    // A text the stream holds whole until the commit writes it out.
+    ReplacingFile held;
+    if (held.Open(target, &byWriteOut)) {
+      held.stream() << text.substr(0, 60000);
+      ASSERT_TRUE(held.stream().good());
+      FileSizeLimit tighter(1000);
+      ASSERT_TRUE(tighter.set());
+      writtenOut = held.Commit(&byWriteOut);
+    }
     written = WriteFileReplacing(
         target,
         [&](std::ostream& out, std::string* why) {
@@ -750,6 +777,8 @@ TEST_F(Writer, AWriteThatFailsPartWayLeavesTheEarlierFile) {
   EXPECT_EQ(byWrite, "writing failed (File too large)");
   EXPECT_FALSE(committed);
   EXPECT_EQ(byCommit, "writing failed (File too large)");
+  EXPECT_FALSE(writtenOut);
+  EXPECT_EQ(byWriteOut, "writing failed (File too large)");
   const std::string left = ReadFile(target);
   EXPECT_TRUE(left == earlier) << "the file holds " << left.size() << " bytes";
   EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
@@ -769,6 +798,195 @@ TEST_F(Writer, AFileNotCommittedIsGivenUp) {
   }
   EXPECT_EQ(ReadFile(target), "earlier contents\n");
   EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
+}
+
+// A flush to the disk that fails: the file's own gives the file up, named by
+// the system's reason, the earlier file left whole; one interrupted is asked
+// again; a file system that keeps nothing to put on a disk (EINVAL, EROFS)
+// is no failure. The folder's, after the rename, cannot undo the file and is
+// not told; one interrupted is asked again.
+TEST_F(Writer, AFlushToTheDiskThatFailsIsToldOrAskedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<int> errors;  // what the file's flush, then the folder's, answer in turn (0: done)
+    const char* problem;      // empty: written
+    bool folderFlushed;       // whether the folder is on the disk in the end
+  };
+  const Case cases[] = {
+      {"the file's flush interrupted, then done", {EINTR}, "", true},
+      {"the file's flush fails (a disk's fault)", {EIO}, "writing failed (Input/output error)", false},
+      {"a file system that keeps nothing to put on a disk (EINVAL)", {EINVAL}, "", true},
+      {"a file system that keeps nothing to put on a disk (EROFS)", {EROFS}, "", true},
+      {"the folder's flush interrupted, then done", {0, EINTR}, "", true},
+      {"the folder's flush fails once the file has its name", {0, EIO}, "", false},
+  };
+  const fs::path target = dir_ / "model.txt";
+  const std::string earlier = "earlier contents\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteFile(target, earlier);
+    testing::WatchSyncs(target.string());
+    testing::FailSyncs(c.errors);
+    std::string problem;
+    const bool ok = WriteNewText(target, &problem);
+    const std::vector<testing::SyncNote> notes = testing::TakeSyncs();
+    EXPECT_EQ(ok, std::string(c.problem).empty());
+    EXPECT_EQ(problem, c.problem);
+    if (ok) {
+      EXPECT_TRUE(ReadFile(target) == NewText()) << "the file holds something else";
+    } else {
+      EXPECT_EQ(ReadFile(target), earlier);
+    }
+    EXPECT_EQ(Entries(), std::set<std::string>{"model.txt"});
+    struct stat file{};
+    ASSERT_EQ(::stat(target.c_str(), &file), 0);
+    bool flushed = false;
+    for (const testing::SyncNote& note : notes)
+      flushed = flushed || (note.folder && note.error == 0 && note.nameHeld == file.st_ino);
+    EXPECT_EQ(flushed, c.folderFlushed);
+  }
+}
+
+// FlushFolder, which a writer of many files calls once at their end, says
+// whether the folder is on the disk: an interruption is asked again, a file
+// system that keeps nothing to put on a disk is no failure, a disk's fault
+// is told.
+TEST_F(Writer, AFolderFlushTellsAFailure) {
+  struct Case {
+    const char* name;
+    std::vector<int> errors;
+    bool flushed;
+    int error;  // errno when not
+  };
+  const Case cases[] = {
+      {"done", {}, true, 0},
+      {"interrupted, then done", {EINTR}, true, 0},
+      {"a file system that keeps nothing to put on a disk", {EINVAL}, true, 0},
+      {"a disk's fault", {EIO}, false, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WatchSyncs((dir_ / "model.txt").string());
+    testing::FailSyncs(c.errors);
+    errno = 0;
+    const bool flushed = FlushFolder(dir_);
+    const int error = errno;
+    const std::vector<testing::SyncNote> notes = testing::TakeSyncs();
+    EXPECT_EQ(flushed, c.flushed);
+    if (!flushed) {
+      EXPECT_EQ(error, c.error);
+    }
+    ASSERT_FALSE(notes.empty());
+    EXPECT_TRUE(notes.back().folder);
+  }
+}
+
+// The descriptors the process has open.
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A writer that was refused, committed or given up holds nothing open,
+// though it lives on (the column statistics' writer lives as long as its
+// window).
+TEST_F(Writer, AWriterDoneWithHoldsNothingOpen) {
+  struct Case {
+    const char* name;
+    const char* target;
+    std::function<void(ReplacingFile&, const fs::path&)> use;
+  };
+  const Case cases[] = {
+      {"refused", "folder.txt",
+       [](ReplacingFile& file, const fs::path& target) { EXPECT_FALSE(file.Open(target, nullptr)); }},
+      {"committed", "model.txt",
+       [](ReplacingFile& file, const fs::path& target) {
+         ASSERT_TRUE(file.Open(target, nullptr));
+         file.stream() << "text\n";
+         EXPECT_TRUE(file.Commit(nullptr));
+       }},
+      {"given up", "model.txt",
+       [](ReplacingFile& file, const fs::path& target) {
+         ASSERT_TRUE(file.Open(target, nullptr));
+         file.stream() << "text\n";
+         file.Abandon();
+       }},
+  };
+  fs::create_directories(dir_ / "folder.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReplacingFile file;
+    const size_t before = OpenDescriptors();
+    c.use(file, dir_ / c.target);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_FALSE(file.is_open());
+  }
+}
+
+// A folder its user may write in but not list (0300, a drop box) takes a
+// new file and replaces one there: it is opened only to work in.
+TEST_F(Writer, AFolderThatCannotBeListedTakesTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder root cannot be kept from listing; acting as another user needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  const gid_t nogroup = GroupId("nogroup");
+  if (!nobody || nogroup == static_cast<gid_t>(-1)) GTEST_SKIP() << "no user nobody or no group nogroup here";
+  const fs::path drop = dir_ / "drop";
+  fs::create_directories(drop);
+  WriteFile(drop / "old.txt", "earlier contents\n");
+  ASSERT_EQ(::chown(drop.c_str(), nobody->pw_uid, nogroup), 0);
+  ASSERT_EQ(::chown((drop / "old.txt").c_str(), nobody->pw_uid, nogroup), 0);
+  ASSERT_EQ(::chmod(drop.c_str(), 0300), 0);
+  for (const char* name : {"new.txt", "old.txt"}) {
+    SCOPED_TRACE(name);
+    const ChildWrite w = WriteInChild(
+        nobody->pw_uid, nobody->pw_uid, nogroup, {nogroup}, [] { return true; },
+        [&](std::string* problem) { return WriteNewText(drop / name, problem); });
+    ASSERT_TRUE(w.ran) << "the child could not act as the user";
+    EXPECT_TRUE(w.ok) << w.problem;
+    EXPECT_TRUE(ReadFile(drop / name) == NewText()) << "the file holds something else";
+  }
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(drop)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"new.txt", "old.txt"}));
+  // Its names cannot be put on the disk by that user, and FlushFolder says so.
+  const ChildWrite flush = WriteInChild(
+      nobody->pw_uid, nobody->pw_uid, nogroup, {nogroup}, [] { return true; },
+      [&](std::string* problem) {
+        const bool flushed = FlushFolder(drop);
+        *problem = std::strerror(errno);
+        return flushed;
+      });
+  ASSERT_TRUE(flush.ran);
+  EXPECT_FALSE(flush.ok);
+  EXPECT_EQ(flush.problem, "Permission denied");
+}
+
+// A file on a drive mounted read-only is refused with the system's reason,
+// the same whether it would be made or replaced: only a refusal of its
+// user's permission is told as the file's. The drive is a small one mounted
+// in a child process of its own (which needs root).
+TEST_F(Writer, AReadOnlyDriveIsToldAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a drive needs root";
+  const fs::path drive = dir_ / "drive";
+  fs::create_directories(drive);
+  for (const char* name : {"new.txt", "old.txt"}) {
+    SCOPED_TRACE(name);
+    const ChildWrite w = WriteInChild(
+        0, 0, 0, {},
+        [&] {
+          if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+              ::mount("brevan", drive.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return false;
+          WriteFile(drive / "old.txt", "earlier contents\n");
+          return ::mount(nullptr, drive.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        },
+        [&](std::string* problem) { return WriteNewText(drive / name, problem); });
+    if (!w.ran) GTEST_SKIP() << "no drive could be mounted here";
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.problem, "the file could not be created (Read-only file system)");
+  }
+  EXPECT_TRUE(fs::is_empty(drive));
 }
 
 }  // namespace
