@@ -420,8 +420,10 @@ QStringList CutBesidesNames(const QStringList& cut) {
 std::string SizeText(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
 
 // A folder as a geologist keeps one: text, pictures and a document, a file
-// whose name tells nothing, a large one, and a folder; all last changed late
-// on the 28th of December, whose date is among the widest a listing shows.
+// whose name tells nothing, a large one, a folder, and the frames of a
+// recording, more than the listing shows at once (it scrolls); all last
+// changed late on the 28th of December, whose date is among the widest a
+// listing shows.
 class ListingToShow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -434,6 +436,7 @@ class ListingToShow : public ::testing::Test {
     testing::WriteFile(f / "map.png", "");
     std::filesystem::resize_file(f / "map.png", 1000 * 1024 * 1024 - 1);  // sparse: "1,000.00 MiB" or so
     std::filesystem::create_directory(f / "frames");
+    for (int i = 1; i <= 40; ++i) testing::WriteFile(f / ("Pic" + std::to_string(i) + ".jpg"), "");
     std::tm late{};
     late.tm_year = 2025 - 1900;
     late.tm_mon = 11;
@@ -519,6 +522,28 @@ INSTANTIATE_TEST_SUITE_P(FontsAndScreens, FileDialogOpening,
                          [](const ::testing::TestParamInfo<Opening>& p) {
                            return std::to_string(static_cast<int>(p.param.points)) + "pt_" + p.param.screen;
                          });
+
+// On a screen narrower than the listing's columns the dialog takes the
+// screen's width, and the Name column what is left of it beside the Size,
+// Type and Date Modified columns, but never less than its heading needs (the
+// listing scrolls sideways instead): on screens from a little narrower than
+// the columns to a little wider, one of which leaves the names a sliver.
+TEST_F(ListingToShow, OnANarrowScreenTheNameHeadingStaysWhole) {
+  for (int width = 400; width <= 700; width += 20) {
+    SCOPED_TRACE(width);
+    RoomPrompter prompter(QSize(width, 500));
+    bool found = false;
+    QStringList cut;
+    WithDialog([&] { return kAsks[3].ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 if (!ShowFolder(dialog, folder)) return;
+                 cut = CutBesidesNames(CutTexts(dialog, folder));
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "");
+  }
+}
 
 // A size the user gives a dialog is the size the next one opens at, whatever
 // it asks, for as long as the prompter lives; a dialog the user leaves as it
