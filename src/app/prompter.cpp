@@ -200,7 +200,8 @@ class ShapeOnShow : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &dialog_ && event->type() == QEvent::Show && !opening_.isValid())
+    // (A dialog run by exec() is shown once.)
+    if (watched == &dialog_ && event->type() == QEvent::Show)
       opening_ = ShapeFileDialog(dialog_, icons_, remembered_, room_());
     return false;
   }

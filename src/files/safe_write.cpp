@@ -66,11 +66,6 @@ bool NewFile::Sync() {
     errno = EBADF;
     return false;
   }
-  errno = 0;
-  if (buf_.pubsync() != 0) {
-    out_.setstate(std::ios::badbit);
-    return false;
-  }
   while (::fsync(buf_.fd) != 0) {
     if (errno == EINTR) continue;
     // A file system that keeps nothing to put on a disk.
@@ -141,11 +136,10 @@ long LinksFollowed() {
 // Opens the folder `path` (empty: `at` itself) relative to the open folder
 // `at`, to be written in and put on the disk: -1, errno set, when it cannot.
 // A folder that may be written but not listed (0300) cannot be opened for
-// reading: it is then opened only to work in, and `syncable` is false.
-int OpenFolder(int at, const std::string& path, bool& syncable) {
+// reading: it is then opened only to work in (and cannot be put on the disk).
+int OpenFolder(int at, const std::string& path) {
   const char* name = path.empty() ? "." : path.c_str();
   int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  syncable = fd >= 0;
   if (fd < 0 && errno == EACCES) fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   return fd;
 }
@@ -155,9 +149,9 @@ int OpenFolder(int at, const std::string& path, bool& syncable) {
 // (which may not exist), and what that name holds (`exists`, `st`). 0, or
 // the system's reason why the place could not be found (ELOOP when the
 // chain is longer than the system follows, or a folder on the way loops).
-int FindPlace(const std::filesystem::path& target, int& folder, bool& syncable, std::string& name,
-              struct stat& st, bool& exists) {
-  folder = OpenFolder(AT_FDCWD, target.parent_path().string(), syncable);
+int FindPlace(const std::filesystem::path& target, int& folder, std::string& name, struct stat& st,
+              bool& exists) {
+  folder = OpenFolder(AT_FDCWD, target.parent_path().string());
   if (folder < 0) return errno;
   name = target.filename().string();
   std::string to(PATH_MAX, '\0');
@@ -181,12 +175,10 @@ int FindPlace(const std::filesystem::path& target, int& folder, bool& syncable, 
     if (n == 0 || static_cast<size_t>(n) >= to.size()) return ENAMETOOLONG;
     // A link's text is taken from the folder it stands in.
     const std::filesystem::path next(to.substr(0, static_cast<size_t>(n)));
-    bool nextSyncable = false;
-    const int nextFolder = OpenFolder(folder, next.parent_path().string(), nextSyncable);
+    const int nextFolder = OpenFolder(folder, next.parent_path().string());
     if (nextFolder < 0) return errno;
     ::close(folder);
     folder = nextFolder;
-    syncable = nextSyncable;
     name = next.filename().string();
   }
 }
@@ -228,6 +220,24 @@ bool CreateTemporaryBeside(int folder, const std::string& name, unsigned mode, N
   return false;
 }
 
+// The permissions a file made anew in the open `folder` gets, into `mode`:
+// those of an empty file made there with 0666, under a name beside `name`
+// that nothing uses (as the temporary file's), read and removed at once.
+// The umask is not asked for: umask() sets it for every thread while it is
+// read, and /proc, where it can be read, may not be there (a chroot). False,
+// with `problem` set, when no such file could be made.
+bool NewFileMode(int folder, const std::string& name, unsigned& mode, std::string* problem) {
+  NewFile probe;
+  std::string probeName;
+  if (!CreateTemporaryBeside(folder, name, 0666, probe, probeName, problem)) return false;
+  struct stat made{};
+  ::fstat(probe.descriptor(), &made);
+  ::unlinkat(folder, probeName.c_str(), 0);
+  probe.Discard();
+  mode = static_cast<unsigned>(made.st_mode & 0777);
+  return true;
+}
+
 }  // namespace
 
 bool ReplacingFile::Open(const std::filesystem::path& target, std::string* problem) {
@@ -241,7 +251,7 @@ bool ReplacingFile::Open(const std::filesystem::path& target, std::string* probl
   // What the name holds, links followed; nothing of it is opened.
   struct stat old{};
   bool exists = false;
-  const int error = FindPlace(target, folder_, folderSync_, name_, old, exists);
+  const int error = FindPlace(target, folder_, name_, old, exists);
   if (error == ELOOP) return fail(Reason(error));
   if (error != 0) return fail("the file could not be created (" + ErrnoText(error, "unknown reason") + ")");
   if (exists && S_ISDIR(old.st_mode)) return fail("it is a folder");
@@ -261,27 +271,25 @@ bool ReplacingFile::Open(const std::filesystem::path& target, std::string* probl
       (errno == EACCES || errno == EPERM))
     return fail("the file could not be replaced (" + ErrnoText("unknown reason") + ")");
 
-  // A new file in the target's folder, under a name that nothing uses yet.
-  // One that replaces nothing is made with a new file's permissions, which
-  // the system gives it (0666 less the umask, or what the folder's default
-  // permissions say), and read back: it takes them again once complete.
+  // A file made anew gets the permissions the system gives any new file in
+  // that folder (0666 less the umask, or what the folder's default ACL
+  // says), learnt from a file made with them just before, empty, and
+  // removed at once.
   std::string why;
-  if (!CreateTemporaryBeside(folder_, name_, replacing ? 0600 : 0666, file_, temp_, &why)) {
+  if (!replacing && !NewFileMode(folder_, name_, mode_, &why)) return fail(why);
+
+  // A new file in the target's folder, under a name that nothing uses yet,
+  // private to its owner from the moment it is made.
+  if (!CreateTemporaryBeside(folder_, name_, 0600, file_, temp_, &why)) {
     temp_.clear();
     return fail(why);
   }
-  const auto unmade = [&] {
-    return fail("the file could not be created (" + ErrnoText("unknown reason") + ")");
-  };
+  if (!replacing) return true;
+
+  // (The owner and group the system gave it. An fstat of a file just made
+  // does not fail.)
   struct stat made{};
-  if (::fstat(file_.descriptor(), &made) != 0) return unmade();
-  if (!replacing) {
-    mode_ = static_cast<unsigned>(made.st_mode & 0777);
-    // Private while it is written. (Whoever opened it in the moment before
-    // may read it as they may once it is complete: nothing is lost to them.)
-    file_.SetMode(0600);
-    return true;
-  }
+  ::fstat(file_.descriptor(), &made);
 
   // A file replaced keeps its owner and group where the system allows: root
   // gives both; anyone else the group, when they belong to it (EPERM
@@ -289,7 +297,7 @@ bool ReplacingFile::Open(const std::filesystem::path& target, std::string* probl
   if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
     if (::fchown(file_.descriptor(), old.st_uid, old.st_gid) != 0)
       (void)::fchown(file_.descriptor(), static_cast<uid_t>(-1), old.st_gid);
-    if (::fstat(file_.descriptor(), &made) != 0) return unmade();
+    ::fstat(file_.descriptor(), &made);
   }
   mode_ = static_cast<unsigned>(old.st_mode & 07777);
   // A set-user-ID bit would run the program as its new owner; likewise the
@@ -325,8 +333,9 @@ bool ReplacingFile::Commit(std::string* problem, bool flushFolder) {
     return fail("the file could not be replaced (" + ErrnoText("unknown reason") + ")");
   temp_.clear();
   // The new name on the disk. The file is replaced whatever this says: a
-  // failure here cannot be undone and is not told.
-  if (flushFolder && folderSync_) {
+  // failure here cannot be undone and is not told (nor that of a folder
+  // opened only to work in, which cannot be put on the disk).
+  if (flushFolder) {
     while (::fsync(folder_) != 0 && errno == EINTR) {
     }
   }
@@ -341,22 +350,18 @@ void ReplacingFile::Abandon() {
   temp_.clear();
   if (folder_ >= 0) ::close(folder_);
   folder_ = -1;
-  folderSync_ = false;
   name_.clear();
   errno = saved;
 }
 
 bool FlushFolder(const std::filesystem::path& folder) {
-  bool syncable = false;
-  const int fd = OpenFolder(AT_FDCWD, folder.string(), syncable);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   int error = 0;
-  if (syncable) {
-    while (::fsync(fd) != 0) {
-      if (errno == EINTR) continue;
-      if (errno != EINVAL && errno != EROFS) error = errno;
-      break;
-    }
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL && errno != EROFS) error = errno;
+    break;
   }
   ::close(fd);
   errno = error;

@@ -35,8 +35,9 @@ class NewFile {
   bool SetMode(unsigned mode);
   // The open file's descriptor, -1 when none is open.
   int descriptor() const { return buf_.fd; }
-  // Writes out what the stream holds and puts the file's text on the disk
-  // (fsync); false, with errno set, when either fails.
+  // Puts what was written to the file on the disk (fsync); what the stream
+  // still holds is not written out (the stream's flush does that). False,
+  // with errno set and the stream's badbit, when it fails.
   bool Sync();
   bool is_open() const { return buf_.fd >= 0; }
   // A failed write sets the stream's badbit, errno telling why.
@@ -79,12 +80,14 @@ class NewFile {
 // links in a loop, or more in a row than the system follows, are refused with
 // the system's reason and left as they are.
 //
-// The temporary file is private to its owner (0600) while it is written and
-// takes the final permissions only once complete, just before the rename: a
-// file replaced keeps its permissions, its owner and its group wherever the
-// system lets the writer give them (root: both; anyone else: the group, when
-// they belong to it), and a file made anew gets those any new file gets
-// (0666 less the umask, as the system applies it). A set-user-ID (set-group-ID)
+// The temporary file is private to its owner (0600) from the moment it is
+// made and takes the final permissions only once complete, just before the
+// rename: a file replaced keeps its permissions, its owner and its group
+// wherever the system lets the writer give them (root: both; anyone else:
+// the group, when they belong to it), and a file made anew gets those any
+// new file gets (0666 less the umask, or what the folder's default ACL
+// gives, as the system applies it: read from an empty file made with 0666
+// beside the target and removed at once). A set-user-ID (set-group-ID)
 // bit is kept only where the owner (group) was. A file that its user may not
 // write (read-only to them, or another's) is not replaced, though the folder
 // would allow the rename: "the file could not be replaced (Permission
@@ -131,15 +134,15 @@ class ReplacingFile {
  private:
   NewFile file_;
   int folder_ = -1;        // the folder of what is replaced (the target, or the file its link leads to)
-  bool folderSync_ = false;  // whether the folder could be opened to be put on the disk
   std::string name_;       // what is replaced, in that folder
   std::string temp_;       // the temporary file, in that folder; empty when none
   unsigned mode_ = 0600;   // the permissions the file takes at the commit
 };
 
 // Puts the names in `folder` on the disk (fsync): the files renamed in it
-// with their folder's flush left for later. False, errno set, when it cannot;
-// a file system that keeps nothing to put on a disk says true.
+// with their folder's flush left for later. False, errno set, when it cannot
+// (EACCES for a folder that may be written but not listed); a file system
+// that keeps nothing to put on a disk says true.
 bool FlushFolder(const std::filesystem::path& folder);
 
 // A ReplacingFile written in one go: `write` fills the stream and returns

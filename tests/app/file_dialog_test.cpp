@@ -420,8 +420,10 @@ QStringList CutBesidesNames(const QStringList& cut) {
 std::string SizeText(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
 
 // A folder as a geologist keeps one: text, pictures and a document, a file
-// whose name tells nothing, a large one, and a folder; all last changed late
-// on the 28th of December, whose date is among the widest a listing shows.
+// whose name tells nothing, a large one, a folder, and the frames of a
+// recording, more than the listing shows at once (it scrolls); all last
+// changed late on the 28th of December, whose date is among the widest a
+// listing shows.
 class ListingToShow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -434,6 +436,7 @@ class ListingToShow : public ::testing::Test {
     testing::WriteFile(f / "map.png", "");
     std::filesystem::resize_file(f / "map.png", 1000 * 1024 * 1024 - 1);  // sparse: "1,000.00 MiB" or so
     std::filesystem::create_directory(f / "frames");
+    for (int i = 1; i <= 40; ++i) testing::WriteFile(f / ("Pic" + std::to_string(i) + ".jpg"), "");
     std::tm late{};
     late.tm_year = 2025 - 1900;
     late.tm_mon = 11;
@@ -520,6 +523,28 @@ INSTANTIATE_TEST_SUITE_P(FontsAndScreens, FileDialogOpening,
                            return std::to_string(static_cast<int>(p.param.points)) + "pt_" + p.param.screen;
                          });
 
+// On a screen narrower than the listing's columns the dialog takes the
+// screen's width, and the Name column what is left of it beside the Size,
+// Type and Date Modified columns, but never less than its heading needs (the
+// listing scrolls sideways instead): on screens from a little narrower than
+// the columns to a little wider, one of which leaves the names a sliver.
+TEST_F(ListingToShow, OnANarrowScreenTheNameHeadingStaysWhole) {
+  for (int width = 400; width <= 700; width += 20) {
+    SCOPED_TRACE(width);
+    RoomPrompter prompter(QSize(width, 500));
+    bool found = false;
+    QStringList cut;
+    WithDialog([&] { return kAsks[3].ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 if (!ShowFolder(dialog, folder)) return;
+                 cut = CutBesidesNames(CutTexts(dialog, folder));
+               },
+               &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "");
+  }
+}
+
 // A size the user gives a dialog is the size the next one opens at, whatever
 // it asks, for as long as the prompter lives; a dialog the user leaves as it
 // opened changes nothing; a prompter of its own opens its dialogs as they
@@ -569,6 +594,41 @@ TEST_F(ListingToShow, ASizeTheUserGivesIsTheNextDialogsSize) {
   }
   // At the design font a dialog first opens 470 pixels high.
   EXPECT_EQ(firstOpening(kAsks[1]).height(), 470);
+}
+
+// A folder dialog lists folders alone: its Type column is sized for a
+// folder's type, not for the types of the files the other dialogs list (a
+// text file's, "plain text document", which the dialog that opens any file
+// shows whole).
+TEST_F(ListingToShow, AFolderDialogsTypeColumnIsSizedForFolders) {
+  struct Listing {
+    int typeColumn = -1;
+    int textTypeWidth = -1;  // the width of a text file's type, as the listing writes it
+  };
+  const auto listing = [this](const Ask& ask) {
+    RoomPrompter prompter;
+    Listing l;
+    bool found = false;
+    WithDialog([&] { return ask.ask(prompter); },
+               [&](QFileDialog* dialog) {
+                 if (!ShowFolder(dialog, folder)) return;
+                 RunEventsFor(100);
+                 auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                 auto* model = dialog->findChild<QFileSystemModel*>();
+                 if (!tree || !model) return;
+                 l.typeColumn = tree->header()->sectionSize(2);
+                 l.textTypeWidth = qCeil(QFontMetricsF(tree->font()).horizontalAdvance(
+                     model->type(model->index(folder + QStringLiteral("/suspended inversion.txt")))));
+               },
+               &found);
+    EXPECT_TRUE(found);
+    return l;
+  };
+  const Listing anyFile = listing(kAsks[3]);
+  const Listing folders = listing(kAsks[2]);
+  ASSERT_GT(anyFile.textTypeWidth, 0);
+  EXPECT_GE(anyFile.typeColumn, anyFile.textTypeWidth);
+  EXPECT_LT(folders.typeColumn, anyFile.textTypeWidth);
 }
 
 // Qt's file dialog keeps its view, its columns and the width of its places

@@ -4,21 +4,27 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <cstdint>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -28,6 +34,7 @@
 #include "../support/endless_input.h"
 #include "../support/file_size_limit.h"
 #include "../support/file_text.h"
+#include "../support/mode_log.h"
 #include "../support/sync_log.h"
 
 namespace brevan {
@@ -273,6 +280,20 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
        },
        "folder.txt", "it is a folder", {"folder.txt"},
        [&](const fs::path& d) { EXPECT_EQ(ReadFile(d / "folder.txt" / "inside"), earlier); }},
+      {"a folder named with a slash at its end, refused",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "folder.txt");
+         return true;
+       },
+       "folder.txt/", "it is a folder", {"folder.txt"},
+       [&](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "folder.txt")); }},
+      {"a link into a folder that is not there, refused",
+       [&](const fs::path& d) {
+         fs::create_symlink("gone/real.txt", d / "link.txt");
+         return true;
+       },
+       "link.txt", "the file could not be created (No such file or directory)", {"link.txt"},
+       [&](const fs::path& d) { EXPECT_EQ(LinkTo(d / "link.txt"), fs::path("gone/real.txt")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,30 +323,97 @@ TEST_F(Writer, EveryKindOfTargetIsReplacedWrittenThroughOrRefused) {
   }
 }
 
-// The temporary file is its owner's alone while it is written (a column
-// statistics file stays open for a whole search), and takes its permissions
-// only once complete: a file replaced keeps its own, whatever the umask; a
-// file made anew gets 0666 less the umask.
-TEST_F(Writer, TheFileIsPrivateWhileWrittenThenTakesItsPermissions) {
+// An entry of a POSIX ACL: its tag (ACL_USER_OBJ 1, ACL_USER 2,
+// ACL_GROUP_OBJ 4, ACL_GROUP 8, ACL_MASK 16, ACL_OTHER 32), its permissions
+// (read 4, write 2, execute 1) and the user or group a named entry is for.
+struct AclEntry {
+  uint16_t tag;
+  uint16_t perm;
+  uint32_t id = ~uint32_t{0};
+  bool operator==(const AclEntry&) const = default;
+};
+constexpr uint16_t kAclUserObj = 1, kAclUser = 2, kAclGroupObj = 4, kAclMask = 16, kAclOther = 32;
+
+// Gives `folder` the default ACL `entries` (in the order of their tags),
+// as the system stores it: what a file made in the folder is given. False
+// when the folder's file system keeps no ACLs.
+bool SetDefaultAcl(const fs::path& folder, const std::vector<AclEntry>& entries) {
+  std::string bytes;
+  const auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // the version
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return ::setxattr(folder.c_str(), "system.posix_acl_default", bytes.data(), bytes.size(), 0) == 0;
+}
+
+// The named users' entries and the mask of the ACL of `path`: what its
+// permission bits do not tell.
+std::vector<AclEntry> NamedAclEntries(const fs::path& path) {
+  unsigned char bytes[1024];
+  const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+  std::vector<AclEntry> entries;
+  const auto at = [&bytes](ssize_t i, int size) {
+    uint32_t value = 0;
+    for (int k = size - 1; k >= 0; --k) value = (value << 8) | bytes[i + k];
+    return value;
+  };
+  for (ssize_t i = 4; i + 8 <= n; i += 8) {
+    const auto tag = static_cast<uint16_t>(at(i, 2));
+    if (tag == kAclUser || tag == kAclMask)
+      entries.push_back({tag, static_cast<uint16_t>(at(i + 2, 2)), tag == kAclUser ? at(i + 4, 4) : ~uint32_t{0}});
+  }
+  return entries;
+}
+
+// The temporary file is its owner's alone from the moment it is made (a
+// column statistics file stays open for a whole search; a descriptor opened
+// in a moment when others could read it reads all that follows), and takes
+// its permissions only once complete: a file replaced keeps its own,
+// whatever the umask; a file made anew gets 0666 less the umask, or what the
+// folder's default ACL gives whatever the umask. Every permission the file
+// that takes the name had, from its making to the rename, is looked at.
+TEST_F(Writer, TheFileIsPrivateFromItsMakingThenTakesItsPermissions) {
+  const uint16_t rw = 6, r = 4, none = 0;
   struct Case {
     const char* name;
     int earlier;  // the permissions of the file replaced; -1: none there
     mode_t umask;
+    std::vector<AclEntry> defaultAcl;  // the folder's; empty: none
     unsigned final;
+    std::vector<AclEntry> finalAcl;  // its named users and mask once complete
   };
   const Case cases[] = {
-      {"a private file stays private", 0600, 022, 0600},
-      {"a file all may read stays so", 0644, 077, 0644},
-      {"a file its group may write stays so", 0664, 022, 0664},
-      {"a new file, umask 022", -1, 022, 0644},
-      {"a new file, umask 027", -1, 027, 0640},
-      {"a new file, umask 002", -1, 002, 0664},
+      {"a private file stays private", 0600, 022, {}, 0600, {}},
+      {"a file all may read stays so", 0644, 077, {}, 0644, {}},
+      {"a file its group may write stays so", 0664, 022, {}, 0664, {}},
+      {"a file all may write, umask 000", 0666, 0, {}, 0666, {}},
+      {"a new file, umask 022", -1, 022, {}, 0644, {}},
+      {"a new file, umask 027", -1, 027, {}, 0640, {}},
+      {"a new file, umask 002", -1, 002, {}, 0664, {}},
+      {"a new file, umask 000", -1, 0, {}, 0666, {}},
+      {"a folder whose default ACL lets all read, umask 077", -1, 077,
+       {{kAclUserObj, rw}, {kAclGroupObj, r}, {kAclOther, r}}, 0644, {}},
+      {"a folder whose default ACL lets its group write, umask 077", -1, 077,
+       {{kAclUserObj, rw}, {kAclGroupObj, rw}, {kAclOther, none}}, 0660, {}},
+      {"a folder whose default ACL lets a user write, umask 022", -1, 022,
+       {{kAclUserObj, rw}, {kAclUser, rw, 54321}, {kAclGroupObj, r}, {kAclMask, rw}, {kAclOther, none}}, 0660,
+       {{kAclUser, rw, 54321}, {kAclMask, rw}}},
   };
   const fs::path target = dir_ / "Column Stats.txt";
+  const size_t whole = NewText().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    if (!c.defaultAcl.empty() && !SetDefaultAcl(dir_, c.defaultAcl)) {
+      std::cout << "[  SKIPPED ] " << c.name << ": the folder keeps no ACLs here\n";
+      continue;
+    }
     if (c.earlier >= 0) {
       WriteFile(target, "earlier contents\n");
       ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.earlier)), 0);
@@ -333,27 +421,34 @@ TEST_F(Writer, TheFileIsPrivateWhileWrittenThenTakesItsPermissions) {
     const mode_t old = ::umask(c.umask);
     std::string problem;
     std::set<std::string> during;
-    unsigned modeDuring = 0;
+    testing::WatchModes();
     const bool ok = WriteFileReplacing(
         target,
         [&](std::ostream& out, std::string*) {
-          out << NewText() << std::flush;
+          out << NewText();  // its end still held by the stream at the commit
           during = Entries();
-          for (const std::string& name : during) {
-            struct stat st{};
-            if (name != "Column Stats.txt" && ::stat((dir_ / name).c_str(), &st) == 0)
-              modeDuring = st.st_mode & 07777;
-          }
           return static_cast<bool>(out);
         },
         &problem);
+    const std::vector<testing::ModeNote> notes = testing::TakeModes();
     ::umask(old);
     EXPECT_TRUE(ok) << problem;
     EXPECT_EQ(during.size(), c.earlier >= 0 ? 2u : 1u);  // the temporary file beside the target
-    EXPECT_EQ(modeDuring, 0600u) << std::oct << modeDuring;
     struct stat st{};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    // The file that took the name, from its making on (a file made before
+    // it may have had its inode).
+    size_t madeAt = notes.size();
+    for (size_t i = 0; i < notes.size(); ++i)
+      if (notes[i].made && notes[i].inode == st.st_ino) madeAt = i;
+    ASSERT_LT(madeAt, notes.size()) << "the file was never seen made";
+    for (size_t i = madeAt; i < notes.size(); ++i) {
+      if (notes[i].inode != st.st_ino || static_cast<size_t>(notes[i].size) == whole) continue;
+      EXPECT_TRUE((notes[i].mode & 077) == 0)
+          << "others could open it holding " << notes[i].size << " bytes: " << std::oct << notes[i].mode;
+    }
     EXPECT_EQ(st.st_mode & 07777, c.final) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(NamedAclEntries(target), c.finalAcl);
     EXPECT_TRUE(ReadFile(target) == NewText()) << "the file holds something else";
     EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
   }
@@ -412,10 +507,12 @@ struct ChildWrite {
   std::string problem;
 };
 
-// Runs `write` in a child process that acts as `uid` with the group `gid` and
-// the further groups `groups` (root stays root when `uid` is 0), after
-// `prepare` (run as root: a chroot, a umask).
-ChildWrite WriteInChild(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+// Runs `write` in a child process whose real user is `real` and whose
+// effective user, the one it acts as, is `effective`, each with the group
+// `gid` (root's own when the user is root) and the further groups `groups`
+// (root stays root when both are 0), after `prepare` (run as root: a chroot,
+// a umask).
+ChildWrite WriteInChild(uid_t real, uid_t effective, gid_t gid, const std::vector<gid_t>& groups,
                         const std::function<bool()>& prepare,
                         const std::function<bool(std::string*)>& write) {
   int ends[2];
@@ -425,8 +522,10 @@ ChildWrite WriteInChild(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
   if (child == 0) {
     ::close(ends[0]);
     bool ready = prepare();
-    if (ready && uid != 0)
-      ready = ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+    if (ready && (real != 0 || effective != 0))
+      ready = ::setgroups(groups.size(), groups.data()) == 0 &&
+              ::setresgid(real == 0 ? 0 : gid, effective == 0 ? 0 : gid, 0) == 0 &&
+              ::setresuid(real, effective, 0) == 0;
     std::string told = "-";
     if (ready) {
       std::string problem;
@@ -470,9 +569,11 @@ gid_t GroupId(const char* name) {
 
 // A file replaced keeps its owner and group as far as the writer may give
 // them, and with them its set-ID bits, never carried to a new owner or
-// group; a file its user may not write is not replaced. Root writes for
-// itself and for an ordinary user ("nobody"), alone in its group or a member
-// of "users" too, in a folder all may write.
+// group; a file its user may not write is not replaced, the user being the
+// one the writer acts as. Root writes for itself and for an ordinary user
+// ("nobody"), alone in its group or a member of "users" too, and as a
+// process whose real user is the one and effective user the other, in a
+// folder all may write.
 TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   const passwd* nobody = ::getpwnam("nobody");
@@ -481,7 +582,10 @@ TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
   if (!nobody || nogroup == static_cast<gid_t>(-1) || users == static_cast<gid_t>(-1))
     GTEST_SKIP() << "no user nobody or no group nogroup or users here";
   const uid_t nob = nobody->pw_uid;
-  enum Who { kRoot, kNobody, kNobodyInUsers };
+  // Who writes. A process whose real and effective users differ (a
+  // set-user-ID program, or root's that acts for another) may do what its
+  // effective user may.
+  enum Who { kRoot, kNobody, kNobodyInUsers, kRootActingAsNobody, kNobodyActingAsRoot };
   struct Case {
     const char* name;
     Who who;
@@ -511,6 +615,10 @@ TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
        "the file could not be replaced (Permission denied)", 0, users, 0664},
       {"root over a read-only file: replaced, still read-only", kRoot, nob, nogroup, 0444, "", nob, nogroup,
        0444},
+      {"root acting as nobody over root's file nobody may only read, refused", kRootActingAsNobody, 0, 0, 0644,
+       "the file could not be replaced (Permission denied)", 0, 0, 0644},
+      {"nobody acting as root over root's read-only file: replaced", kNobodyActingAsRoot, 0, 0, 0444, "", 0, 0,
+       0444},
   };
   const std::string earlier = "earlier contents\n";
   const fs::path target = dir_ / "model.txt";
@@ -525,7 +633,8 @@ TEST_F(Writer, AFileReplacedKeepsItsOwnerGroupAndProtectionOrIsRefused) {
     const std::vector<gid_t> groups =
         c.who == kNobodyInUsers ? std::vector<gid_t>{nogroup, users} : std::vector<gid_t>{nogroup};
     const ChildWrite w = WriteInChild(
-        c.who == kRoot ? 0 : nob, nogroup, groups, [] { return true; },
+        c.who == kRoot || c.who == kRootActingAsNobody ? 0 : nob,
+        c.who == kRoot || c.who == kNobodyActingAsRoot ? 0 : nob, nogroup, groups, [] { return true; },
         [&](std::string* problem) { return WriteNewText(target, problem); });
     ASSERT_TRUE(w.ran) << "the child could not act as the user";
     EXPECT_EQ(w.ok, std::string(c.problem).empty());
@@ -558,7 +667,7 @@ TEST_F(Writer, ANewFileGetsTheUmasksPermissionsWithoutProc) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     const ChildWrite w = WriteInChild(
-        0, 0, {},
+        0, 0, 0, {},
         [&] {
           ::umask(c.umask);
           return ::chroot(dir_.c_str()) == 0 && ::chdir("/") == 0 && !fs::exists("/proc/self/status");
@@ -625,19 +734,29 @@ TEST_F(Writer, TheFileIsOnTheDiskBeforeItTakesTheName) {
 }
 
 // A write that fails part-way (past the file-size limit) leaves the earlier
-// file as it was and no temporary file, whether the writer of the text or
-// the commit finds the failure.
+// file as it was and no temporary file, whether the writer of the text, the
+// commit or the commit's writing out of what the stream still held finds the
+// failure.
 TEST_F(Writer, AWriteThatFailsPartWayLeavesTheEarlierFile) {
   const fs::path target = dir_ / "Column Stats.txt";
   const std::string earlier = "earlier contents\n";
   WriteFile(target, earlier);
   const std::string text = NewText();
 
-  std::string byWrite, byCommit;
-  bool written = true, committed = true;
+  std::string byWrite, byCommit, byWriteOut;
+  bool written = true, committed = true, writtenOut = true;
   {
     FileSizeLimit limit(100000);
     ASSERT_TRUE(limit.set());
+    // A text the stream holds whole until the commit writes it out.
+    ReplacingFile held;
+    if (held.Open(target, &byWriteOut)) {
+      held.stream() << text.substr(0, 60000);
+      ASSERT_TRUE(held.stream().good());
+      FileSizeLimit tighter(1000);
+      ASSERT_TRUE(tighter.set());
+      writtenOut = held.Commit(&byWriteOut);
+    }
     written = WriteFileReplacing(
         target,
         [&](std::ostream& out, std::string* why) {
@@ -658,6 +777,8 @@ TEST_F(Writer, AWriteThatFailsPartWayLeavesTheEarlierFile) {
   EXPECT_EQ(byWrite, "writing failed (File too large)");
   EXPECT_FALSE(committed);
   EXPECT_EQ(byCommit, "writing failed (File too large)");
+  EXPECT_FALSE(writtenOut);
+  EXPECT_EQ(byWriteOut, "writing failed (File too large)");
   const std::string left = ReadFile(target);
   EXPECT_TRUE(left == earlier) << "the file holds " << left.size() << " bytes";
   EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
@@ -677,6 +798,195 @@ TEST_F(Writer, AFileNotCommittedIsGivenUp) {
   }
   EXPECT_EQ(ReadFile(target), "earlier contents\n");
   EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
+}
+
+// A flush to the disk that fails: the file's own gives the file up, named by
+// the system's reason, the earlier file left whole; one interrupted is asked
+// again; a file system that keeps nothing to put on a disk (EINVAL, EROFS)
+// is no failure. The folder's, after the rename, cannot undo the file and is
+// not told; one interrupted is asked again.
+TEST_F(Writer, AFlushToTheDiskThatFailsIsToldOrAskedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<int> errors;  // what the file's flush, then the folder's, answer in turn (0: done)
+    const char* problem;      // empty: written
+    bool folderFlushed;       // whether the folder is on the disk in the end
+  };
+  const Case cases[] = {
+      {"the file's flush interrupted, then done", {EINTR}, "", true},
+      {"the file's flush fails (a disk's fault)", {EIO}, "writing failed (Input/output error)", false},
+      {"a file system that keeps nothing to put on a disk (EINVAL)", {EINVAL}, "", true},
+      {"a file system that keeps nothing to put on a disk (EROFS)", {EROFS}, "", true},
+      {"the folder's flush interrupted, then done", {0, EINTR}, "", true},
+      {"the folder's flush fails once the file has its name", {0, EIO}, "", false},
+  };
+  const fs::path target = dir_ / "model.txt";
+  const std::string earlier = "earlier contents\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteFile(target, earlier);
+    testing::WatchSyncs(target.string());
+    testing::FailSyncs(c.errors);
+    std::string problem;
+    const bool ok = WriteNewText(target, &problem);
+    const std::vector<testing::SyncNote> notes = testing::TakeSyncs();
+    EXPECT_EQ(ok, std::string(c.problem).empty());
+    EXPECT_EQ(problem, c.problem);
+    if (ok) {
+      EXPECT_TRUE(ReadFile(target) == NewText()) << "the file holds something else";
+    } else {
+      EXPECT_EQ(ReadFile(target), earlier);
+    }
+    EXPECT_EQ(Entries(), std::set<std::string>{"model.txt"});
+    struct stat file{};
+    ASSERT_EQ(::stat(target.c_str(), &file), 0);
+    bool flushed = false;
+    for (const testing::SyncNote& note : notes)
+      flushed = flushed || (note.folder && note.error == 0 && note.nameHeld == file.st_ino);
+    EXPECT_EQ(flushed, c.folderFlushed);
+  }
+}
+
+// FlushFolder, which a writer of many files calls once at their end, says
+// whether the folder is on the disk: an interruption is asked again, a file
+// system that keeps nothing to put on a disk is no failure, a disk's fault
+// is told.
+TEST_F(Writer, AFolderFlushTellsAFailure) {
+  struct Case {
+    const char* name;
+    std::vector<int> errors;
+    bool flushed;
+    int error;  // errno when not
+  };
+  const Case cases[] = {
+      {"done", {}, true, 0},
+      {"interrupted, then done", {EINTR}, true, 0},
+      {"a file system that keeps nothing to put on a disk", {EINVAL}, true, 0},
+      {"a disk's fault", {EIO}, false, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WatchSyncs((dir_ / "model.txt").string());
+    testing::FailSyncs(c.errors);
+    errno = 0;
+    const bool flushed = FlushFolder(dir_);
+    const int error = errno;
+    const std::vector<testing::SyncNote> notes = testing::TakeSyncs();
+    EXPECT_EQ(flushed, c.flushed);
+    if (!flushed) {
+      EXPECT_EQ(error, c.error);
+    }
+    ASSERT_FALSE(notes.empty());
+    EXPECT_TRUE(notes.back().folder);
+  }
+}
+
+// The descriptors the process has open.
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A writer that was refused, committed or given up holds nothing open,
+// though it lives on (the column statistics' writer lives as long as its
+// window).
+TEST_F(Writer, AWriterDoneWithHoldsNothingOpen) {
+  struct Case {
+    const char* name;
+    const char* target;
+    std::function<void(ReplacingFile&, const fs::path&)> use;
+  };
+  const Case cases[] = {
+      {"refused", "folder.txt",
+       [](ReplacingFile& file, const fs::path& target) { EXPECT_FALSE(file.Open(target, nullptr)); }},
+      {"committed", "model.txt",
+       [](ReplacingFile& file, const fs::path& target) {
+         ASSERT_TRUE(file.Open(target, nullptr));
+         file.stream() << "text\n";
+         EXPECT_TRUE(file.Commit(nullptr));
+       }},
+      {"given up", "model.txt",
+       [](ReplacingFile& file, const fs::path& target) {
+         ASSERT_TRUE(file.Open(target, nullptr));
+         file.stream() << "text\n";
+         file.Abandon();
+       }},
+  };
+  fs::create_directories(dir_ / "folder.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReplacingFile file;
+    const size_t before = OpenDescriptors();
+    c.use(file, dir_ / c.target);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_FALSE(file.is_open());
+  }
+}
+
+// A folder its user may write in but not list (0300, a drop box) takes a
+// new file and replaces one there: it is opened only to work in.
+TEST_F(Writer, AFolderThatCannotBeListedTakesTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder root cannot be kept from listing; acting as another user needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  const gid_t nogroup = GroupId("nogroup");
+  if (!nobody || nogroup == static_cast<gid_t>(-1)) GTEST_SKIP() << "no user nobody or no group nogroup here";
+  const fs::path drop = dir_ / "drop";
+  fs::create_directories(drop);
+  WriteFile(drop / "old.txt", "earlier contents\n");
+  ASSERT_EQ(::chown(drop.c_str(), nobody->pw_uid, nogroup), 0);
+  ASSERT_EQ(::chown((drop / "old.txt").c_str(), nobody->pw_uid, nogroup), 0);
+  ASSERT_EQ(::chmod(drop.c_str(), 0300), 0);
+  for (const char* name : {"new.txt", "old.txt"}) {
+    SCOPED_TRACE(name);
+    const ChildWrite w = WriteInChild(
+        nobody->pw_uid, nobody->pw_uid, nogroup, {nogroup}, [] { return true; },
+        [&](std::string* problem) { return WriteNewText(drop / name, problem); });
+    ASSERT_TRUE(w.ran) << "the child could not act as the user";
+    EXPECT_TRUE(w.ok) << w.problem;
+    EXPECT_TRUE(ReadFile(drop / name) == NewText()) << "the file holds something else";
+  }
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(drop)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"new.txt", "old.txt"}));
+  // Its names cannot be put on the disk by that user, and FlushFolder says so.
+  const ChildWrite flush = WriteInChild(
+      nobody->pw_uid, nobody->pw_uid, nogroup, {nogroup}, [] { return true; },
+      [&](std::string* problem) {
+        const bool flushed = FlushFolder(drop);
+        *problem = std::strerror(errno);
+        return flushed;
+      });
+  ASSERT_TRUE(flush.ran);
+  EXPECT_FALSE(flush.ok);
+  EXPECT_EQ(flush.problem, "Permission denied");
+}
+
+// A file on a drive mounted read-only is refused with the system's reason,
+// the same whether it would be made or replaced: only a refusal of its
+// user's permission is told as the file's. The drive is a small one mounted
+// in a child process of its own (which needs root).
+TEST_F(Writer, AReadOnlyDriveIsToldAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a drive needs root";
+  const fs::path drive = dir_ / "drive";
+  fs::create_directories(drive);
+  for (const char* name : {"new.txt", "old.txt"}) {
+    SCOPED_TRACE(name);
+    const ChildWrite w = WriteInChild(
+        0, 0, 0, {},
+        [&] {
+          if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+              ::mount("brevan", drive.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return false;
+          WriteFile(drive / "old.txt", "earlier contents\n");
+          return ::mount(nullptr, drive.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        },
+        [&](std::string* problem) { return WriteNewText(drive / name, problem); });
+    if (!w.ran) GTEST_SKIP() << "no drive could be mounted here";
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.problem, "the file could not be created (Read-only file system)");
+  }
+  EXPECT_TRUE(fs::is_empty(drive));
 }
 
 }  // namespace

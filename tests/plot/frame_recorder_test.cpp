@@ -79,8 +79,8 @@ TEST(FrameRecorder, ARefusedNameIsSkippedBeforeAnyPictureIsMade) {
 
 // Each frame is on the disk, whole, before it takes its name; the folder,
 // which holds the names, is put there once when the recorder is told the run
-// ended (or recording was turned off), not at every tick; and not again
-// while no frame was written since.
+// ended (or recording was turned off), not at every tick; not again while no
+// frame was written since; and before a recording started anew leaves it.
 TEST(FrameRecorder, EachFrameIsOnTheDiskBeforeItsNameTheFolderOnceAtTheEnd) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -121,6 +121,18 @@ TEST(FrameRecorder, EachFrameIsOnTheDiskBeforeItsNameTheFolderOnceAtTheEnd) {
   EXPECT_TRUE(end[0].folder);
   EXPECT_EQ(end[0].inode, where.st_ino);
   EXPECT_EQ(end[0].nameHeld, pic2.st_ino);
+
+  // A recording started anew, in another folder, puts the earlier one's
+  // folder on the disk first, when frames were written since it last was.
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  ASSERT_TRUE(recorder.Record(Red));  // Pic4.jpg
+  testing::WatchSyncs((folder / "Pic4.jpg").string());
+  recorder.Start(other.path());
+  const std::vector<testing::SyncNote> restart = testing::TakeSyncs();
+  ASSERT_EQ(restart.size(), 1u);
+  EXPECT_TRUE(restart[0].folder);
+  EXPECT_EQ(restart[0].inode, where.st_ino);
 }
 
 // The report covers the ticks since the last one, and is told once.

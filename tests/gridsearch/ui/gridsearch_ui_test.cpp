@@ -1065,6 +1065,31 @@ TEST_F(GridSearchUi, AFailedSaveOfTheInterimResultsOffersAnotherPlace) {
   }
 }
 
+// The save dialog cancelled after a failed save of the interim results
+// asks no more: the question, the dialog, the reason, the dialog cancelled,
+// and the search ends suspended.
+TEST_F(GridSearchUi, AFailedSaveOfTheInterimResultsThenCancelledAsksNoMore) {
+  CatskillBed();
+  c->SetThreads(1);
+  Dialog(kCatskill)->PushButton1->click();
+  c->Suspend();
+  prompter.answers = {QMessageBox::Yes};
+  prompter.saves = {Path("gone/suspended inversion.txt")};
+  // A writer that asked on and on would be given a place at its fourth
+  // dialog, so that the test ends.
+  int dialogs = 0;
+  prompter.onSave = [&] {
+    if (++dialogs == 4) prompter.saves = {Path("suspended inversion.txt")};
+  };
+  ASSERT_TRUE(WaitForFinish(1));
+  prompter.onSave = nullptr;
+  ASSERT_EQ(prompter.events.size(), 4) << prompter.events.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(prompter.events[1], QStringLiteral("save dialog: ") + Path("gone/suspended inversion.txt"));
+  EXPECT_TRUE(prompter.events[2].startsWith(QStringLiteral("message: Could not export")));
+  EXPECT_EQ(prompter.events[3], QStringLiteral("save dialog: cancelled"));
+  EXPECT_FALSE(QFile::exists(Path("suspended inversion.txt")));
+}
+
 // An ad hoc bed file that holds a bed of no points between traced beds (as
 // earlier versions wrote one) still reads, and a search over it leaves that
 // bed out of the model, as Ad Hoc->Forward does: the Bedding Info table, the
