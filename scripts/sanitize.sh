@@ -7,7 +7,8 @@
 # KIND is what -fsanitize= takes: "address,undefined" (the default, folder
 # build-asan) or "thread" (folder build-tsan); any other kind gets
 # build-<kind>. TEST_REGEX limits the tests run (ctest -R); TARGETs limit what
-# is built (default: everything but the benchmarks).
+# is built (default: everything but the benchmarks). BREVAN_TEST_EXCLUDE,
+# when set, is a pattern of tests left out (ctest -E).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,7 +30,9 @@ sanitize=$kind
 case "$kind" in
   *undefined*) sanitize="$kind,float-cast-overflow" ;;
 esac
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=$sanitize"
+# Line tables are all a report's stack needs (-g1): the full debug
+# information of every Qt type would double the build's time.
+flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=$sanitize"
 case "$kind" in
   *undefined*) flags="$flags -fno-sanitize-recover=undefined,float-cast-overflow" ;;
 esac
@@ -62,5 +65,7 @@ fi
 args=(--test-dir "$dir" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}")
 if [ -n "$regex" ]; then args+=(-R "$regex"); fi
 # Test programs left unbuilt on purpose are not failures.
-if ((${#targets[@]})); then args+=(-E "_NOT_BUILT"); fi
+exclude=${BREVAN_TEST_EXCLUDE:-}
+if ((${#targets[@]})); then exclude=${exclude:+$exclude|}_NOT_BUILT; fi
+if [ -n "$exclude" ]; then args+=(-E "$exclude"); fi
 ctest "${args[@]}"
