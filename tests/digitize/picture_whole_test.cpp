@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -16,8 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <lzma.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +31,7 @@
 #include "digitize/picture.h"
 #include "digitize/picture_reader.h"
 #include "../support/test_picture_reader.h"
+#include "picture_bytes.h"
 #include "rerun_in_child.h"
 
 namespace brevan::digitizetest {
@@ -51,9 +58,6 @@ QByteArray Saved(const QImage& image, const char* format) {
   return bytes;
 }
 
-void Le(QByteArray& out, quint64 v, int n) {
-  for (int i = 0; i < n; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
-}
 void Be(QByteArray& out, quint64 v, int n) {
   for (int i = n - 1; i >= 0; --i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
 }
@@ -214,6 +218,19 @@ QByteArray PngChunk(const char* type, const QByteArray& data) {
   return out;
 }
 
+// `bytes` compressed as an xz stream (LZMA2, no check), as libtiff's LZMA
+// coding writes a strip.
+QByteArray Xz(const QByteArray& bytes) {
+  QByteArray out(bytes.size() / 2 + 4096, '\0');
+  size_t written = 0;
+  const lzma_ret ret = lzma_easy_buffer_encode(
+      1, LZMA_CHECK_NONE, nullptr, reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(),
+      reinterpret_cast<uint8_t*>(out.data()), &written, out.size());
+  EXPECT_EQ(ret, LZMA_OK);
+  out.resize(static_cast<qsizetype>(written));
+  return out;
+}
+
 QString DamagedReason(const char* format) {
   return QStringLiteral("the %1 picture is damaged or incomplete").arg(QLatin1String(format));
 }
@@ -282,14 +299,14 @@ std::vector<Kind> EveryKind(int w, int h) {
   add("raw.pbm", pbm, colour.size(), DamagedReason("PBM"), pbm.size() - h * ((w + 7) / 8));
   add("raw.pgm", pgm, colour.size(), DamagedReason("PGM"), pgm.size() - h * w);
   add("raw.ppm", ppm, colour.size(), DamagedReason("PPM"), ppm.size() - h * w * 3);
-  // Plain files: cut inside their last number (a PBM's digit is one byte:
-  // it goes, and the line's end with it).
+  // Plain files: cut just before their last number, a number short. (Cut
+  // inside its last number, a file cannot be told from a whole one whose
+  // last number is shorter and ends the file.)
   for (int kind : {1, 2, 3}) {
     const QByteArray plain = PlainPnm(kind, w / 2, h / 2);
     const char* format = kind == 1 ? "PBM" : kind == 2 ? "PGM" : "PPM";
     add("plain." + QString::fromLatin1(format).toLower().toStdString(), plain, QSize(w / 2, h / 2),
-        DamagedReason(format),
-        plain.indexOf("test\n") + 11, plain.size() - 3);
+        DamagedReason(format), plain.indexOf("test\n") + 11, plain.lastIndexOf(' ', plain.size() - 3) + 1);
   }
   const QByteArray xbm = Saved(colour, "XBM"), xpm = Saved(indexed, "XPM");
   add("pattern.xbm", xbm, colour.size(), DamagedReason("XBM"), xbm.indexOf("0x") + 4, xbm.lastIndexOf("0x") + 3);
@@ -332,6 +349,105 @@ TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
       EXPECT_TRUE(cut.image.isNull()) << kind.name << " cut " << where << " (" << at << " of " << n
                                       << " bytes) opened, with " << DirtyPixels(cut.image) << " pixels 0x5A5A5A";
       EXPECT_EQ(cut.error.toStdString(), Refusal(name, kind.cutReason)) << kind.name << " cut " << where;
+    }
+  }
+}
+
+// Whole pictures whose data is little for their pixels, or whose tags are
+// large, open with the pixels their decoder gives read alone: lossless WebPs
+// of plain areas, which take no bits; TIFFs of a blank page coded with zstd
+// or LZMA (thousands of pixels a byte), of a tag of megabytes (a layered
+// scan's layers, an XMP packet), without the sizes of their strips (libtiff
+// reckons them), or of YCbCr colour taken once every 2 x 2 pixels; a GIF on
+// a screen much larger than its picture; a PNG or JPEG whose comment reads
+// like an XBM's header; plain PBM, PGM and PPM files whose last number ends
+// the file.
+TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsThem) {
+  QTemporaryDir dir;
+  struct File {
+    std::string name;
+    QByteArray bytes;
+    bool throughReader = false;  // read by the reader program as well
+  };
+  std::vector<File> files;
+  {
+    // A page holding one box, written by Qt's lossless coder.
+    QImage page(1800, 1800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).fillRect(600, 700, 400, 300, Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100);
+    EXPECT_TRUE(writer.write(page));
+    files.push_back({"box.webp", bytes});
+  }
+  files.push_back({"blank page.webp", PlainWebp(2480, 3508, 0xffffffffu)});
+  files.push_back({"tinted.webp", PlainWebp(3000, 2000, qRgb(250, 236, 212))});
+  const qint64 page = qint64(2480) * 3508;
+  {
+    std::vector<TiffTag> tags = TiffTags(64, 48, 1, 1, 1);
+    tags.push_back({37724, 7, Samples(5 * 1048576 + 3, 1)});
+    files.push_back({"layers.tiff", TiffOf(tags, {Samples(64 * 48, 2)}), true});
+  }
+  {
+    std::vector<TiffTag> tags = TiffTags(64, 48, 3, 1, 2);
+    QByteArray xmp = "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>";
+    xmp += QByteArray(5 * 1048576, ' ') + "<?xpacket end=\"w\"?>";
+    tags.push_back({700, 1, xmp});
+    files.push_back({"xmp.tiff", TiffOf(tags, {Samples(64 * 48 * 3, 3)})});
+  }
+  files.push_back({"blank zstd.tiff", TiffOf(TiffTags(2480, 3508, 1, 50000, 1), {ZstdRun(page, '\xff')})});
+  {
+    std::vector<TiffTag> tags = TiffTags(2480, 3508, 1, 50000, 1);
+    tags.push_back({322, 3, Shorts({256})});
+    tags.push_back({323, 3, Shorts({256})});
+    files.push_back({"blank zstd tiles.tiff",
+                     TiffOf(tags, std::vector<QByteArray>(10 * 14, ZstdRun(256 * 256, '\xff')), true)});
+  }
+  files.push_back({"blank lzma.tiff", TiffOf(TiffTags(2480, 3508, 1, 34925, 1), {Xz(QByteArray(page, '\xff'))})});
+  files.push_back({"no counts.tiff", TiffOf(TiffTags(40, 30, 3, 1, 2), {Samples(40 * 30 * 3, 4)}, false, false)});
+  {
+    std::vector<TiffTag> tags = TiffTags(40, 30, 3, 1, 2);
+    tags.push_back({284, 3, Shorts({2})});
+    files.push_back({"no counts planar.tiff",
+                     TiffOf(tags, {Samples(40 * 30, 5), Samples(40 * 30, 6), Samples(40 * 30, 7)}, false, false)});
+  }
+  // 20 x 15 blocks of 2 x 2 pixels, each of four brightnesses and two
+  // colour samples.
+  files.push_back({"ycbcr.tiff", TiffOf(TiffTags(40, 30, 3, 1, 6), {Samples(20 * 15 * 6, 8)})});
+  files.push_back({"screen.gif", Gif(8, 8, 1600, 1200), true});
+  for (const char* format : {"PNG", "JPEG"}) {
+    QImage image = Pattern(24, 16);
+    // Short enough for Qt's PNG writer to keep it as it is.
+    image.setText(QStringLiteral("Comment"), QStringLiteral("#define c_width 24"));
+    files.push_back({"comment." + QByteArray(format).toLower().toStdString(), Saved(image, format)});
+  }
+  for (int kind : {1, 2, 3}) {
+    QByteArray plain = PlainPnm(kind, 9, 5);
+    plain.chop(2);  // the last row's space and line's end
+    files.push_back({"ends in a number.p" + std::string(1, "bgp"[kind - 1]) + "m", plain});
+  }
+
+  for (const File& f : files) {
+    const QString path = dir.filePath(QString::fromStdString(f.name));
+    WriteBytes(path, f.bytes);
+    QByteArray bytes = f.bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader alone(&buffer);
+    alone.setAutoTransform(true);
+    const QImage expected = alone.read();
+    ASSERT_FALSE(expected.isNull()) << f.name << ": Qt's reader alone: " << alone.errorString().toStdString();
+    std::vector<std::pair<std::string, PictureFile>> reads;
+    reads.emplace_back("decoded", DecodePictureFile(path));
+    if (f.throughReader) reads.emplace_back("through the reader", ReadPictureFile(testing::TestPictureReader(), path));
+    for (const auto& [how, read] : reads) {
+      EXPECT_TRUE(read.error.isEmpty()) << f.name << " " << how << ": " << read.error.toStdString();
+      EXPECT_EQ(read.image.size(), expected.size()) << f.name << " " << how;
+      EXPECT_TRUE(read.image == expected.convertToFormat(read.image.format()))
+          << f.name << " " << how << ": other pixels than Qt's reader alone gives";
     }
   }
 }
