@@ -425,8 +425,6 @@ void CheckPnm(Bytes& b) {
     if (double(at) + rows > double(b.size())) Incomplete();
     return;
   }
-  // Each number takes a digit (and, but for a PBM's bits, a space) at least.
-  if ((kind == 1 ? 1.0 : 2.0) * samples > double(b.size() - at) + 1.0) Incomplete();
   for (double n = 0; n < samples; ++n) number(kind == 1);
 }
 
@@ -463,8 +461,6 @@ void CheckXbm(Bytes& b) {
   while (b.Peek(at) >= 0 && b.Peek(at) != '{') ++at;
   if (b.Peek(at) < 0) Incomplete();
   const double bytes = size[1] * std::ceil(size[0] / 8.0);
-  // "0x0," at the least for each.
-  if (4.0 * bytes > double(end - at) + 1.0) Incomplete();
   for (double n = 0; n < bytes; ++n) {
     while (b.Peek(at) >= 0 && !(b.Peek(at) == '0' && (b.Peek(at + 1) == 'x' || b.Peek(at + 1) == 'X'))) ++at;
     if (b.Peek(at) < 0) Incomplete();
@@ -482,7 +478,6 @@ void CheckXbm(Bytes& b) {
 // its width in pixels.
 void CheckXpm(Bytes& b) {
   std::int64_t at = 0;
-  const std::int64_t end = b.size();
   // The next quoted string's length; `at` is left past its closing quote.
   auto next = [&]() -> std::int64_t {
     for (;;) {
@@ -519,7 +514,6 @@ void CheckXpm(Bytes& b) {
   }
   const double w = values[0], h = values[1], colours = values[2], chars = values[3];
   if (w <= 0 || h <= 0 || chars <= 0) Incomplete();
-  if (h * (w * chars + 3.0) > double(end - at)) Incomplete();
   for (double i = 0; i < colours; ++i) next();
   for (double i = 0; i < h; ++i)
     if (double(next()) < w * chars) Incomplete();
@@ -540,26 +534,6 @@ void CheckWebp(Bytes& b) {
   }
 }
 
-// WBMP: type 0, a flag byte, the width and height as multi-byte numbers,
-// then the rows, a bit a pixel.
-void CheckWbmp(Bytes& b) {
-  std::int64_t at = 0;
-  auto number = [&]() {
-    double v = 0;
-    for (int i = 0;; ++i) {
-      const int c = b.U8(at++);
-      v = v * 128 + (c & 0x7f);
-      if (!(c & 0x80)) break;
-      if (i > 4) Incomplete();
-    }
-    return v;
-  };
-  if (number() != 0) Incomplete();
-  b.U8(at++);
-  const double w = number(), h = number();
-  if (double(at) + h * std::ceil(w / 8.0) > double(b.size())) Incomplete();
-}
-
 }  // namespace
 
 PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& file) {
@@ -573,8 +547,9 @@ PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& file) {
     else if (format == "xbm") CheckXbm(b);
     else if (format == "xpm") CheckXpm(b);
     else if (format == "webp") CheckWebp(b);
-    else if (format == "wbmp") CheckWbmp(b);
-    else if (format != "jpeg" && format != "jpg") return PictureCheck::kUnsupported;
+    // Qt's reader knows a WBMP only when its rows fill the rest of the file
+    // exactly; a JPEG is read as far as its data goes.
+    else if (format != "wbmp" && format != "jpeg" && format != "jpg") return PictureCheck::kUnsupported;
     return PictureCheck::kWhole;
   } catch (const Stop& stop) {
     return stop.why;

@@ -32,7 +32,8 @@ enum class PictureCheck {
 
 // The check of a file that Qt's reader names `format` ("png", "tiff", "bmp",
 // "gif", "pbm", "pgm", "ppm", "xbm", "xpm", "webp", "wbmp", "jpeg"; a JPEG
-// is left to its decoder, which reads one cut short as far as it goes).
+// is left to its decoder, which reads one cut short as far as it goes, and
+// a WBMP too, which Qt's reader knows only when its rows fill the file).
 // Any other format is unsupported: a picture container (ICO, ICNS), an
 // animation (MNG) or a drawing (SVG) is not a scan, and cannot be checked;
 // a TGA, which has no mark at its start, is not one the reader recognises.

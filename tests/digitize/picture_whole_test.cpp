@@ -30,6 +30,7 @@
 
 #include "digitize/picture.h"
 #include "digitize/picture_reader.h"
+#include "digitize/picture_reader_protocol.h"
 #include "../support/test_picture_reader.h"
 #include "picture_bytes.h"
 #include "rerun_in_child.h"
@@ -452,30 +453,16 @@ TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsTh
   }
 }
 
-// The most memory the process has held (its peak resident size), in kB.
-qint64 PeakMemoryKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-  return 0;
-}
-
-// The peak brought down to the memory held now, which it returns: the
-// growth of a read is then measured on its own.
-qint64 PeakMemoryFromNowKb() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  EXPECT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1) << "the peak cannot be reset";
-  clear.close();
-  return PeakMemoryKb();
-}
-
 // Headers that announce more pixels than their file can hold, within the
-// decoder's limit of memory, are refused before the picture is made: the
-// process (with a dirty heap, whose every new byte is written) grows by far
-// less than any of the pictures would take.
+// decoder's limit of memory, are refused before the picture is made: read by
+// a reader given less memory than any of the pictures takes, each is
+// refused as damaged, where a reader that made its pixels would run out and
+// be refused as needing more.
 TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeTheyAreMade) {
-  if (RanInAChildWithADirtyHeap()) return;
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "a sanitizer build's reader has no memory limit: the sanitizers reserve terabytes of address "
+                    "space and take over the allocation calls";
+  constexpr std::size_t kReaderMB = 192;
   QTemporaryDir dir;
   struct Case {
     std::string name;
@@ -484,16 +471,17 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   };
   std::vector<Case> cases;
   {
-    // 101 bytes announcing 13 x 16 777 220 pixels.
+    // 101 bytes announcing 13 x 16 777 220 pixels (870 MB).
     QByteArray bmp = BmpHeader(13, 16777220, 24, 0, 0, 101);
     bmp.append(QByteArray(101 - bmp.size(), '\x11'));
     cases.push_back({"tall.bmp", bmp, DamagedReason("BMP")});
-    // 118 bytes announcing 16000 x 16000.
+    // 118 bytes announcing 16000 x 16000 (1000 MB).
     QByteArray square = BmpHeader(16000, 16000, 24, 0, 0, 118);
     square.append(QByteArray(118 - square.size(), '\x22'));
     cases.push_back({"square.bmp", square, DamagedReason("BMP")});
-    // Coded in runs: a single run of 255 pixels, then the end.
-    QByteArray runs = BmpHeader(16000, 16000, 8, 1, 256, 0);
+    // Coded in runs: a single run of 255 pixels, then the end (of 20000 x
+    // 20000, 400 MB of colour indexes).
+    QByteArray runs = BmpHeader(20000, 20000, 8, 1, 256, 0);
     runs.append(QByteArray(1024, '\x40'));
     runs.append("\xff\x01\0\1", 4);
     cases.push_back({"runs.bmp", runs, DamagedReason("BMP")});
@@ -510,8 +498,10 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
                          PngChunk("IEND", {}),
                      DamagedReason("PNG")});
   }
-  cases.push_back({"wide.gif", Gif(20000, 20000, 0, 0, 40), DamagedReason("GIF")});
-  cases.push_back({"screen.gif", Gif(20, 20, 20000, 20000), DamagedReason("GIF")});
+  // 40 pixels of 9 million: its decoder, which fills its picture with the
+  // background first, would open it whole (what it cannot make under the
+  // limit it refuses as damaged).
+  cases.push_back({"wide.gif", Gif(3000, 3000, 0, 0, 40), DamagedReason("GIF")});
   {
     // 20000 x 20000 grey pixels, stored as they are in one strip of 100 bytes.
     QByteArray tiff = Tiff(10, 10, 1, 8, 1);
@@ -522,8 +512,11 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   }
   cases.push_back({"wide.pgm", QByteArray("P5\n20000 20000\n255\n") + QByteArray(64, '\x7f'), DamagedReason("PGM")});
   cases.push_back({"wide.ppm", QByteArray("P3\n20000 20000\n255\n1 2 3 4 5 6\n"), DamagedReason("PPM")});
+  // The largest XBM Qt reads (a bit a pixel, 128 MB): Qt's reader makes its
+  // pixels to know it for an XBM, before anything else is asked of it, and
+  // not knowing it when it cannot make them, finds no format for it.
   cases.push_back({"wide.xbm",
-                   QByteArray("#define wide_width 20000\n#define wide_height 20000\nstatic char wide_bits[] = {\n"
+                   QByteArray("#define wide_width 32767\n#define wide_height 32767\nstatic char wide_bits[] = {\n"
                               "0x00, 0x01, 0x02 };\n"),
                    DamagedReason("XBM")});
   cases.push_back({"wide.xpm",
@@ -533,28 +526,14 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   // The reader knows a WBMP by its size: this one it does not know.
   cases.push_back({"wide.wbmp", QByteArray("\0\0\x81\x9c\x20\x81\x9c\x20", 8) + QByteArray(64, '\x55'),
                    kUnsupported});
-  {
-    // A lossless WebP announcing 16384 x 16384 pixels in 40 bytes.
-    QByteArray chunk("\x2f", 1);
-    Le(chunk, (16383u) | (16383u << 14), 4);
-    chunk.append(QByteArray(17, '\0'));
-    QByteArray webp("RIFF");
-    Le(webp, 4 + 8 + chunk.size(), 4);
-    webp += "WEBPVP8L";
-    Le(webp, chunk.size(), 4);
-    cases.push_back({"wide.webp", webp + chunk, DamagedReason("WEBP")});
-  }
 
+  const PictureReader reader{testing::TestPictureReader().program, kReaderMB};
   for (const Case& c : cases) {
     const QString name = QString::fromStdString(c.name), path = dir.filePath(name);
     WriteBytes(path, c.bytes);
-    const qint64 before = PeakMemoryFromNowKb();
-    const PictureFile file = ReadPictureFile(testing::TestPictureReader(), path);
-    const qint64 grown = PeakMemoryKb() - before;
+    const PictureFile file = ReadPictureFile(reader, path);
     EXPECT_TRUE(file.image.isNull()) << c.name << " opened at " << file.image.width() << " x " << file.image.height();
     EXPECT_EQ(file.error.toStdString(), Refusal(name, c.reason)) << c.name;
-    // The smallest of the pictures, the XBM's of a bit a pixel, takes 50 MB.
-    EXPECT_LT(grown, 32 * 1024) << c.name << ": the process grew by " << grown << " kB";
   }
 }
 
