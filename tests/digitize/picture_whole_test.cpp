@@ -325,31 +325,40 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// Reads `path` as the reader program does, in this process, or by the reader
+// program itself (which hands back what the same decoding gives).
+PictureFile Read(const QString& path, bool throughReader) {
+  return throughReader ? ReadPictureFile(testing::TestPictureReader(), path) : DecodePictureFile(path);
+}
+
 // Each kind, whole, opens at its size; cut just past its header, at a
 // quarter, half and three quarters of it, or one byte short of its last
 // value, it is refused, in a process with a dirty heap: a picture opened
-// with rows its decoder never read would show them 0x5A5A5A.
+// with rows its decoder never read would show them 0x5A5A5A. The reads are
+// made in this process, but for the file cut one byte short, which the
+// reader program reads: it refuses the picture just as well.
 TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
   if (RanInAChildWithADirtyHeap()) return;
   QTemporaryDir dir;
   for (const Kind& kind : EveryKind(96, 64)) {
     const QString name = QString::fromStdString(kind.name), path = dir.filePath(name);
     WriteBytes(path, kind.bytes);
-    const PictureFile whole = ReadPictureFile(testing::TestPictureReader(), path);
+    const PictureFile whole = DecodePictureFile(path);
     EXPECT_TRUE(whole.error.isEmpty()) << kind.name << ": " << whole.error.toStdString();
     EXPECT_EQ(whole.image.size(), kind.size) << kind.name;
     const qint64 n = kind.bytes.size();
-    for (const auto& [where, at] : std::vector<std::pair<std::string, qint64>>{
-             {"just past its header", kind.header + 1},
+    for (const auto& [where, at] : std::vector<std::pair<std::string, qint64>>{{"just past its header", kind.header + 1},
                                                                               {"at a quarter", n / 4},
                                                                               {"half way", n / 2},
                                                                               {"at three quarters", n * 3 / 4},
                                                                               {"one byte short", kind.lastCut}}) {
       WriteBytes(path, kind.bytes.left(at));
-      const PictureFile cut = ReadPictureFile(testing::TestPictureReader(), path);
-      EXPECT_TRUE(cut.image.isNull()) << kind.name << " cut " << where << " (" << at << " of " << n
-                                      << " bytes) opened, with " << DirtyPixels(cut.image) << " pixels 0x5A5A5A";
-      EXPECT_EQ(cut.error.toStdString(), Refusal(name, kind.cutReason)) << kind.name << " cut " << where;
+      const bool throughReader = at == kind.lastCut;
+      const PictureFile cut = Read(path, throughReader);
+      const std::string how = throughReader ? " through the reader" : "";
+      EXPECT_TRUE(cut.image.isNull()) << kind.name << " cut " << where << " (" << at << " of " << n << " bytes) opened"
+                                      << how << ", with " << DirtyPixels(cut.image) << " pixels 0x5A5A5A";
+      EXPECT_EQ(cut.error.toStdString(), Refusal(name, kind.cutReason)) << kind.name << " cut " << where << how;
     }
   }
 }
@@ -649,7 +658,8 @@ void FailReadsOf(const QString& path, qint64 at) {
 // picture of every kind is refused as a file that could not be read, not
 // as damaged and not opened with what its decoder guessed. The PDF fails
 // also inside the picture its page draws, which is read only when the page
-// is drawn. Read whole, each opens.
+// is drawn. Read whole, each opens. The reads are made in this process, but
+// for the one failing half way, which the reader program makes.
 TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
   if (RanInAChildWithFailingReads()) return;
   QTemporaryDir dir;
@@ -689,7 +699,7 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     WriteBytes(path, f.bytes);
     const qint64 n = f.bytes.size();
     FailReadsOf(path, qint64(1) << 40);
-    const PictureFile whole = ReadPictureFile(testing::TestPictureReader(), path);
+    const PictureFile whole = DecodePictureFile(path);
     EXPECT_TRUE(whole.error.isEmpty()) << f.name << ": " << whole.error.toStdString();
     EXPECT_FALSE(whole.image.isNull()) << f.name;
     std::vector<std::pair<std::string, qint64>> faults = {
@@ -697,11 +707,13 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     faults.insert(faults.end(), f.more.begin(), f.more.end());
     for (const auto& [where, at] : faults) {
       FailReadsOf(path, at);
-      const PictureFile read = ReadPictureFile(testing::TestPictureReader(), path);
+      const bool throughReader = where == "half way";
+      const PictureFile read = Read(path, throughReader);
+      const std::string how = throughReader ? " through the reader" : "";
       EXPECT_TRUE(read.image.isNull()) << f.name << " failing " << where << " (byte " << at << " of " << n
-                                       << ") opened";
+                                       << ") opened" << how;
       EXPECT_EQ(read.error.toStdString(), Refusal(name, QStringLiteral("the file could not be read")))
-          << f.name << " failing " << where << " (byte " << at << " of " << n << ")";
+          << f.name << " failing " << where << " (byte " << at << " of " << n << ")" << how;
     }
   }
   qunsetenv("BREVAN_FAILING_READ");
