@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -591,6 +592,43 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
     EXPECT_TRUE(read.image.isNull()) << name;
     EXPECT_EQ(read.error.toStdString(),
               Refusal(file, QStringLiteral("the TIFF picture is of a kind the program cannot read")))
+        << name;
+  }
+}
+
+// A BMP coded in runs whose codes pass over pixels (a skip, a row ended
+// short, the picture ended before its last row), whole as it is, is of a
+// kind the program cannot read: those pixels would be left to its decoder
+// (read here with a dirty heap). Every pixel written, it opens.
+TEST(PictureWhole, ABmpWhoseRunsLeavePixelsUnwrittenIsOfAKindTheProgramCannotRead) {
+  if (RanInAChildWithADirtyHeap()) return;
+  QTemporaryDir dir;
+  // A 8 x 3 picture of 8 bits a pixel from its runs' codes.
+  auto bmp = [](const QByteArray& codes) {
+    QByteArray out = BmpHeader(8, 3, 8, 1, 256, 54 + 1024 + codes.size());
+    for (int i = 0; i < 256; ++i) Le(out, quint64(i) * 0x010101u, 4);
+    return out + codes;
+  };
+  const QByteArray row = QByteArray::fromHex("04200440"), rowEnd = QByteArray::fromHex("0000"),
+                   end = QByteArray::fromHex("0001");
+  const std::vector<std::tuple<std::string, QByteArray, bool>> files = {
+      {"every pixel.bmp", bmp(row + rowEnd + row + rowEnd + row + rowEnd + end), true},
+      // 4 pixels, a skip of 2, 4 pixels: as many codes as a row has pixels.
+      {"skip.bmp", bmp(row + rowEnd + QByteArray::fromHex("0420000202000440") + rowEnd + row + rowEnd + end), false},
+      {"short row.bmp", bmp(row + rowEnd + QByteArray::fromHex("0420") + rowEnd + row + rowEnd + end), false},
+      {"early end.bmp", bmp(row + rowEnd + row + rowEnd + end), false}};
+  for (const auto& [name, bytes, opens] : files) {
+    const QString file = QString::fromStdString(name), path = dir.filePath(file);
+    WriteBytes(path, bytes);
+    const PictureFile read = DecodePictureFile(path);
+    if (opens) {
+      EXPECT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
+      EXPECT_EQ(read.image.size(), QSize(8, 3)) << name;
+      continue;
+    }
+    EXPECT_TRUE(read.image.isNull()) << name << " opened, with " << DirtyPixels(read.image) << " pixels 0x5A5A5A";
+    EXPECT_EQ(read.error.toStdString(),
+              Refusal(file, QStringLiteral("the BMP picture is of a kind the program cannot read")))
         << name;
   }
 }
