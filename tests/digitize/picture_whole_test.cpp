@@ -275,6 +275,8 @@ std::vector<Kind> EveryKind(int w, int h) {
   };
   add("colour.png", Saved(colour, "PNG"), colour.size(), DamagedReason("PNG"), 33);
   add("colour.tiff", Saved(colour, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
+  // Qt writes its directory after the pixels; this one comes before them.
+  add("stored.tiff", Tiff(w, h, 3, 8, 2), QSize(w, h), DamagedReason("TIFF"), 8 + 2 + 9 * 12 + 4 + 6);
   // Qt writes the colour map after the pixels.
   add("indexed.tiff", Saved(indexed, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
   add("pattern.gif", Gif(w, h), QSize(w, h), DamagedReason("GIF"), 25);
@@ -630,6 +632,32 @@ TEST(PictureWhole, ABmpWhoseRunsLeavePixelsUnwrittenIsOfAKindTheProgramCannotRea
     EXPECT_EQ(read.error.toStdString(),
               Refusal(file, QStringLiteral("the BMP picture is of a kind the program cannot read")))
         << name;
+  }
+}
+
+// A TIFF damaged in its directory, which libtiff refuses too, is damaged,
+// not of a kind the program cannot read: more entries than any directory
+// has, a picture of no width, fewer strips than its rows make, fewer sizes
+// of strips than strips.
+TEST(PictureWhole, ATiffDamagedInItsDirectoryIsRefusedAsDamaged) {
+  QTemporaryDir dir;
+  std::vector<TiffTag> many = TiffTags(6, 4, 1, 1, 1), fewStrips = TiffTags(6, 4, 1, 1, 1),
+                       fewSizes = TiffTags(6, 4, 1, 1, 1);
+  for (int tag = 1000; tag < 6000; ++tag) many.push_back({tag, 7, {}});
+  fewStrips.push_back({278, 3, Shorts({1})});  // a row a strip, one strip listed
+  fewSizes.push_back({278, 3, Shorts({2})});   // two strips listed, one size
+  fewSizes.push_back({279, 4, Longs({12})});
+  const std::vector<std::pair<std::string, QByteArray>> files = {
+      {"many entries.tiff", TiffOf(many, {Samples(24, 1)})},
+      {"no width.tiff", TiffOf(TiffTags(0, 4, 1, 1, 1), {Samples(24, 2)})},
+      {"few strips.tiff", TiffOf(fewStrips, {Samples(24, 3)})},
+      {"few sizes.tiff", TiffOf(fewSizes, {Samples(12, 4), Samples(12, 5)}, false, false)}};
+  for (const auto& [name, bytes] : files) {
+    const QString file = QString::fromStdString(name), path = dir.filePath(file);
+    WriteBytes(path, bytes);
+    const PictureFile read = DecodePictureFile(path);
+    EXPECT_TRUE(read.image.isNull()) << name << " opened";
+    EXPECT_EQ(read.error.toStdString(), Refusal(file, DamagedReason("TIFF"))) << name;
   }
 }
 
