@@ -522,6 +522,14 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
     tiff[94 + 8] = static_cast<char>(20000 & 0xff), tiff[94 + 9] = static_cast<char>(20000 >> 8);  // rows a strip
     cases.push_back({"wide.tiff", tiff, DamagedReason("TIFF")});
   }
+  // 20000 x 20000 grey pixels in 16 bytes deflated, LZW- or PackBits-coded,
+  // or of a bit each fax-coded: more than these codings give of any data.
+  for (const auto& [name, compression] : std::vector<std::pair<std::string, int>>{
+           {"deflated.tiff", 8}, {"lzw.tiff", 5}, {"packbits.tiff", 32773}, {"fax.tiff", 4}}) {
+    std::vector<TiffTag> tags = TiffTags(20000, 20000, 1, compression, compression == 4 ? 0 : 1);
+    if (compression == 4) tags.back() = {258, 3, Shorts({1})};
+    cases.push_back({name, TiffOf(tags, {Samples(16, compression)}), DamagedReason("TIFF")});
+  }
   cases.push_back({"wide.pgm", QByteArray("P5\n20000 20000\n255\n") + QByteArray(64, '\x7f'), DamagedReason("PGM")});
   cases.push_back({"wide.ppm", QByteArray("P3\n20000 20000\n255\n1 2 3 4 5 6\n"), DamagedReason("PPM")});
   // The largest XBM Qt reads (a bit a pixel, 128 MB): Qt's reader makes its
