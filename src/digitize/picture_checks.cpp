@@ -274,9 +274,12 @@ void CheckTiff(Bytes& b) {
 // GIF: the header and colour table, then extensions and pictures, each of
 // sub-blocks up to an empty one, to the closing trailer. LZW gives at most
 // 4096 pixels a 12-bit code. The screen may be far larger than its
-// pictures: the reader fills it with the background before it draws them.
+// pictures: the reader fills it with the background before it draws them,
+// but not when the first picture has colours of its own (its screen's other
+// pixels are left as the memory held them).
 void CheckGif(Bytes& b) {
   if (!b.Matches(0, "GIF87a") && !b.Matches(0, "GIF89a")) Incomplete();
+  const std::uint32_t screenWidth = b.LE(6, 2), screenHeight = b.LE(8, 2);
   const int flags = b.U8(10);
   std::int64_t at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
   bool picture = false;
@@ -294,8 +297,13 @@ void CheckGif(Bytes& b) {
       at += 2;
       subBlocks();
     } else if (block == 0x2c) {
-      const double pixels = double(b.LE(at + 5, 2)) * double(b.LE(at + 7, 2));
+      const std::uint32_t left = b.LE(at + 1, 2), top = b.LE(at + 3, 2), width = b.LE(at + 5, 2),
+                          height = b.LE(at + 7, 2);
+      const double pixels = double(width) * double(height);
       const int local = b.U8(at + 9);
+      if (!picture && (local & 0x80) &&
+          (left > 0 || top > 0 || width < screenWidth || height < screenHeight))
+        Unreadable();
       at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0);
       b.U8(at);  // the LZW code size
       ++at;

@@ -606,11 +606,12 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
   }
 }
 
-// A BMP coded in runs whose codes pass over pixels (a skip, a row ended
-// short, the picture ended before its last row), whole as it is, is of a
-// kind the program cannot read: those pixels would be left to its decoder
-// (read here with a dirty heap). Every pixel written, it opens.
-TEST(PictureWhole, ABmpWhoseRunsLeavePixelsUnwrittenIsOfAKindTheProgramCannotRead) {
+// A whole picture whose decoder would leave pixels unwritten (read here
+// with a dirty heap) is of a kind the program cannot read: a BMP coded in
+// runs whose codes pass over pixels (a skip, a row ended short, the picture
+// ended before its last row), a GIF whose first picture, of colours of its
+// own, does not cover its screen. Every pixel written, each opens.
+TEST(PictureWhole, APictureWhoseDecoderWouldLeavePixelsUnwrittenIsOfAKindTheProgramCannotRead) {
   if (RanInAChildWithADirtyHeap()) return;
   QTemporaryDir dir;
   // A 8 x 3 picture of 8 bits a pixel from its runs' codes.
@@ -621,24 +622,35 @@ TEST(PictureWhole, ABmpWhoseRunsLeavePixelsUnwrittenIsOfAKindTheProgramCannotRea
   };
   const QByteArray row = QByteArray::fromHex("04200440"), rowEnd = QByteArray::fromHex("0000"),
                    end = QByteArray::fromHex("0001");
-  const std::vector<std::tuple<std::string, QByteArray, bool>> files = {
+  std::vector<std::tuple<std::string, QByteArray, bool>> files = {
       {"every pixel.bmp", bmp(row + rowEnd + row + rowEnd + row + rowEnd + end), true},
       // 4 pixels, a skip of 2, 4 pixels: as many codes as a row has pixels.
       {"skip.bmp", bmp(row + rowEnd + QByteArray::fromHex("0420000202000440") + rowEnd + row + rowEnd + end), false},
       {"short row.bmp", bmp(row + rowEnd + QByteArray::fromHex("0420") + rowEnd + row + rowEnd + end), false},
       {"early end.bmp", bmp(row + rowEnd + row + rowEnd + end), false}};
+  // A picture of 8 x 8 given colours of its own, on a screen of its size or
+  // of 16 x 12.
+  auto localColours = [](int screenW, int screenH) {
+    QByteArray gif = Gif(8, 8, screenW, screenH);
+    gif[34] = '\x81';
+    gif.insert(35, QByteArray::fromHex("ffffff204060a0c0e0000000"));
+    return gif;
+  };
+  files.emplace_back("own colours.gif", localColours(8, 8), true);
+  files.emplace_back("own colours on a larger screen.gif", localColours(16, 12), false);
   for (const auto& [name, bytes, opens] : files) {
     const QString file = QString::fromStdString(name), path = dir.filePath(file);
     WriteBytes(path, bytes);
     const PictureFile read = DecodePictureFile(path);
     if (opens) {
       EXPECT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
-      EXPECT_EQ(read.image.size(), QSize(8, 3)) << name;
+      EXPECT_EQ(DirtyPixels(read.image), 0) << name;
       continue;
     }
     EXPECT_TRUE(read.image.isNull()) << name << " opened, with " << DirtyPixels(read.image) << " pixels 0x5A5A5A";
+    const QString kind = file.endsWith(QLatin1String(".gif")) ? QStringLiteral("GIF") : QStringLiteral("BMP");
     EXPECT_EQ(read.error.toStdString(),
-              Refusal(file, QStringLiteral("the BMP picture is of a kind the program cannot read")))
+              Refusal(file, QStringLiteral("the %1 picture is of a kind the program cannot read").arg(kind)))
         << name;
   }
 }
