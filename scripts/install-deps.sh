@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libpoppler-qt6-dev qt6-image-formats-plugins
+  libpoppler-qt6-dev qt6-image-formats-plugins liblzma-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   libhpdf-dev poppler-utils qpdf

@@ -130,6 +130,7 @@ void CheckTiff(Bytes& b) {
 
   std::uint64_t width = 0, height = 0, rowsPerStrip = 0, tileWidth = 0, tileLength = 0;
   std::uint64_t compression = 1, samples = 1, bits = 1, planar = 1, photometric = 1;
+  std::uint64_t subsampling[2] = {2, 2};  // of a YCbCr picture's colour, across and down
   std::vector<std::uint64_t> offsets, counts;
   bool tiled = false;
   for (std::uint64_t e = 0; e < entries; ++e) {
@@ -139,9 +140,13 @@ void CheckTiff(Bytes& b) {
     static constexpr int kTypeSize[19] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
     const int size = type < 19 ? kTypeSize[type] : 0;
     if (size == 0) continue;  // a type the reader skips
-    // No picture has millions of strips: a count past that is damage, and
-    // would take more memory than the file to list.
-    if (count > static_cast<std::uint64_t>(b.size()) || count > (1u << 22)) Incomplete();
+    // Values that the file cannot hold, each of a byte at least.
+    if (count > static_cast<std::uint64_t>(b.size())) Incomplete();
+    // No picture has millions of strips: a list of strips past that is
+    // damage, and would take more memory than the file to list. Other tags
+    // may hold megabytes (a layered scan's layers, an XMP packet).
+    const bool stripList = tag == 273 || tag == 279 || tag == 324 || tag == 325;
+    if (stripList && count > (1u << 22)) Incomplete();
     const std::uint64_t bytes = count * static_cast<std::uint64_t>(size);
     std::int64_t values = at + (big ? 12 : 8);
     if (bytes > static_cast<std::uint64_t>(offsetSize)) {
@@ -166,6 +171,10 @@ void CheckTiff(Bytes& b) {
       case 284: planar = value(0); break;
       case 322: tileWidth = value(0); break;
       case 323: tileLength = value(0); break;
+      case 530:
+        subsampling[0] = value(0);
+        if (count > 1) subsampling[1] = value(1);
+        break;
       case 273:
       case 324:
         tiled = tag == 324;
@@ -186,54 +195,91 @@ void CheckTiff(Bytes& b) {
   if ((photometric == 2 || photometric == 6) && samples < 3) Incomplete();
   if (photometric == 5 && samples < 4) Incomplete();
   // The strips or tiles the picture is made of, each whole in the file.
+  const bool separate = planar == 2;
+  const double rows = rowsPerStrip == 0 || rowsPerStrip > height ? double(height) : double(rowsPerStrip);
   double pieces = 0.0;
   if (tiled) {
     if (tileWidth == 0 || tileLength == 0) Incomplete();
     pieces = std::ceil(double(width) / double(tileWidth)) * std::ceil(double(height) / double(tileLength));
   } else {
-    const double rows = rowsPerStrip == 0 || rowsPerStrip > height ? double(height) : double(rowsPerStrip);
     pieces = std::ceil(double(height) / rows);
   }
-  if (planar == 2) pieces *= double(samples);
-  if (offsets.empty() || double(offsets.size()) < pieces || counts.size() < offsets.size()) Incomplete();
+  if (separate) pieces *= double(samples);
+  if (offsets.empty() || double(offsets.size()) < pieces) Incomplete();
+  // The bytes of `h` rows of `w` pixels stored as they are: the samples of
+  // a pixel side by side (one a piece when separate), each row whole bytes;
+  // a YCbCr picture's colour taken once a block of pixels, with the block's
+  // brightness, and its rows by blocks.
+  const bool blocks = photometric == 6 && !separate && samples == 3 && subsampling[0] > 0 && subsampling[1] > 0;
+  auto rawBytes = [&](double w, double h) {
+    if (blocks) {
+      const double across = double(subsampling[0]), down = double(subsampling[1]);
+      return std::ceil(h / down) * std::ceil(std::ceil(w / across) * (across * down + 2.0) * double(bits) / 8.0);
+    }
+    return h * std::ceil(w * double(separate ? 1 : samples) * double(bits) / 8.0);
+  };
+  const bool stored = compression == 1;
+  if (counts.empty()) {
+    // libtiff reckons the sizes of strips a file does not give when there
+    // is one strip (or one a sample, when they are separate): of stored
+    // pixels, the strip's rows; of coded ones, as far as the file goes.
+    if (pieces != (separate ? double(samples) : 1.0)) Incomplete();
+    counts.resize(offsets.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      const double size = tiled ? rawBytes(double(tileWidth), double(tileLength)) : rawBytes(double(width), rows);
+      const auto end = static_cast<std::uint64_t>(b.size());
+      if (!stored) counts[i] = offsets[i] < end ? end - offsets[i] : 0;
+      else if (size > double(b.size())) Incomplete();
+      else counts[i] = static_cast<std::uint64_t>(size);
+    }
+  }
+  if (counts.size() < offsets.size()) Incomplete();
   double data = 0.0;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     const auto size = static_cast<std::uint64_t>(b.size());
     if (offsets[i] > size || counts[i] > size - offsets[i]) Incomplete();
     data += double(counts[i]);
   }
-  // Raw rows at most `ratio` times the data: stored as they are, packed in
-  // runs of 128, deflated (1032 to 1) or LZW (at most 4096 bytes a 9-bit
-  // code). A fax-coded picture takes at least a bit a row.
-  const double raw = double(height) * std::ceil(double(width) * double(samples) * double(bits) / 8.0);
-  double ratio = 4096.0;
+  // Raw rows at most `ratio` times the data, where the coding bounds it:
+  // stored as they are, packed in runs of 128, deflated (1032 to 1) or LZW
+  // (at most 4096 bytes a 9-bit code); a fax-coded picture takes at least a
+  // bit a row. Other codings (JPEG, ZSTD, LZMA, WebP, ...) bound nothing: a
+  // blank page of them takes a few bytes, and the reader's memory limit and
+  // Cancel guard against a file made to swell.
+  const double raw = separate ? double(samples) * rawBytes(double(width), double(height))
+                              : rawBytes(double(width), double(height));
   switch (compression) {
-    case 1: ratio = 1.0; break;
-    case 32773: ratio = 64.0; break;
+    case 1:
+      if (data < raw) Incomplete();
+      break;
+    case 32773:
+      if (!Holds(raw, data, 64.0)) Incomplete();
+      break;
     case 8:
-    case 32946: ratio = 1032.0; break;
-    case 5: ratio = 4096.0 * 8.0 / 9.0; break;
+    case 32946:
+      if (!Holds(raw, data, 1032.0)) Incomplete();
+      break;
+    case 5:
+      if (!Holds(raw, data, 4096.0 * 8.0 / 9.0)) Incomplete();
+      break;
     case 2:
     case 3:
     case 4:
       if (double(height) > 8.0 * data + 64.0) Incomplete();
-      return;
+      break;
     default: break;
-  }
-  if (compression == 1) {
-    if (data < raw) Incomplete();
-  } else if (!Holds(raw, data, ratio)) {
-    Incomplete();
   }
 }
 
 // GIF: the header and colour table, then extensions and pictures, each of
 // sub-blocks up to an empty one, to the closing trailer. LZW gives at most
-// 4096 pixels a 12-bit code; the screen, which the reader fills, is held to
-// the same measure of the whole file.
+// 4096 pixels a 12-bit code. The screen may be far larger than its
+// pictures: the reader fills it with the background before it draws them,
+// but not when the first picture has colours of its own (its screen's other
+// pixels are left as the memory held them).
 void CheckGif(Bytes& b) {
   if (!b.Matches(0, "GIF87a") && !b.Matches(0, "GIF89a")) Incomplete();
-  const double screen = double(b.LE(6, 2)) * double(b.LE(8, 2));
+  const std::uint32_t screenWidth = b.LE(6, 2), screenHeight = b.LE(8, 2);
   const int flags = b.U8(10);
   std::int64_t at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
   bool picture = false;
@@ -251,8 +297,13 @@ void CheckGif(Bytes& b) {
       at += 2;
       subBlocks();
     } else if (block == 0x2c) {
-      const double pixels = double(b.LE(at + 5, 2)) * double(b.LE(at + 7, 2));
+      const std::uint32_t left = b.LE(at + 1, 2), top = b.LE(at + 3, 2), width = b.LE(at + 5, 2),
+                          height = b.LE(at + 7, 2);
+      const double pixels = double(width) * double(height);
       const int local = b.U8(at + 9);
+      if (!picture && (local & 0x80) &&
+          (left > 0 || top > 0 || width < screenWidth || height < screenHeight))
+        Unreadable();
       at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0);
       b.U8(at);  // the LZW code size
       ++at;
@@ -263,7 +314,7 @@ void CheckGif(Bytes& b) {
       Incomplete();
     }
   }
-  if (!picture || !Holds(screen, double(b.size()), 4096.0)) Incomplete();
+  if (!picture) Incomplete();
 }
 
 // BMP: the headers, the colour table and the rows; a run-length coded
@@ -340,15 +391,18 @@ void CheckBmp(Bytes& b) {
 bool Space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The PBM, PGM and PPM family. Binary rows must all be there; the numbers of
-// an ASCII picture are counted, the last one ended by a space or a line's
-// end (a file cut inside its last number would read as another number).
+// an ASCII picture are counted, the last of them ended by a space, a comment
+// or the end of the file (a file cut inside its last number cannot be told
+// from a whole one). A plain PBM's bits may be written without spaces
+// between them ("0101"): each digit is counted.
 void CheckPnm(Bytes& b) {
   if (b.Peek(0) != 'P') Incomplete();
   const int kind = b.Peek(1) - '0';
   if (kind < 1 || kind > 6) Incomplete();
   std::int64_t at = 2;
-  // The next number, past spaces and comments; `at` is left just after it.
-  auto number = [&]() -> double {
+  // The next number (of one digit at most when `digit`), past spaces and
+  // comments; `at` is left just after it.
+  auto number = [&](bool digit = false) -> double {
     for (;;) {
       const int c = b.Peek(at);
       if (c < 0) Incomplete();
@@ -362,7 +416,7 @@ void CheckPnm(Bytes& b) {
     }
     double v = 0.0;
     const std::int64_t from = at;
-    for (int c; (c = b.Peek(at)) >= '0' && c <= '9'; ++at) v = v * 10.0 + (c - '0');
+    for (int c; (c = b.Peek(at)) >= '0' && c <= '9' && !(digit && at > from); ++at) v = v * 10.0 + (c - '0');
     if (at == from) Incomplete();
     return v;
   };
@@ -379,10 +433,7 @@ void CheckPnm(Bytes& b) {
     if (double(at) + rows > double(b.size())) Incomplete();
     return;
   }
-  // Each number takes a digit and a space at least.
-  if (2.0 * samples > double(b.size() - at)) Incomplete();
-  for (double n = 0; n < samples; ++n) number();
-  if (!Space(b.Peek(at)) && b.Peek(at) != '#') Incomplete();
+  for (double n = 0; n < samples; ++n) number(kind == 1);
 }
 
 // XBM: its width and height, then the bytes of its rows written as numbers
@@ -418,8 +469,6 @@ void CheckXbm(Bytes& b) {
   while (b.Peek(at) >= 0 && b.Peek(at) != '{') ++at;
   if (b.Peek(at) < 0) Incomplete();
   const double bytes = size[1] * std::ceil(size[0] / 8.0);
-  // "0x0," at the least for each.
-  if (4.0 * bytes > double(end - at) + 1.0) Incomplete();
   for (double n = 0; n < bytes; ++n) {
     while (b.Peek(at) >= 0 && !(b.Peek(at) == '0' && (b.Peek(at + 1) == 'x' || b.Peek(at + 1) == 'X'))) ++at;
     if (b.Peek(at) < 0) Incomplete();
@@ -437,7 +486,6 @@ void CheckXbm(Bytes& b) {
 // its width in pixels.
 void CheckXpm(Bytes& b) {
   std::int64_t at = 0;
-  const std::int64_t end = b.size();
   // The next quoted string's length; `at` is left past its closing quote.
   auto next = [&]() -> std::int64_t {
     for (;;) {
@@ -474,54 +522,24 @@ void CheckXpm(Bytes& b) {
   }
   const double w = values[0], h = values[1], colours = values[2], chars = values[3];
   if (w <= 0 || h <= 0 || chars <= 0) Incomplete();
-  if (h * (w * chars + 3.0) > double(end - at)) Incomplete();
   for (double i = 0; i < colours; ++i) next();
   for (double i = 0; i < h; ++i)
     if (double(next()) < w * chars) Incomplete();
 }
 
 // WebP: a RIFF file, of the length its header gives, made of whole chunks.
-// A lossless picture codes a run of up to 4096 pixels in a few bits.
+// Its pixels are not bounded by its size: a lossless picture codes a plain
+// area in no bits at all.
 void CheckWebp(Bytes& b) {
   if (!b.Matches(0, "RIFF") || !b.Matches(8, "WEBP")) Incomplete();
   const std::int64_t end = 8 + std::int64_t{b.LE(4, 4)};
   if (end > b.size() || end < 20) Incomplete();
-  double pixels = 0.0;
   for (std::int64_t at = 12; at < end;) {
-    const std::uint8_t* type = b.At(at, 4);
+    b.At(at, 4);
     const std::int64_t length = b.LE(at + 4, 4);
     if (at + 8 + length > end) Incomplete();
-    if (std::memcmp(type, "VP8X", 4) == 0 && length >= 10)
-      pixels = std::max(pixels, double(1 + b.LE(at + 12, 3)) * double(1 + b.LE(at + 15, 3)));
-    if (std::memcmp(type, "VP8 ", 4) == 0 && length >= 10)
-      pixels = std::max(pixels, double(b.LE(at + 14, 2) & 0x3fff) * double(b.LE(at + 16, 2) & 0x3fff));
-    if (std::memcmp(type, "VP8L", 4) == 0 && length >= 5) {
-      const std::uint32_t bits = b.LE(at + 9, 4);
-      pixels = std::max(pixels, double((bits & 0x3fff) + 1) * double(((bits >> 14) & 0x3fff) + 1));
-    }
     at += 8 + length + (length & 1);
   }
-  if (!Holds(pixels, double(b.size()), 8192.0)) Incomplete();
-}
-
-// WBMP: type 0, a flag byte, the width and height as multi-byte numbers,
-// then the rows, a bit a pixel.
-void CheckWbmp(Bytes& b) {
-  std::int64_t at = 0;
-  auto number = [&]() {
-    double v = 0;
-    for (int i = 0;; ++i) {
-      const int c = b.U8(at++);
-      v = v * 128 + (c & 0x7f);
-      if (!(c & 0x80)) break;
-      if (i > 4) Incomplete();
-    }
-    return v;
-  };
-  if (number() != 0) Incomplete();
-  b.U8(at++);
-  const double w = number(), h = number();
-  if (double(at) + h * std::ceil(w / 8.0) > double(b.size())) Incomplete();
 }
 
 }  // namespace
@@ -537,8 +555,9 @@ PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& file) {
     else if (format == "xbm") CheckXbm(b);
     else if (format == "xpm") CheckXpm(b);
     else if (format == "webp") CheckWebp(b);
-    else if (format == "wbmp") CheckWbmp(b);
-    else if (format != "jpeg" && format != "jpg") return PictureCheck::kUnsupported;
+    // Qt's reader knows a WBMP only when its rows fill the rest of the file
+    // exactly; a JPEG is read as far as its data goes.
+    else if (format != "wbmp" && format != "jpeg" && format != "jpg") return PictureCheck::kUnsupported;
     return PictureCheck::kWhole;
   } catch (const Stop& stop) {
     return stop.why;
@@ -546,6 +565,7 @@ PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& file) {
 }
 
 bool MayBeXbm(PictureBytes& file) {
+  using namespace std::string_view_literals;
   char head[1024];
   std::int64_t n = 0;
   while (n < static_cast<std::int64_t>(sizeof head)) {
@@ -554,6 +574,17 @@ bool MayBeXbm(PictureBytes& file) {
     n += got;
   }
   const std::string_view text(head, static_cast<std::size_t>(n));
+  // Qt's reader asks its plugins (JPEG, GIF, TIFF, WebP, ...) and then its
+  // own PNG, BMP and PBM/PGM/PPM readers before its XBM one: a file one of
+  // them knows by its start is never taken for an XBM, whatever its
+  // comments hold.
+  auto starts = [&](std::string_view mark, std::size_t at = 0) {
+    return at + mark.size() <= text.size() && text.substr(at, mark.size()) == mark;
+  };
+  const bool pnm = n >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6';
+  if (pnm || starts("\xff\xd8") || starts("\x89PNG\r\n\x1a\n") || starts("GIF87a") || starts("GIF89a") ||
+      starts("BM") || starts("II*\0"sv) || starts("MM\0*"sv) || (starts("RIFF") && starts("WEBP", 8)))
+    return false;
   const std::size_t define = text.find("#define");
   return define != std::string_view::npos && text.find("_width", define) != std::string_view::npos;
 }

@@ -32,17 +32,20 @@ enum class PictureCheck {
 
 // The check of a file that Qt's reader names `format` ("png", "tiff", "bmp",
 // "gif", "pbm", "pgm", "ppm", "xbm", "xpm", "webp", "wbmp", "jpeg"; a JPEG
-// is left to its decoder, which reads one cut short as far as it goes).
+// is left to its decoder, which reads one cut short as far as it goes, and
+// a WBMP too, which Qt's reader knows only when its rows fill the file).
 // Any other format is unsupported: a picture container (ICO, ICNS), an
 // animation (MNG) or a drawing (SVG) is not a scan, and cannot be checked;
 // a TGA, which has no mark at its start, is not one the reader recognises.
 PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& bytes);
 
 // True for a file that Qt's reader may take for an XBM: one whose first
-// kilobyte defines a width ("#define <name>_width"). Qt tells an XBM from
-// other files only by decoding it whole, into a picture of the size its
-// header announces, before anything else is asked of it: such a file is
-// checked before the reader sees it.
+// kilobyte defines a width ("#define <name>_width"), unless it starts with
+// the mark of a kind Qt's reader asks about first (JPEG, PNG, GIF, TIFF,
+// WebP, BMP, PBM/PGM/PPM). Qt tells an XBM from other files only by decoding
+// it whole, into a picture of the size its header announces, before
+// anything else is asked of it: such a file is checked before the reader
+// sees it.
 bool MayBeXbm(PictureBytes& bytes);
 
 }  // namespace brevan

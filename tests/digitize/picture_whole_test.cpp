@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -16,15 +18,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <lzma.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "digitize/picture.h"
 #include "digitize/picture_reader.h"
+#include "digitize/picture_reader_protocol.h"
 #include "../support/test_picture_reader.h"
+#include "picture_bytes.h"
 #include "rerun_in_child.h"
 
 namespace brevan::digitizetest {
@@ -51,9 +60,6 @@ QByteArray Saved(const QImage& image, const char* format) {
   return bytes;
 }
 
-void Le(QByteArray& out, quint64 v, int n) {
-  for (int i = 0; i < n; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
-}
 void Be(QByteArray& out, quint64 v, int n) {
   for (int i = n - 1; i >= 0; --i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
 }
@@ -214,6 +220,19 @@ QByteArray PngChunk(const char* type, const QByteArray& data) {
   return out;
 }
 
+// `bytes` compressed as an xz stream (LZMA2, no check), as libtiff's LZMA
+// coding writes a strip.
+QByteArray Xz(const QByteArray& bytes) {
+  QByteArray out(bytes.size() / 2 + 4096, '\0');
+  size_t written = 0;
+  const lzma_ret ret = lzma_easy_buffer_encode(
+      1, LZMA_CHECK_NONE, nullptr, reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(),
+      reinterpret_cast<uint8_t*>(out.data()), &written, out.size());
+  EXPECT_EQ(ret, LZMA_OK);
+  out.resize(static_cast<qsizetype>(written));
+  return out;
+}
+
 QString DamagedReason(const char* format) {
   return QStringLiteral("the %1 picture is damaged or incomplete").arg(QLatin1String(format));
 }
@@ -256,6 +275,8 @@ std::vector<Kind> EveryKind(int w, int h) {
   };
   add("colour.png", Saved(colour, "PNG"), colour.size(), DamagedReason("PNG"), 33);
   add("colour.tiff", Saved(colour, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
+  // Qt writes its directory after the pixels; this one comes before them.
+  add("stored.tiff", Tiff(w, h, 3, 8, 2), QSize(w, h), DamagedReason("TIFF"), 8 + 2 + 9 * 12 + 4 + 6);
   // Qt writes the colour map after the pixels.
   add("indexed.tiff", Saved(indexed, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
   add("pattern.gif", Gif(w, h), QSize(w, h), DamagedReason("GIF"), 25);
@@ -282,14 +303,14 @@ std::vector<Kind> EveryKind(int w, int h) {
   add("raw.pbm", pbm, colour.size(), DamagedReason("PBM"), pbm.size() - h * ((w + 7) / 8));
   add("raw.pgm", pgm, colour.size(), DamagedReason("PGM"), pgm.size() - h * w);
   add("raw.ppm", ppm, colour.size(), DamagedReason("PPM"), ppm.size() - h * w * 3);
-  // Plain files: cut inside their last number (a PBM's digit is one byte:
-  // it goes, and the line's end with it).
+  // Plain files: cut just before their last number, a number short. (Cut
+  // inside its last number, a file cannot be told from a whole one whose
+  // last number is shorter and ends the file.)
   for (int kind : {1, 2, 3}) {
     const QByteArray plain = PlainPnm(kind, w / 2, h / 2);
     const char* format = kind == 1 ? "PBM" : kind == 2 ? "PGM" : "PPM";
     add("plain." + QString::fromLatin1(format).toLower().toStdString(), plain, QSize(w / 2, h / 2),
-        DamagedReason(format),
-        plain.indexOf("test\n") + 11, plain.size() - 3);
+        DamagedReason(format), plain.indexOf("test\n") + 11, plain.lastIndexOf(' ', plain.size() - 3) + 1);
   }
   const QByteArray xbm = Saved(colour, "XBM"), xpm = Saved(indexed, "XPM");
   add("pattern.xbm", xbm, colour.size(), DamagedReason("XBM"), xbm.indexOf("0x") + 4, xbm.lastIndexOf("0x") + 3);
@@ -307,59 +328,153 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// Reads `path` as the reader program does, in this process, or by the reader
+// program itself (which hands back what the same decoding gives).
+PictureFile Read(const QString& path, bool throughReader) {
+  return throughReader ? ReadPictureFile(testing::TestPictureReader(), path) : DecodePictureFile(path);
+}
+
 // Each kind, whole, opens at its size; cut just past its header, at a
 // quarter, half and three quarters of it, or one byte short of its last
 // value, it is refused, in a process with a dirty heap: a picture opened
-// with rows its decoder never read would show them 0x5A5A5A.
+// with rows its decoder never read would show them 0x5A5A5A. The reads are
+// made in this process, but for the file cut one byte short, which the
+// reader program reads: it refuses the picture just as well.
 TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
   if (RanInAChildWithADirtyHeap()) return;
   QTemporaryDir dir;
   for (const Kind& kind : EveryKind(96, 64)) {
     const QString name = QString::fromStdString(kind.name), path = dir.filePath(name);
     WriteBytes(path, kind.bytes);
-    const PictureFile whole = ReadPictureFile(testing::TestPictureReader(), path);
+    const PictureFile whole = DecodePictureFile(path);
     EXPECT_TRUE(whole.error.isEmpty()) << kind.name << ": " << whole.error.toStdString();
     EXPECT_EQ(whole.image.size(), kind.size) << kind.name;
     const qint64 n = kind.bytes.size();
-    for (const auto& [where, at] : std::vector<std::pair<std::string, qint64>>{
-             {"just past its header", kind.header + 1},
+    for (const auto& [where, at] : std::vector<std::pair<std::string, qint64>>{{"just past its header", kind.header + 1},
                                                                               {"at a quarter", n / 4},
                                                                               {"half way", n / 2},
                                                                               {"at three quarters", n * 3 / 4},
                                                                               {"one byte short", kind.lastCut}}) {
       WriteBytes(path, kind.bytes.left(at));
-      const PictureFile cut = ReadPictureFile(testing::TestPictureReader(), path);
-      EXPECT_TRUE(cut.image.isNull()) << kind.name << " cut " << where << " (" << at << " of " << n
-                                      << " bytes) opened, with " << DirtyPixels(cut.image) << " pixels 0x5A5A5A";
-      EXPECT_EQ(cut.error.toStdString(), Refusal(name, kind.cutReason)) << kind.name << " cut " << where;
+      const bool throughReader = at == kind.lastCut;
+      const PictureFile cut = Read(path, throughReader);
+      const std::string how = throughReader ? " through the reader" : "";
+      EXPECT_TRUE(cut.image.isNull()) << kind.name << " cut " << where << " (" << at << " of " << n << " bytes) opened"
+                                      << how << ", with " << DirtyPixels(cut.image) << " pixels 0x5A5A5A";
+      EXPECT_EQ(cut.error.toStdString(), Refusal(name, kind.cutReason)) << kind.name << " cut " << where << how;
     }
   }
 }
 
-// The most memory the process has held (its peak resident size), in kB.
-qint64 PeakMemoryKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-  return 0;
-}
+// Whole pictures whose data is little for their pixels, or whose tags are
+// large, open with the pixels their decoder gives read alone: lossless WebPs
+// of plain areas, which take no bits; TIFFs of a blank page coded with zstd
+// or LZMA (thousands of pixels a byte), of a tag of megabytes (a layered
+// scan's layers, an XMP packet), without the sizes of their strips (libtiff
+// reckons them), or of YCbCr colour taken once every 2 x 2 pixels; a GIF on
+// a screen much larger than its picture; a PNG or JPEG whose comment reads
+// like an XBM's header; plain PBM, PGM and PPM files whose last number ends
+// the file.
+TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsThem) {
+  QTemporaryDir dir;
+  struct File {
+    std::string name;
+    QByteArray bytes;
+    bool throughReader = false;  // read by the reader program as well
+  };
+  std::vector<File> files;
+  {
+    // A page holding one box, written by Qt's lossless coder.
+    QImage page(1800, 1800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).fillRect(600, 700, 400, 300, Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "webp");
+    writer.setQuality(100);
+    EXPECT_TRUE(writer.write(page));
+    files.push_back({"box.webp", bytes});
+  }
+  files.push_back({"blank page.webp", PlainWebp(2480, 3508, 0xffffffffu)});
+  files.push_back({"tinted.webp", PlainWebp(3000, 2000, qRgb(250, 236, 212))});
+  const qint64 page = qint64(2480) * 3508;
+  {
+    std::vector<TiffTag> tags = TiffTags(64, 48, 1, 1, 1);
+    tags.push_back({37724, 7, Samples(5 * 1048576 + 3, 1)});
+    files.push_back({"layers.tiff", TiffOf(tags, {Samples(64 * 48, 2)}), true});
+  }
+  {
+    std::vector<TiffTag> tags = TiffTags(64, 48, 3, 1, 2);
+    QByteArray xmp = "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>";
+    xmp += QByteArray(5 * 1048576, ' ') + "<?xpacket end=\"w\"?>";
+    tags.push_back({700, 1, xmp});
+    files.push_back({"xmp.tiff", TiffOf(tags, {Samples(64 * 48 * 3, 3)})});
+  }
+  files.push_back({"blank zstd.tiff", TiffOf(TiffTags(2480, 3508, 1, 50000, 1), {ZstdRun(page, '\xff')})});
+  {
+    std::vector<TiffTag> tags = TiffTags(2480, 3508, 1, 50000, 1);
+    tags.push_back({322, 3, Shorts({256})});
+    tags.push_back({323, 3, Shorts({256})});
+    files.push_back({"blank zstd tiles.tiff",
+                     TiffOf(tags, std::vector<QByteArray>(10 * 14, ZstdRun(256 * 256, '\xff')), true)});
+  }
+  files.push_back({"blank lzma.tiff", TiffOf(TiffTags(2480, 3508, 1, 34925, 1), {Xz(QByteArray(page, '\xff'))})});
+  files.push_back({"no counts.tiff", TiffOf(TiffTags(40, 30, 3, 1, 2), {Samples(40 * 30 * 3, 4)}, false, false)});
+  {
+    std::vector<TiffTag> tags = TiffTags(40, 30, 3, 1, 2);
+    tags.push_back({284, 3, Shorts({2})});
+    files.push_back({"no counts planar.tiff",
+                     TiffOf(tags, {Samples(40 * 30, 5), Samples(40 * 30, 6), Samples(40 * 30, 7)}, false, false)});
+  }
+  // 20 x 15 blocks of 2 x 2 pixels, each of four brightnesses and two
+  // colour samples.
+  files.push_back({"ycbcr.tiff", TiffOf(TiffTags(40, 30, 3, 1, 6), {Samples(20 * 15 * 6, 8)})});
+  files.push_back({"screen.gif", Gif(8, 8, 1600, 1200), true});
+  for (const char* format : {"PNG", "JPEG"}) {
+    QImage image = Pattern(24, 16);
+    // Short enough for Qt's PNG writer to keep it as it is.
+    image.setText(QStringLiteral("Comment"), QStringLiteral("#define c_width 24"));
+    files.push_back({"comment." + QByteArray(format).toLower().toStdString(), Saved(image, format)});
+  }
+  for (int kind : {1, 2, 3}) {
+    QByteArray plain = PlainPnm(kind, 9, 5);
+    plain.chop(2);  // the last row's space and line's end
+    files.push_back({"ends in a number.p" + std::string(1, "bgp"[kind - 1]) + "m", plain});
+  }
 
-// The peak brought down to the memory held now, which it returns: the
-// growth of a read is then measured on its own.
-qint64 PeakMemoryFromNowKb() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  EXPECT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1) << "the peak cannot be reset";
-  clear.close();
-  return PeakMemoryKb();
+  for (const File& f : files) {
+    const QString path = dir.filePath(QString::fromStdString(f.name));
+    WriteBytes(path, f.bytes);
+    QByteArray bytes = f.bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader alone(&buffer);
+    alone.setAutoTransform(true);
+    const QImage expected = alone.read();
+    ASSERT_FALSE(expected.isNull()) << f.name << ": Qt's reader alone: " << alone.errorString().toStdString();
+    std::vector<std::pair<std::string, PictureFile>> reads;
+    reads.emplace_back("decoded", DecodePictureFile(path));
+    if (f.throughReader) reads.emplace_back("through the reader", ReadPictureFile(testing::TestPictureReader(), path));
+    for (const auto& [how, read] : reads) {
+      EXPECT_TRUE(read.error.isEmpty()) << f.name << " " << how << ": " << read.error.toStdString();
+      EXPECT_EQ(read.image.size(), expected.size()) << f.name << " " << how;
+      EXPECT_TRUE(read.image == expected.convertToFormat(read.image.format()))
+          << f.name << " " << how << ": other pixels than Qt's reader alone gives";
+    }
+  }
 }
 
 // Headers that announce more pixels than their file can hold, within the
-// decoder's limit of memory, are refused before the picture is made: the
-// process (with a dirty heap, whose every new byte is written) grows by far
-// less than any of the pictures would take.
+// decoder's limit of memory, are refused before the picture is made: read by
+// a reader given less memory than any of the pictures takes, each is
+// refused as damaged, where a reader that made its pixels would run out and
+// be refused as needing more.
 TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeTheyAreMade) {
-  if (RanInAChildWithADirtyHeap()) return;
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "a sanitizer build's reader has no memory limit: the sanitizers reserve terabytes of address "
+                    "space and take over the allocation calls";
+  constexpr std::size_t kReaderMB = 192;
   QTemporaryDir dir;
   struct Case {
     std::string name;
@@ -368,16 +483,17 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   };
   std::vector<Case> cases;
   {
-    // 101 bytes announcing 13 x 16 777 220 pixels.
+    // 101 bytes announcing 13 x 16 777 220 pixels (870 MB).
     QByteArray bmp = BmpHeader(13, 16777220, 24, 0, 0, 101);
     bmp.append(QByteArray(101 - bmp.size(), '\x11'));
     cases.push_back({"tall.bmp", bmp, DamagedReason("BMP")});
-    // 118 bytes announcing 16000 x 16000.
+    // 118 bytes announcing 16000 x 16000 (1000 MB).
     QByteArray square = BmpHeader(16000, 16000, 24, 0, 0, 118);
     square.append(QByteArray(118 - square.size(), '\x22'));
     cases.push_back({"square.bmp", square, DamagedReason("BMP")});
-    // Coded in runs: a single run of 255 pixels, then the end.
-    QByteArray runs = BmpHeader(16000, 16000, 8, 1, 256, 0);
+    // Coded in runs: a single run of 255 pixels, then the end (of 20000 x
+    // 20000, 400 MB of colour indexes).
+    QByteArray runs = BmpHeader(20000, 20000, 8, 1, 256, 0);
     runs.append(QByteArray(1024, '\x40'));
     runs.append("\xff\x01\0\1", 4);
     cases.push_back({"runs.bmp", runs, DamagedReason("BMP")});
@@ -394,8 +510,10 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
                          PngChunk("IEND", {}),
                      DamagedReason("PNG")});
   }
-  cases.push_back({"wide.gif", Gif(20000, 20000, 0, 0, 40), DamagedReason("GIF")});
-  cases.push_back({"screen.gif", Gif(20, 20, 20000, 20000), DamagedReason("GIF")});
+  // 40 pixels of 9 million: its decoder, which fills its picture with the
+  // background first, would open it whole (what it cannot make under the
+  // limit it refuses as damaged).
+  cases.push_back({"wide.gif", Gif(3000, 3000, 0, 0, 40), DamagedReason("GIF")});
   {
     // 20000 x 20000 grey pixels, stored as they are in one strip of 100 bytes.
     QByteArray tiff = Tiff(10, 10, 1, 8, 1);
@@ -404,10 +522,21 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
     tiff[94 + 8] = static_cast<char>(20000 & 0xff), tiff[94 + 9] = static_cast<char>(20000 >> 8);  // rows a strip
     cases.push_back({"wide.tiff", tiff, DamagedReason("TIFF")});
   }
+  // 20000 x 20000 grey pixels in 16 bytes deflated, LZW- or PackBits-coded,
+  // or of a bit each fax-coded: more than these codings give of any data.
+  for (const auto& [name, compression] : std::vector<std::pair<std::string, int>>{
+           {"deflated.tiff", 8}, {"lzw.tiff", 5}, {"packbits.tiff", 32773}, {"fax.tiff", 4}}) {
+    std::vector<TiffTag> tags = TiffTags(20000, 20000, 1, compression, compression == 4 ? 0 : 1);
+    if (compression == 4) tags.back() = {258, 3, Shorts({1})};
+    cases.push_back({name, TiffOf(tags, {Samples(16, compression)}), DamagedReason("TIFF")});
+  }
   cases.push_back({"wide.pgm", QByteArray("P5\n20000 20000\n255\n") + QByteArray(64, '\x7f'), DamagedReason("PGM")});
   cases.push_back({"wide.ppm", QByteArray("P3\n20000 20000\n255\n1 2 3 4 5 6\n"), DamagedReason("PPM")});
+  // The largest XBM Qt reads (a bit a pixel, 128 MB): Qt's reader makes its
+  // pixels to know it for an XBM, before anything else is asked of it, and
+  // not knowing it when it cannot make them, finds no format for it.
   cases.push_back({"wide.xbm",
-                   QByteArray("#define wide_width 20000\n#define wide_height 20000\nstatic char wide_bits[] = {\n"
+                   QByteArray("#define wide_width 32767\n#define wide_height 32767\nstatic char wide_bits[] = {\n"
                               "0x00, 0x01, 0x02 };\n"),
                    DamagedReason("XBM")});
   cases.push_back({"wide.xpm",
@@ -417,28 +546,14 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   // The reader knows a WBMP by its size: this one it does not know.
   cases.push_back({"wide.wbmp", QByteArray("\0\0\x81\x9c\x20\x81\x9c\x20", 8) + QByteArray(64, '\x55'),
                    kUnsupported});
-  {
-    // A lossless WebP announcing 16384 x 16384 pixels in 40 bytes.
-    QByteArray chunk("\x2f", 1);
-    Le(chunk, (16383u) | (16383u << 14), 4);
-    chunk.append(QByteArray(17, '\0'));
-    QByteArray webp("RIFF");
-    Le(webp, 4 + 8 + chunk.size(), 4);
-    webp += "WEBPVP8L";
-    Le(webp, chunk.size(), 4);
-    cases.push_back({"wide.webp", webp + chunk, DamagedReason("WEBP")});
-  }
 
+  const PictureReader reader{testing::TestPictureReader().program, kReaderMB};
   for (const Case& c : cases) {
     const QString name = QString::fromStdString(c.name), path = dir.filePath(name);
     WriteBytes(path, c.bytes);
-    const qint64 before = PeakMemoryFromNowKb();
-    const PictureFile file = ReadPictureFile(testing::TestPictureReader(), path);
-    const qint64 grown = PeakMemoryKb() - before;
+    const PictureFile file = ReadPictureFile(reader, path);
     EXPECT_TRUE(file.image.isNull()) << c.name << " opened at " << file.image.width() << " x " << file.image.height();
     EXPECT_EQ(file.error.toStdString(), Refusal(name, c.reason)) << c.name;
-    // The smallest of the pictures, the XBM's of a bit a pixel, takes 50 MB.
-    EXPECT_LT(grown, 32 * 1024) << c.name << ": the process grew by " << grown << " kB";
   }
 }
 
@@ -488,6 +603,81 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
     EXPECT_EQ(read.error.toStdString(),
               Refusal(file, QStringLiteral("the TIFF picture is of a kind the program cannot read")))
         << name;
+  }
+}
+
+// A whole picture whose decoder would leave pixels unwritten (read here
+// with a dirty heap) is of a kind the program cannot read: a BMP coded in
+// runs whose codes pass over pixels (a skip, a row ended short, the picture
+// ended before its last row), a GIF whose first picture, of colours of its
+// own, does not cover its screen. Every pixel written, each opens.
+TEST(PictureWhole, APictureWhoseDecoderWouldLeavePixelsUnwrittenIsOfAKindTheProgramCannotRead) {
+  if (RanInAChildWithADirtyHeap()) return;
+  QTemporaryDir dir;
+  // A 8 x 3 picture of 8 bits a pixel from its runs' codes.
+  auto bmp = [](const QByteArray& codes) {
+    QByteArray out = BmpHeader(8, 3, 8, 1, 256, 54 + 1024 + codes.size());
+    for (int i = 0; i < 256; ++i) Le(out, quint64(i) * 0x010101u, 4);
+    return out + codes;
+  };
+  const QByteArray row = QByteArray::fromHex("04200440"), rowEnd = QByteArray::fromHex("0000"),
+                   end = QByteArray::fromHex("0001");
+  std::vector<std::tuple<std::string, QByteArray, bool>> files = {
+      {"every pixel.bmp", bmp(row + rowEnd + row + rowEnd + row + rowEnd + end), true},
+      // 4 pixels, a skip of 2, 4 pixels: as many codes as a row has pixels.
+      {"skip.bmp", bmp(row + rowEnd + QByteArray::fromHex("0420000202000440") + rowEnd + row + rowEnd + end), false},
+      {"short row.bmp", bmp(row + rowEnd + QByteArray::fromHex("0420") + rowEnd + row + rowEnd + end), false},
+      {"early end.bmp", bmp(row + rowEnd + row + rowEnd + end), false}};
+  // A picture of 8 x 8 given colours of its own, on a screen of its size or
+  // of 16 x 12.
+  auto localColours = [](int screenW, int screenH) {
+    QByteArray gif = Gif(8, 8, screenW, screenH);
+    gif[34] = '\x81';
+    gif.insert(35, QByteArray::fromHex("ffffff204060a0c0e0000000"));
+    return gif;
+  };
+  files.emplace_back("own colours.gif", localColours(8, 8), true);
+  files.emplace_back("own colours on a larger screen.gif", localColours(16, 12), false);
+  for (const auto& [name, bytes, opens] : files) {
+    const QString file = QString::fromStdString(name), path = dir.filePath(file);
+    WriteBytes(path, bytes);
+    const PictureFile read = DecodePictureFile(path);
+    if (opens) {
+      EXPECT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
+      EXPECT_EQ(DirtyPixels(read.image), 0) << name;
+      continue;
+    }
+    EXPECT_TRUE(read.image.isNull()) << name << " opened, with " << DirtyPixels(read.image) << " pixels 0x5A5A5A";
+    const QString kind = file.endsWith(QLatin1String(".gif")) ? QStringLiteral("GIF") : QStringLiteral("BMP");
+    EXPECT_EQ(read.error.toStdString(),
+              Refusal(file, QStringLiteral("the %1 picture is of a kind the program cannot read").arg(kind)))
+        << name;
+  }
+}
+
+// A TIFF damaged in its directory, which libtiff refuses too, is damaged,
+// not of a kind the program cannot read: more entries than any directory
+// has, a picture of no width, fewer strips than its rows make, fewer sizes
+// of strips than strips.
+TEST(PictureWhole, ATiffDamagedInItsDirectoryIsRefusedAsDamaged) {
+  QTemporaryDir dir;
+  std::vector<TiffTag> many = TiffTags(6, 4, 1, 1, 1), fewStrips = TiffTags(6, 4, 1, 1, 1),
+                       fewSizes = TiffTags(6, 4, 1, 1, 1);
+  for (int tag = 1000; tag < 6000; ++tag) many.push_back({tag, 7, {}});
+  fewStrips.push_back({278, 3, Shorts({1})});  // a row a strip, one strip listed
+  fewSizes.push_back({278, 3, Shorts({2})});   // two strips listed, one size
+  fewSizes.push_back({279, 4, Longs({12})});
+  const std::vector<std::pair<std::string, QByteArray>> files = {
+      {"many entries.tiff", TiffOf(many, {Samples(24, 1)})},
+      {"no width.tiff", TiffOf(TiffTags(0, 4, 1, 1, 1), {Samples(24, 2)})},
+      {"few strips.tiff", TiffOf(fewStrips, {Samples(24, 3)})},
+      {"few sizes.tiff", TiffOf(fewSizes, {Samples(12, 4), Samples(12, 5)}, false, false)}};
+  for (const auto& [name, bytes] : files) {
+    const QString file = QString::fromStdString(name), path = dir.filePath(file);
+    WriteBytes(path, bytes);
+    const PictureFile read = DecodePictureFile(path);
+    EXPECT_TRUE(read.image.isNull()) << name << " opened";
+    EXPECT_EQ(read.error.toStdString(), Refusal(file, DamagedReason("TIFF"))) << name;
   }
 }
 
@@ -554,7 +744,8 @@ void FailReadsOf(const QString& path, qint64 at) {
 // picture of every kind is refused as a file that could not be read, not
 // as damaged and not opened with what its decoder guessed. The PDF fails
 // also inside the picture its page draws, which is read only when the page
-// is drawn. Read whole, each opens.
+// is drawn. Read whole, each opens. The reads are made in this process, but
+// for the one failing half way, which the reader program makes.
 TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
   if (RanInAChildWithFailingReads()) return;
   QTemporaryDir dir;
@@ -594,7 +785,7 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     WriteBytes(path, f.bytes);
     const qint64 n = f.bytes.size();
     FailReadsOf(path, qint64(1) << 40);
-    const PictureFile whole = ReadPictureFile(testing::TestPictureReader(), path);
+    const PictureFile whole = DecodePictureFile(path);
     EXPECT_TRUE(whole.error.isEmpty()) << f.name << ": " << whole.error.toStdString();
     EXPECT_FALSE(whole.image.isNull()) << f.name;
     std::vector<std::pair<std::string, qint64>> faults = {
@@ -602,11 +793,13 @@ TEST(PictureWhole, AReadThatFailsPartWayRefusesThePictureOfEveryKind) {
     faults.insert(faults.end(), f.more.begin(), f.more.end());
     for (const auto& [where, at] : faults) {
       FailReadsOf(path, at);
-      const PictureFile read = ReadPictureFile(testing::TestPictureReader(), path);
+      const bool throughReader = where == "half way";
+      const PictureFile read = Read(path, throughReader);
+      const std::string how = throughReader ? " through the reader" : "";
       EXPECT_TRUE(read.image.isNull()) << f.name << " failing " << where << " (byte " << at << " of " << n
-                                       << ") opened";
+                                       << ") opened" << how;
       EXPECT_EQ(read.error.toStdString(), Refusal(name, QStringLiteral("the file could not be read")))
-          << f.name << " failing " << where << " (byte " << at << " of " << n << ")";
+          << f.name << " failing " << where << " (byte " << at << " of " << n << ")" << how;
     }
   }
   qunsetenv("BREVAN_FAILING_READ");

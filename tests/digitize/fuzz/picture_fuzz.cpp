@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "digitize/picture_decode.h"
+#include "../picture_bytes.h"
 
 namespace {
 
@@ -163,10 +164,40 @@ int WriteSeeds(const QString& dir) {
   ok &= Write(at("rgb.webp"), Pattern(9, 7, QImage::Format_RGB32), "WEBP", 80);
   ok &= Write(at("alpha.webp"), Pattern(8, 6, QImage::Format_ARGB32), "WEBP", 100);
   ok &= Write(at("mono.wbmp"), Pattern(10, 4, QImage::Format_Mono), "WBMP");
-  for (const auto& [name, gif] : {std::pair{"plain.gif", Gif(10, 6, false, false)},
-                                  std::pair{"interlaced.gif", Gif(7, 11, true, true)}}) {
+  {
+    // Text that reads like an XBM's header, in the comment of another kind.
+    QImage comment = Pattern(8, 6, QImage::Format_RGB32);
+    comment.setText(QStringLiteral("Comment"), QStringLiteral("#define c_width 8"));
+    ok &= Write(at("comment.png"), comment, "PNG");
+    ok &= Write(at("comment.jpg"), comment, "JPEG", 60);
+  }
+  namespace bytes = brevan::digitizetest;
+  QByteArray screen = Gif(8, 8, false, false);
+  screen[6] = static_cast<char>(160), screen[8] = static_cast<char>(120);  // a screen of 160 x 120
+  std::vector<bytes::TiffTag> layers = bytes::TiffTags(10, 8, 1, 1, 1), tiles = bytes::TiffTags(32, 32, 1, 50000, 1),
+                              planar = bytes::TiffTags(6, 5, 3, 1, 2);
+  layers.push_back({37724, 7, bytes::Samples(300, 1)});
+  tiles.push_back({322, 3, bytes::Shorts({16})});
+  tiles.push_back({323, 3, bytes::Shorts({16})});
+  planar.push_back({284, 3, bytes::Shorts({2})});
+  const std::vector<std::pair<const char*, QByteArray>> written = {
+      {"plain.gif", Gif(10, 6, false, false)},
+      {"interlaced.gif", Gif(7, 11, true, true)},
+      {"screen.gif", screen},
+      {"plain.webp", bytes::PlainWebp(300, 200, qRgb(250, 236, 212))},
+      {"layers.tiff", bytes::TiffOf(layers, {bytes::Samples(10 * 8, 2)})},
+      {"zstd.tiff", bytes::TiffOf(bytes::TiffTags(40, 30, 1, 50000, 1), {bytes::ZstdRun(40 * 30, '\x7f')})},
+      {"zstd-tiles.tiff", bytes::TiffOf(tiles, std::vector<QByteArray>(4, bytes::ZstdRun(16 * 16, '\x20')), true)},
+      {"no-counts.tiff", bytes::TiffOf(bytes::TiffTags(7, 5, 3, 1, 2), {bytes::Samples(7 * 5 * 3, 3)}, false, false)},
+      {"no-counts-planar.tiff",
+       bytes::TiffOf(planar, {bytes::Samples(30, 4), bytes::Samples(30, 5), bytes::Samples(30, 6)}, false, false)},
+      {"ycbcr.tiff", bytes::TiffOf(bytes::TiffTags(8, 6, 3, 1, 6), {bytes::Samples(4 * 3 * 6, 7)})},
+      {"plain.pbm", "P1\n# the last bit ends the file\n6 3\n0 1 1 0 0 1\n1 0 0 1 1 0\n0 1 0 1 0 1"},
+      {"plain.pgm", "P2\n4 3\n255\n0 40 80 120\n160 200 240 255\n7 77 177 1"},
+      {"plain.ppm", "P3\n2 2\n255\n255 0 0 0 255 0\n0 0 255 128 128 12"}};
+  for (const auto& [name, file] : written) {
     QFile f(at(name));
-    ok &= f.open(QIODevice::WriteOnly) && f.write(gif) == gif.size();
+    ok &= f.open(QIODevice::WriteOnly) && f.write(file) == file.size();
   }
   {
     QPdfWriter pdf(at("rects.pdf"));
