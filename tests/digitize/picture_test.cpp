@@ -996,6 +996,12 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
       {"long-message.png", stopped},   // a refusal of 2 MB
       {"endless.png", stopped},        // bytes without end after a refusal
       {"descriptors.png", nullptr},    // a refusal carrying descriptors
+      {"empty-message.png", stopped},  // a refusal that says nothing
+      {"negative-message.png", stopped},
+      {"streamed-wide.png", stopped},  // 16 bytes a pixel, past what the bound counts on
+      {"unknown-kind.png", stopped},   // a picture's memfd under no kind of answer
+      {"no-memfd.png", stopped},       // a picture without its pixels
+      {"two-memfds.png", stopped},     // a picture with a memfd more than one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1031,6 +1037,32 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
     read = {};
     EXPECT_EQ(OpenDescriptors(), before);
   }
+}
+
+// A reader that says it is ready with another byte than the protocol's is
+// not ready, and the picture it reads is refused as stopped, whether its
+// start was waited for or not (the wrong reader, started for 1 MB of memory,
+// says so with another byte and then answers rightly).
+TEST(PictureFile1, AReaderThatSaysItIsReadyWithAnotherByteIsNotTakenAtItsWord) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("right.png"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a picture");
+  }
+  const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER), 1};
+  const std::string refused =
+      "The file \"right.png\" could not be opened as a picture (the picture's reader stopped). Nothing was changed.";
+  std::unique_ptr<PictureReaderProcess> process = PictureReaderProcess::Start(wrong);
+  ASSERT_TRUE(process);
+  EXPECT_FALSE(process->WaitReady(60000));
+  const PictureFile waited = ReadPictureFile(wrong, path, nullptr, {}, std::move(process));
+  EXPECT_TRUE(waited.image.isNull());
+  EXPECT_EQ(waited.error.toStdString(), refused);
+  const PictureFile read = ReadPictureFile(wrong, path);
+  EXPECT_TRUE(read.image.isNull());
+  EXPECT_EQ(read.error.toStdString(), refused);
 }
 
 // A reader started ahead that has died while it waited (killed, or taken by
