@@ -32,10 +32,14 @@
 #include "../support/file_text.h"
 #include "../support/saved_renders.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -428,6 +432,75 @@ TEST(PictureFile1, AReadCancelledWhileItRunsGivesNoPictureAndNoMessage) {
     EXPECT_TRUE(cancelled.image.isNull()) << path.toStdString();
     EXPECT_TRUE(cancelled.error.isEmpty()) << path.toStdString();
   }
+}
+
+// True once the thread `tid` of this process waits in poll, within 10 s.
+bool WaitsInPoll(pid_t tid) {
+  const std::string at = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  QDeadlineTimer deadline(10000);
+  while (!deadline.hasExpired()) {
+    std::ifstream file(at);
+    long call = -1;
+    if (file >> call) {
+#ifdef SYS_poll
+      if (call == SYS_poll) return true;
+#endif
+      if (call == SYS_ppoll) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// A cancel made while every descriptor was in use has no wake-up descriptor;
+// it still ends a read that waits on its reader (stopped here), which looks
+// at it every few milliseconds, and the read gives nothing.
+TEST(PictureFile1, ACancelWithoutAWakeUpDescriptorStillEndsTheRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.png"));
+  ASSERT_TRUE(Noise(60, 40).save(path, "PNG"));
+  std::unique_ptr<ReadCancel> cancel;
+  {
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit full = was;
+    full.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &full), 0);
+    cancel = std::make_unique<ReadCancel>();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &was), 0);
+  }
+  ASSERT_EQ(cancel->fd(), -1);
+  const std::shared_ptr<ReaderGate> gate = ReaderGate::Make();
+  std::atomic<pid_t> tid{0};
+  std::atomic<bool> ended{false};
+  PictureFile read{QImage(1, 1, QImage::Format_RGB32), QStringLiteral("not read")};
+  std::thread reading([&] {
+    tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    read = ReadPictureFile(Reader(), path, cancel.get(), ReaderGate::Hook(gate));
+    ended = true;
+  });
+  const bool entered = gate->WaitEntered();
+  const bool waiting = entered && WaitsInPoll(tid.load());
+  bool inTime = false;
+  {
+    // A read that goes on has its reader killed.
+    testing::ReadDeadline deadline(std::chrono::seconds(5), [&] {
+      if (gate->pid() > 0) ::kill(gate->pid(), SIGKILL);
+    });
+    cancel->Cancel();
+    while (!ended.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    inTime = deadline.Ended();
+  }
+  reading.join();
+  EXPECT_TRUE(entered);
+  EXPECT_TRUE(waiting) << "the read did not wait on its reader";
+  EXPECT_TRUE(inTime) << "the cancel did not end the read";
+  EXPECT_TRUE(read.image.isNull());
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_TRUE(ProcessGone(gate->pid()));
 }
 
 // What can be chosen in place of a picture and must neither be waited on nor
@@ -1037,6 +1110,72 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
     read = {};
     EXPECT_EQ(OpenDescriptors(), before);
   }
+}
+
+// The lines `program` writes on its standard output, started with this
+// process's descriptors (those not closed on exec).
+std::string OutputOf(std::vector<std::string> args) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while (spawned == 0 && ((n = ::read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)))
+    if (n > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (spawned == 0) ::waitpid(pid, &status, 0);
+  return text;
+}
+
+// A descriptor the read receives from its reader is not handed on to a
+// program started while the read holds it: here the right picture's memfd,
+// which the wrong reader sends with a refusal whose message it never sends.
+TEST(PictureFile1, ADescriptorFromTheReaderIsNotLeftToAProgramStartedDuringTheRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("held-memfd.png"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a picture");
+  }
+  const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER)};
+  std::atomic<pid_t> reader{-1};
+  PictureFile read;
+  std::thread reading([&] { read = ReadPictureFile(wrong, path, nullptr, [&](pid_t pid) { reader = pid; }); });
+  const std::string memfd = "memfd:wrong-reader";
+  auto held = [&] {
+    std::string links;
+    char buf[4096];
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      const ssize_t n = ::readlink(entry.path().c_str(), buf, sizeof buf);
+      if (n > 0) links.append(buf, static_cast<size_t>(n)).append("\n");
+    }
+    return links.find(memfd) != std::string::npos;
+  };
+  QDeadlineTimer deadline(10000);
+  while (!held() && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool received = held();
+  const std::string listed = OutputOf({"/bin/ls", "-l", "/proc/self/fd/"});
+  while (reader.load() <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ::kill(reader.load(), SIGKILL);
+  reading.join();
+  EXPECT_TRUE(received) << "the read never held the memfd";
+  EXPECT_NE(listed.find(" 1 -> "), std::string::npos) << listed;
+  EXPECT_EQ(listed.find(memfd), std::string::npos) << listed;
+  EXPECT_EQ(read.error.toStdString(),
+            "The file \"held-memfd.png\" could not be opened as a picture (the picture's reader stopped). Nothing "
+            "was changed.");
 }
 
 // A reader that says it is ready with another byte than the protocol's is
