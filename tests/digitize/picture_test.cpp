@@ -33,10 +33,12 @@
 #include "../support/saved_renders.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1202,6 +1204,159 @@ TEST(PictureFile1, AReaderThatSaysItIsReadyWithAnotherByteIsNotTakenAtItsWord) {
   const PictureFile read = ReadPictureFile(wrong, path);
   EXPECT_TRUE(read.image.isNull());
   EXPECT_EQ(read.error.toStdString(), refused);
+}
+
+// The picture reader program started here as PictureReaderProcess starts it
+// (one end of a socket at 3, the writing end of a pipe at 4, and no other
+// descriptor), with `args` after its name.
+struct StartedReader {
+  pid_t pid = -1;
+  int socket = -1;  // this end
+  int note = -1;    // the pipe's reading end
+};
+
+StartedReader StartReader(const std::vector<std::string>& args) {
+  StartedReader started;
+  int pair[2], note[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return started;
+  if (::pipe2(note, O_CLOEXEC | O_NONBLOCK) != 0) return started;
+  // Above 4, so that placing them at 3 and 4 overwrites neither.
+  const int socketEnd = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 5), noteEnd = ::fcntl(note[1], F_DUPFD_CLOEXEC, 5);
+  ::close(pair[1]);
+  ::close(note[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, socketEnd, picture_reader::kSocketFd);
+  posix_spawn_file_actions_adddup2(&actions, noteEnd, picture_reader::kMemoryNoteFd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, picture_reader::kMemoryNoteFd + 1);
+  std::string program = QFile::encodeName(Reader().program).toStdString();
+  std::vector<std::string> strings{program};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : strings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  if (::posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) started.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(socketEnd);
+  ::close(noteEnd);
+  started.socket = pair[0];
+  started.note = note[0];
+  return started;
+}
+
+// Sends `size` bytes of `data` on `socket` with the descriptors `fds`
+// (SCM_RIGHTS), as many as they are: what sendmsg returns.
+ssize_t SendWith(int socket, const void* data, size_t size, const std::vector<int>& fds) {
+  iovec iov{const_cast<void*>(data), size};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] = {};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  if (!fds.empty()) {
+    msg.msg_control = control;
+    msg.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+    std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
+  }
+  return ::sendmsg(socket, &msg, MSG_NOSIGNAL);
+}
+
+// Everything the reader sends until it closes its end (at most 10 s).
+std::string AllSentBy(int socket) {
+  std::string got;
+  QDeadlineTimer deadline(10000);
+  for (;;) {
+    pollfd fd{socket, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0))) != 1) return got + "<no end>";
+    char buf[4096];
+    const ssize_t n = ::recv(socket, buf, sizeof buf, MSG_DONTWAIT);
+    // A reader that ends with bytes of the request unread resets the socket.
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) return got;
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// The picture reader started with wrong arguments, or sent a request that no
+// application sends, ends at once, as failed (2), and answers nothing; the
+// descriptors it was sent close with it.
+TEST(PictureFile1, TheReaderEndsWithoutAnAnswerOnWrongArgumentsOrAWrongRequest) {
+  enum Request { kNone, kNoFile, kTwoFiles, kNoPath, kLongPath, kHalfHeaderWithTheFile };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    Request request;
+  } cases[] = {
+      {"no argument", {}, kNone},
+      {"two arguments", {"8192", "8192"}, kNone},
+      {"no memory", {"0"}, kNone},
+      {"memory that is no number", {"lots"}, kNone},
+      {"a request without its file", {"8192"}, kNoFile},
+      {"a request with two files", {"8192"}, kTwoFiles},
+      {"a path of no bytes", {"8192"}, kNoPath},
+      {"a path of 65537 bytes", {"8192"}, kLongPath},
+      {"a header whose first half alone comes with the file", {"8192"}, kHalfHeaderWithTheFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StartedReader reader = StartReader(c.args);
+    ASSERT_GT(reader.pid, 0);
+    // The files sent: the writing ends of pipes, whose reading ends here
+    // hang up once the reader has closed them.
+    std::vector<int> sent, kept;
+    for (int i = 0; i < (c.request == kTwoFiles ? 2 : c.request == kNoFile || c.request == kNone ? 0 : 1); ++i) {
+      int pipeFds[2];
+      ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+      kept.push_back(pipeFds[0]);
+      sent.push_back(pipeFds[1]);
+    }
+    std::string answer;
+    if (c.request == kNone) {
+      answer = AllSentBy(reader.socket);
+    } else {
+      char ready = 0;
+      pollfd fd{reader.socket, POLLIN, 0};
+      EXPECT_EQ(::poll(&fd, 1, 60000), 1);
+      EXPECT_EQ(::recv(reader.socket, &ready, 1, 0), 1);
+      EXPECT_EQ(ready, picture_reader::kReady);
+      const std::string path =
+          c.request == kLongPath ? std::string(65537, 'a') : c.request == kNoPath ? std::string() : "section.png";
+      picture_reader::RequestHeader header;
+      header.pathBytes = static_cast<std::int64_t>(path.size());
+      const char* bytes = reinterpret_cast<const char*>(&header);
+      if (c.request == kHalfHeaderWithTheFile) {
+        EXPECT_EQ(SendWith(reader.socket, bytes, sizeof header / 2, sent), static_cast<ssize_t>(sizeof header / 2));
+        EXPECT_EQ(SendWith(reader.socket, bytes + sizeof header / 2, sizeof header / 2, {}),
+                  static_cast<ssize_t>(sizeof header / 2));
+      } else {
+        EXPECT_EQ(SendWith(reader.socket, bytes, sizeof header, sent), static_cast<ssize_t>(sizeof header));
+      }
+      // A reader that has ended takes no more: the rest is not sent.
+      for (size_t at = 0; at < path.size();) {
+        const ssize_t n = ::send(reader.socket, path.data() + at, path.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+      }
+      for (int end : sent) ::close(end);
+      answer = AllSentBy(reader.socket);
+    }
+    // A reader that goes on is killed.
+    if (answer.find("<no end>") != std::string::npos) ::kill(reader.pid, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(reader.pid, &status, 0), reader.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        << (WIFEXITED(status) ? "ended with " + std::to_string(WEXITSTATUS(status)) : std::string("killed"));
+    EXPECT_TRUE(answer.empty()) << answer.substr(0, 200);
+    for (int end : kept) {
+      char byte;
+      EXPECT_EQ(::read(end, &byte, 1), 0) << "a file sent is still open";
+      ::close(end);
+    }
+    ::close(reader.socket);
+    ::close(reader.note);
+  }
 }
 
 // A reader started ahead that has died while it waited (killed, or taken by

@@ -186,12 +186,13 @@ int main(int argc, char** argv) {
   const unsigned long long mb = std::strtoull(argv[1], nullptr, 10);
   if (mb == 0) return 2;
   // The application's figure is the lower of its wish and the limit both
-  // were given; the limit is lowered to it, never raised.
+  // were given; the limit is lowered to it, never raised. (A limit below
+  // 1 MB, which would make it 0, leaves no room for a program to start.)
   std::size_t limitMB = 0;
   if constexpr (proto::kMemoryLimited) {
     limitMB = proto::MemoryWithin(static_cast<std::size_t>(mb));
     rlimit limit{};
-    if (limitMB == 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
     const rlim_t bytes = static_cast<rlim_t>(limitMB) * 1048576u;
     limit.rlim_cur = std::min(limit.rlim_cur, bytes);
     limit.rlim_max = std::min(limit.rlim_max, bytes);
