@@ -1359,6 +1359,38 @@ TEST(PictureFile1, TheReaderEndsWithoutAnAnswerOnWrongArgumentsOrAWrongRequest) 
   }
 }
 
+// A reader that can open no memfd for the pixels refuses the picture as
+// wanting memory: here every descriptor it may have is in use once it has
+// the file (its limit lowered as it waits for its request).
+TEST(PictureFile1, AReaderWithoutADescriptorForThePixelsRefusesThePicture) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.png"));
+  ASSERT_TRUE(Noise(60, 40).save(path, "PNG"));
+  std::unique_ptr<PictureReaderProcess> process = PictureReaderProcess::Start(Reader());
+  ASSERT_TRUE(process);
+  ASSERT_TRUE(process->WaitReady(60000)) << "the reader did not start";
+  bool limited = false;
+  const PictureFile read = ReadPictureFile(
+      Reader(), path, nullptr,
+      [&](pid_t pid) {
+        // The file takes the lowest descriptor free.
+        std::vector<int> open;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+          open.push_back(std::stoi(entry.path().filename().string()));
+        int lowest = 0;
+        while (std::find(open.begin(), open.end(), lowest) != open.end()) ++lowest;
+        rlimit limit{};
+        limited = ::prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) == 0;
+        limit.rlim_cur = static_cast<rlim_t>(lowest) + 1;
+        limited = limited && ::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+      },
+      std::move(process));
+  EXPECT_TRUE(limited);
+  EXPECT_TRUE(read.image.isNull());
+  EXPECT_EQ(read.error.toStdString(),
+            "The file \"section.png\" could not be opened as a picture (not enough memory). Nothing was changed.");
+}
+
 // A reader started ahead that has died while it waited (killed, or taken by
 // the system) does not fail the read it was kept for: a new one reads it.
 TEST(PictureFile1, AReaderStartedAheadThatDiedWhileWaitingIsReplacedUnseen) {
