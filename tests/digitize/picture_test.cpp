@@ -1180,6 +1180,52 @@ TEST(PictureFile1, ADescriptorFromTheReaderIsNotLeftToAProgramStartedDuringTheRe
             "was changed.");
 }
 
+// A picture within the decoder's bound (16384 x 16384, 1 GB) that this
+// program has no room for, its address space limited to 512 MB more than it
+// takes, is refused as stopped, whether its pixels come in a memfd (which
+// cannot be mapped) or over the socket (no image can be made for them).
+TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefused) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "a sanitizer build's allocator ends the program when it finds no memory";
+  if (RanInAChild("BREVAN_NO_ROOM_CHILD", {})) return;
+  QTemporaryDir dir;
+  const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER)};
+  std::size_t takenKB = 0;
+  {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmSize:", 0) == 0) takenKB = std::stoul(line.substr(7));
+  }
+  ASSERT_GT(takenKB, 0u);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &limit), 0);
+  limit.rlim_cur = static_cast<rlim_t>(takenKB) * 1024 + 512 * 1048576ull;
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+  for (const char* name : {"large.png", "large-streamed.png"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(QLatin1String(name));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("a picture");
+    }
+    std::atomic<pid_t> reader{-1};
+    PictureFile read;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] {
+        if (reader.load() > 0) ::kill(reader.load(), SIGKILL);
+      });
+      read = ReadPictureFile(wrong, path, nullptr, [&](pid_t pid) { reader = pid; });
+      EXPECT_TRUE(deadline.Ended()) << "the read went on";
+    }
+    EXPECT_TRUE(read.image.isNull());
+    EXPECT_EQ(read.error.toStdString(), std::string("The file \"") + name +
+                                            "\" could not be opened as a picture (the picture's reader stopped). "
+                                            "Nothing was changed.");
+  }
+}
+
 // A reader that says it is ready with another byte than the protocol's is
 // not ready, and the picture it reads is refused as stopped, whether its
 // start was waited for or not (the wrong reader, started for 1 MB of memory,
