@@ -1409,6 +1409,8 @@ TEST(PictureFile1, TheReaderEndsWithoutAnAnswerOnWrongArgumentsOrAWrongRequest) 
 // wanting memory: here every descriptor it may have is in use once it has
 // the file (its limit lowered as it waits for its request).
 TEST(PictureFile1, AReaderWithoutADescriptorForThePixelsRefusesThePicture) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "the sanitizers take descriptors of their own to look at the reader's memory, and find none";
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("section.png"));
   ASSERT_TRUE(Noise(60, 40).save(path, "PNG"));
