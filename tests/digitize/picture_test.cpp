@@ -32,10 +32,16 @@
 #include "../support/file_text.h"
 #include "../support/saved_renders.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -428,6 +434,75 @@ TEST(PictureFile1, AReadCancelledWhileItRunsGivesNoPictureAndNoMessage) {
     EXPECT_TRUE(cancelled.image.isNull()) << path.toStdString();
     EXPECT_TRUE(cancelled.error.isEmpty()) << path.toStdString();
   }
+}
+
+// True once the thread `tid` of this process waits in poll, within 10 s.
+bool WaitsInPoll(pid_t tid) {
+  const std::string at = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  QDeadlineTimer deadline(10000);
+  while (!deadline.hasExpired()) {
+    std::ifstream file(at);
+    long call = -1;
+    if (file >> call) {
+#ifdef SYS_poll
+      if (call == SYS_poll) return true;
+#endif
+      if (call == SYS_ppoll) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// A cancel made while every descriptor was in use has no wake-up descriptor;
+// it still ends a read that waits on its reader (stopped here), which looks
+// at it every few milliseconds, and the read gives nothing.
+TEST(PictureFile1, ACancelWithoutAWakeUpDescriptorStillEndsTheRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.png"));
+  ASSERT_TRUE(Noise(60, 40).save(path, "PNG"));
+  std::unique_ptr<ReadCancel> cancel;
+  {
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit full = was;
+    full.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &full), 0);
+    cancel = std::make_unique<ReadCancel>();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &was), 0);
+  }
+  ASSERT_EQ(cancel->fd(), -1);
+  const std::shared_ptr<ReaderGate> gate = ReaderGate::Make();
+  std::atomic<pid_t> tid{0};
+  std::atomic<bool> ended{false};
+  PictureFile read{QImage(1, 1, QImage::Format_RGB32), QStringLiteral("not read")};
+  std::thread reading([&] {
+    tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    read = ReadPictureFile(Reader(), path, cancel.get(), ReaderGate::Hook(gate));
+    ended = true;
+  });
+  const bool entered = gate->WaitEntered();
+  const bool waiting = entered && WaitsInPoll(tid.load());
+  bool inTime = false;
+  {
+    // A read that goes on has its reader killed.
+    testing::ReadDeadline deadline(std::chrono::seconds(5), [&] {
+      if (gate->pid() > 0) ::kill(gate->pid(), SIGKILL);
+    });
+    cancel->Cancel();
+    while (!ended.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    inTime = deadline.Ended();
+  }
+  reading.join();
+  EXPECT_TRUE(entered);
+  EXPECT_TRUE(waiting) << "the read did not wait on its reader";
+  EXPECT_TRUE(inTime) << "the cancel did not end the read";
+  EXPECT_TRUE(read.image.isNull());
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_TRUE(ProcessGone(gate->pid()));
 }
 
 // What can be chosen in place of a picture and must neither be waited on nor
@@ -996,6 +1071,12 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
       {"long-message.png", stopped},   // a refusal of 2 MB
       {"endless.png", stopped},        // bytes without end after a refusal
       {"descriptors.png", nullptr},    // a refusal carrying descriptors
+      {"empty-message.png", stopped},  // a refusal that says nothing
+      {"negative-message.png", stopped},
+      {"streamed-wide.png", stopped},  // 16 bytes a pixel, past what the bound counts on
+      {"unknown-kind.png", stopped},   // a picture's memfd under no kind of answer
+      {"no-memfd.png", stopped},       // a picture without its pixels
+      {"two-memfds.png", stopped},     // a picture with a memfd more than one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1031,6 +1112,331 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
     read = {};
     EXPECT_EQ(OpenDescriptors(), before);
   }
+}
+
+// The lines `program` writes on its standard output, started with this
+// process's descriptors (those not closed on exec).
+std::string OutputOf(std::vector<std::string> args) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while (spawned == 0 && ((n = ::read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)))
+    if (n > 0) text.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (spawned == 0) ::waitpid(pid, &status, 0);
+  return text;
+}
+
+// A descriptor the read receives from its reader is not handed on to a
+// program started while the read holds it: here the right picture's memfd,
+// which the wrong reader sends with a refusal whose message it never sends.
+TEST(PictureFile1, ADescriptorFromTheReaderIsNotLeftToAProgramStartedDuringTheRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("held-memfd.png"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a picture");
+  }
+  const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER)};
+  std::atomic<pid_t> reader{-1};
+  PictureFile read;
+  std::thread reading([&] { read = ReadPictureFile(wrong, path, nullptr, [&](pid_t pid) { reader = pid; }); });
+  const std::string memfd = "memfd:wrong-reader";
+  auto held = [&] {
+    std::string links;
+    char buf[4096];
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      const ssize_t n = ::readlink(entry.path().c_str(), buf, sizeof buf);
+      if (n > 0) links.append(buf, static_cast<size_t>(n)).append("\n");
+    }
+    return links.find(memfd) != std::string::npos;
+  };
+  QDeadlineTimer deadline(10000);
+  while (!held() && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool received = held();
+  const std::string listed = OutputOf({"/bin/ls", "-l", "/proc/self/fd/"});
+  while (reader.load() <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ::kill(reader.load(), SIGKILL);
+  reading.join();
+  EXPECT_TRUE(received) << "the read never held the memfd";
+  EXPECT_NE(listed.find(" 1 -> "), std::string::npos) << listed;
+  EXPECT_EQ(listed.find(memfd), std::string::npos) << listed;
+  EXPECT_EQ(read.error.toStdString(),
+            "The file \"held-memfd.png\" could not be opened as a picture (the picture's reader stopped). Nothing "
+            "was changed.");
+}
+
+// A picture within the decoder's bound (16384 x 16384, 1 GB) that this
+// program has no room for, its address space limited to 512 MB more than it
+// takes, is refused as stopped, whether its pixels come in a memfd (which
+// cannot be mapped) or over the socket (no image can be made for them).
+TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefused) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "a sanitizer build's allocator ends the program when it finds no memory";
+  if (RanInAChild("BREVAN_NO_ROOM_CHILD", {})) return;
+  QTemporaryDir dir;
+  const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER)};
+  std::size_t takenKB = 0;
+  {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmSize:", 0) == 0) takenKB = std::stoul(line.substr(7));
+  }
+  ASSERT_GT(takenKB, 0u);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &limit), 0);
+  limit.rlim_cur = static_cast<rlim_t>(takenKB) * 1024 + 512 * 1048576ull;
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+  for (const char* name : {"large.png", "large-streamed.png"}) {
+    SCOPED_TRACE(name);
+    const QString path = dir.filePath(QLatin1String(name));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("a picture");
+    }
+    std::atomic<pid_t> reader{-1};
+    PictureFile read;
+    {
+      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] {
+        if (reader.load() > 0) ::kill(reader.load(), SIGKILL);
+      });
+      read = ReadPictureFile(wrong, path, nullptr, [&](pid_t pid) { reader = pid; });
+      EXPECT_TRUE(deadline.Ended()) << "the read went on";
+    }
+    EXPECT_TRUE(read.image.isNull());
+    EXPECT_EQ(read.error.toStdString(), std::string("The file \"") + name +
+                                            "\" could not be opened as a picture (the picture's reader stopped). "
+                                            "Nothing was changed.");
+  }
+}
+
+// A reader that says it is ready with another byte than the protocol's is
+// not ready, and the picture it reads is refused as stopped, whether its
+// start was waited for or not (the wrong reader, started for 1 MB of memory,
+// says so with another byte and then answers rightly).
+TEST(PictureFile1, AReaderThatSaysItIsReadyWithAnotherByteIsNotTakenAtItsWord) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("right.png"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a picture");
+  }
+  const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER), 1};
+  const std::string refused =
+      "The file \"right.png\" could not be opened as a picture (the picture's reader stopped). Nothing was changed.";
+  std::unique_ptr<PictureReaderProcess> process = PictureReaderProcess::Start(wrong);
+  ASSERT_TRUE(process);
+  EXPECT_FALSE(process->WaitReady(60000));
+  const PictureFile waited = ReadPictureFile(wrong, path, nullptr, {}, std::move(process));
+  EXPECT_TRUE(waited.image.isNull());
+  EXPECT_EQ(waited.error.toStdString(), refused);
+  const PictureFile read = ReadPictureFile(wrong, path);
+  EXPECT_TRUE(read.image.isNull());
+  EXPECT_EQ(read.error.toStdString(), refused);
+}
+
+// The picture reader program started here as PictureReaderProcess starts it
+// (one end of a socket at 3, the writing end of a pipe at 4, and no other
+// descriptor), with `args` after its name.
+struct StartedReader {
+  pid_t pid = -1;
+  int socket = -1;  // this end
+  int note = -1;    // the pipe's reading end
+};
+
+StartedReader StartReader(const std::vector<std::string>& args) {
+  StartedReader started;
+  int pair[2], note[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return started;
+  if (::pipe2(note, O_CLOEXEC | O_NONBLOCK) != 0) return started;
+  // Above 4, so that placing them at 3 and 4 overwrites neither.
+  const int socketEnd = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 5), noteEnd = ::fcntl(note[1], F_DUPFD_CLOEXEC, 5);
+  ::close(pair[1]);
+  ::close(note[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, socketEnd, picture_reader::kSocketFd);
+  posix_spawn_file_actions_adddup2(&actions, noteEnd, picture_reader::kMemoryNoteFd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, picture_reader::kMemoryNoteFd + 1);
+  std::string program = QFile::encodeName(Reader().program).toStdString();
+  std::vector<std::string> strings{program};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : strings) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  if (::posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) started.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(socketEnd);
+  ::close(noteEnd);
+  started.socket = pair[0];
+  started.note = note[0];
+  return started;
+}
+
+// Sends `size` bytes of `data` on `socket` with the descriptors `fds`
+// (SCM_RIGHTS), as many as they are: what sendmsg returns.
+ssize_t SendWith(int socket, const void* data, size_t size, const std::vector<int>& fds) {
+  iovec iov{const_cast<void*>(data), size};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] = {};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  if (!fds.empty()) {
+    msg.msg_control = control;
+    msg.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+    std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
+  }
+  return ::sendmsg(socket, &msg, MSG_NOSIGNAL);
+}
+
+// Everything the reader sends until it closes its end (at most 10 s).
+std::string AllSentBy(int socket) {
+  std::string got;
+  QDeadlineTimer deadline(10000);
+  for (;;) {
+    pollfd fd{socket, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0))) != 1) return got + "<no end>";
+    char buf[4096];
+    const ssize_t n = ::recv(socket, buf, sizeof buf, MSG_DONTWAIT);
+    // A reader that ends with bytes of the request unread resets the socket.
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) return got;
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// The picture reader started with wrong arguments, or sent a request that no
+// application sends, ends at once, as failed (2), and answers nothing; the
+// descriptors it was sent close with it.
+TEST(PictureFile1, TheReaderEndsWithoutAnAnswerOnWrongArgumentsOrAWrongRequest) {
+  enum Request { kNone, kNoFile, kTwoFiles, kNoPath, kLongPath, kHalfHeaderWithTheFile };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    Request request;
+  } cases[] = {
+      {"no argument", {}, kNone},
+      {"two arguments", {"8192", "8192"}, kNone},
+      {"no memory", {"0"}, kNone},
+      {"memory that is no number", {"lots"}, kNone},
+      {"a request without its file", {"8192"}, kNoFile},
+      {"a request with two files", {"8192"}, kTwoFiles},
+      {"a path of no bytes", {"8192"}, kNoPath},
+      {"a path of 65537 bytes", {"8192"}, kLongPath},
+      {"a header whose first half alone comes with the file", {"8192"}, kHalfHeaderWithTheFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StartedReader reader = StartReader(c.args);
+    ASSERT_GT(reader.pid, 0);
+    // The files sent: the writing ends of pipes, whose reading ends here
+    // hang up once the reader has closed them.
+    std::vector<int> sent, kept;
+    for (int i = 0; i < (c.request == kTwoFiles ? 2 : c.request == kNoFile || c.request == kNone ? 0 : 1); ++i) {
+      int pipeFds[2];
+      ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+      kept.push_back(pipeFds[0]);
+      sent.push_back(pipeFds[1]);
+    }
+    std::string answer;
+    if (c.request == kNone) {
+      answer = AllSentBy(reader.socket);
+    } else {
+      char ready = 0;
+      pollfd fd{reader.socket, POLLIN, 0};
+      EXPECT_EQ(::poll(&fd, 1, 60000), 1);
+      EXPECT_EQ(::recv(reader.socket, &ready, 1, 0), 1);
+      EXPECT_EQ(ready, picture_reader::kReady);
+      const std::string path =
+          c.request == kLongPath ? std::string(65537, 'a') : c.request == kNoPath ? std::string() : "section.png";
+      picture_reader::RequestHeader header;
+      header.pathBytes = static_cast<std::int64_t>(path.size());
+      const char* bytes = reinterpret_cast<const char*>(&header);
+      if (c.request == kHalfHeaderWithTheFile) {
+        EXPECT_EQ(SendWith(reader.socket, bytes, sizeof header / 2, sent), static_cast<ssize_t>(sizeof header / 2));
+        EXPECT_EQ(SendWith(reader.socket, bytes + sizeof header / 2, sizeof header / 2, {}),
+                  static_cast<ssize_t>(sizeof header / 2));
+      } else {
+        EXPECT_EQ(SendWith(reader.socket, bytes, sizeof header, sent), static_cast<ssize_t>(sizeof header));
+      }
+      // A reader that has ended takes no more: the rest is not sent.
+      for (size_t at = 0; at < path.size();) {
+        const ssize_t n = ::send(reader.socket, path.data() + at, path.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+      }
+      for (int end : sent) ::close(end);
+      answer = AllSentBy(reader.socket);
+    }
+    // A reader that goes on is killed.
+    if (answer.find("<no end>") != std::string::npos) ::kill(reader.pid, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(reader.pid, &status, 0), reader.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        << (WIFEXITED(status) ? "ended with " + std::to_string(WEXITSTATUS(status)) : std::string("killed"));
+    EXPECT_TRUE(answer.empty()) << answer.substr(0, 200);
+    for (int end : kept) {
+      char byte;
+      EXPECT_EQ(::read(end, &byte, 1), 0) << "a file sent is still open";
+      ::close(end);
+    }
+    ::close(reader.socket);
+    ::close(reader.note);
+  }
+}
+
+// A reader that can open no memfd for the pixels refuses the picture as
+// wanting memory: here every descriptor it may have is in use once it has
+// the file (its limit lowered as it waits for its request).
+TEST(PictureFile1, AReaderWithoutADescriptorForThePixelsRefusesThePicture) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "the sanitizers take descriptors of their own to look at the reader's memory, and find none";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("section.png"));
+  ASSERT_TRUE(Noise(60, 40).save(path, "PNG"));
+  std::unique_ptr<PictureReaderProcess> process = PictureReaderProcess::Start(Reader());
+  ASSERT_TRUE(process);
+  ASSERT_TRUE(process->WaitReady(60000)) << "the reader did not start";
+  bool limited = false;
+  const PictureFile read = ReadPictureFile(
+      Reader(), path, nullptr,
+      [&](pid_t pid) {
+        // The file takes the lowest descriptor free.
+        std::vector<int> open;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+          open.push_back(std::stoi(entry.path().filename().string()));
+        int lowest = 0;
+        while (std::find(open.begin(), open.end(), lowest) != open.end()) ++lowest;
+        rlimit limit{};
+        limited = ::prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) == 0;
+        limit.rlim_cur = static_cast<rlim_t>(lowest) + 1;
+        limited = limited && ::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+      },
+      std::move(process));
+  EXPECT_TRUE(limited);
+  EXPECT_TRUE(read.image.isNull());
+  EXPECT_EQ(read.error.toStdString(),
+            "The file \"section.png\" could not be opened as a picture (not enough memory). Nothing was changed.");
 }
 
 // A reader started ahead that has died while it waited (killed, or taken by

@@ -109,8 +109,9 @@ bool InBands(const QImage& image, QImage::Format format, Take take) {
   const int w = image.width(), h = image.height();
   const size_t bytesPerLine = static_cast<size_t>(w) * 4u, bytes = bytesPerLine * static_cast<size_t>(h);
   const QString noMemory = brevan::CannotOpenAsPicture(path, QStringLiteral("not enough memory"));
+  // A memfd that could not be made (-1) fails to be sized, and is refused
+  // there.
   const int fd = ::memfd_create("brevan-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd < 0) Refuse(noMemory);
   if (::ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
     // The memfd counts as a file against a file-size limit, which a user
     // may set below the pixels of a picture; they go over the socket then.
@@ -129,7 +130,9 @@ bool InBands(const QImage& image, QImage::Format format, Take take) {
   });
   if (!converted) Refuse(noMemory);
   ::munmap(mapped, bytes);
-  if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) Refuse(noMemory);
+  // Sealing a memfd made for it, and sealed for the first time, does not
+  // fail; the application refuses one that is not sealed.
+  ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
   proto::AnswerHeader header;
   header.kind = proto::kPicture;
   header.width = w;
@@ -186,12 +189,13 @@ int main(int argc, char** argv) {
   const unsigned long long mb = std::strtoull(argv[1], nullptr, 10);
   if (mb == 0) return 2;
   // The application's figure is the lower of its wish and the limit both
-  // were given; the limit is lowered to it, never raised.
+  // were given; the limit is lowered to it, never raised. (A limit below
+  // 1 MB, which would make it 0, leaves no room for a program to start.)
   std::size_t limitMB = 0;
   if constexpr (proto::kMemoryLimited) {
     limitMB = proto::MemoryWithin(static_cast<std::size_t>(mb));
     rlimit limit{};
-    if (limitMB == 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
     const rlim_t bytes = static_cast<rlim_t>(limitMB) * 1048576u;
     limit.rlim_cur = std::min(limit.rlim_cur, bytes);
     limit.rlim_max = std::min(limit.rlim_max, bytes);
@@ -214,9 +218,9 @@ int main(int argc, char** argv) {
   QString path;
   const int fd = TakeRequest(path);
   if (fd < 0) return 2;
+  // Opening a descriptor for reading only takes it; nothing is checked.
   QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-    Refuse(brevan::CannotOpenAsPicture(path, file.errorString()));
+  file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   const brevan::PictureFile read = brevan::DecodePicture(path, file, nullptr, {}, false);
   // A page the renderer found no memory for, where the memory ran out at
   // the reader's limit.

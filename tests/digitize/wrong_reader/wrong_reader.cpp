@@ -1,7 +1,8 @@
 // A picture reader that answers wrongly on purpose, for the tests of what
 // the application takes from its reader (tests/digitize/picture_test.cpp).
-// It starts as brevan-picture-reader does and takes the request; its answer
-// is chosen by the name of the file asked for, up to the first dot:
+// It starts as brevan-picture-reader does and takes the request (started for
+// 1 MB of memory, it says it is ready with another byte than kReady); its
+// answer is chosen by the name of the file asked for, up to the first dot:
 //   right          a 20 x 10 picture in a sealed memfd, as the reader hands it
 //                  (pixel (x, y) is the colour (10x, 20y, 0))
 //   streamed       the same picture, sent after its header
@@ -12,6 +13,20 @@
 //   long-message   a refusal of 2 MB
 //   endless        a refusal followed by bytes that never end
 //   descriptors    a refusal that carries three descriptors
+//   empty-message  a refusal of 0 bytes
+//   negative-message  a refusal of -1 bytes
+//   streamed-wide  the picture streamed in a format of 16 bytes a pixel
+//                  (QImage::Format_RGBA32FPx4), its 3200 bytes sent whole
+//   unknown-kind   the right picture's memfd, under an answer kind of 7
+//   no-memfd       the right picture's header, without a memfd
+//   two-memfds     the right picture's header in two halves, each with a
+//                  memfd of the picture
+//   large          a sealed memfd of 16384 x 16384 pixels (1 GB, within the
+//                  decoder's limit), none written
+//   large-streamed a streamed 16384 x 16384 picture's header, and then the
+//                  reader ends
+//   held-memfd     a refusal's header with the right picture's memfd, its
+//                  message never sent: the reader waits until it is killed
 // Any other name is refused with a message naming it.
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -107,9 +122,9 @@ void SendRefusal(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char**) {
+int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  const char ready = proto::kReady;
+  const char ready = std::strcmp(argv[1], "1") == 0 ? 'r' : proto::kReady;
   if (!SendAll(&ready, 1)) return 2;
   const std::string name = TakeRequest();
   const unsigned sealed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
@@ -150,6 +165,46 @@ int main(int argc, char**) {
       if (proto::SendWithDescriptor(proto::kSocketFd, chunk.data, chunk.size, Memfd(4096, pixels, sealed),
                                     MSG_NOSIGNAL) != static_cast<ssize_t>(chunk.size))
         _exit(2);
+  } else if (name == "empty-message" || name == "negative-message") {
+    proto::AnswerHeader header;
+    header.kind = proto::kRefusal;
+    header.messageBytes = name == "empty-message" ? 0 : -1;
+    SendAll(&header, sizeof header);
+  } else if (name == "streamed-wide") {
+    proto::AnswerHeader header = PictureHeader(proto::kStreamedPicture, 20, 10);
+    header.format = 34;  // QImage::Format_RGBA32FPx4
+    const std::vector<char> bytes(20 * 10 * 16, 0);
+    SendAll(&header, sizeof header);
+    SendAll(bytes.data(), bytes.size());
+  } else if (name == "unknown-kind") {
+    proto::AnswerHeader header = PictureHeader(7, 20, 10);
+    if (proto::SendWithDescriptor(proto::kSocketFd, &header, sizeof header, Memfd(20 * 10 * 4, pixels, sealed),
+                                  MSG_NOSIGNAL) < 0)
+      _exit(2);
+  } else if (name == "no-memfd") {
+    const proto::AnswerHeader header = PictureHeader(proto::kPicture, 20, 10);
+    SendAll(&header, sizeof header);
+  } else if (name == "two-memfds") {
+    const proto::AnswerHeader header = PictureHeader(proto::kPicture, 20, 10);
+    const char* const bytes = reinterpret_cast<const char*>(&header);
+    const size_t half = sizeof header / 2;
+    for (const size_t at : {size_t{0}, half})
+      if (proto::SendWithDescriptor(proto::kSocketFd, bytes + at, half, Memfd(20 * 10 * 4, pixels, sealed),
+                                    MSG_NOSIGNAL) != static_cast<ssize_t>(half))
+        _exit(2);
+  } else if (name == "large") {
+    SendPicture(16384, 16384, Memfd(16384ull * 16384ull * 4ull, {}, sealed));
+  } else if (name == "large-streamed") {
+    const proto::AnswerHeader header = PictureHeader(proto::kStreamedPicture, 16384, 16384);
+    SendAll(&header, sizeof header);
+  } else if (name == "held-memfd") {
+    proto::AnswerHeader header;
+    header.kind = proto::kRefusal;
+    header.messageBytes = 1;
+    if (proto::SendWithDescriptor(proto::kSocketFd, &header, sizeof header, Memfd(20 * 10 * 4, pixels, sealed),
+                                  MSG_NOSIGNAL) < 0)
+      _exit(2);
+    for (;;) ::pause();
   } else {
     SendRefusal("no answer is made for " + name);
   }
