@@ -55,7 +55,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitize" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$sanitize" \
-  -DBREVAN_BENCH=OFF >/dev/null
+  -DBREVAN_TESTS_UNOPTIMIZED=ON -DBREVAN_BENCH=OFF >/dev/null
 if ((${#targets[@]})); then
   cmake --build "$dir" --target "${targets[@]}"
 else
