@@ -243,7 +243,8 @@ PictureFile ReadPdf(const QString& path, QIODevice& file, const std::atomic<bool
   // 150 dpi (turned by its /Rotate, as the page's size is), give or take the
   // renderer's rounding.
   auto near = [](int got, double wanted) { return std::abs(got - wanted) <= 1.0; };
-  if (!near(image.width(), w) || !near(image.height(), h)) return {QImage(), CannotOpen(path, QStringLiteral("not enough memory")), true};
+  if (!near(image.width(), w) || !near(image.height(), h))
+    return {QImage(), CannotOpen(path, QStringLiteral("not enough memory")), true};
   return {image, QString()};
 }
 
