@@ -1045,6 +1045,27 @@ int OpenDescriptors() {
   return n;
 }
 
+// A file named `name` for the wrong reader, which answers as the name says,
+// whatever the file holds.
+QString FileForTheWrongReader(const QTemporaryDir& dir, const char* name) {
+  const QString path = dir.filePath(QLatin1String(name));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+  file.write("a picture");
+  return path;
+}
+
+// `path` read by `reader`, which is killed if the read goes on for 10 s.
+PictureFile ReadWithinTenSeconds(const PictureReader& reader, const QString& path) {
+  std::atomic<pid_t> started{-1};
+  testing::ReadDeadline deadline(std::chrono::seconds(10), [&] {
+    if (started.load() > 0) ::kill(started.load(), SIGKILL);
+  });
+  PictureFile read = ReadPictureFile(reader, path, nullptr, [&](pid_t pid) { started = pid; });
+  EXPECT_TRUE(deadline.Ended()) << "the read went on";
+  return read;
+}
+
 // What the application takes from its reader is bounded as the decoder is
 // and held to the protocol: a reader that answers wrongly
 // (tests/digitize/wrong_reader, which answers as the file's name says) has
@@ -1080,23 +1101,9 @@ TEST(PictureFile1, AReaderThatAnswersWronglyIsRefusedAtOnceAndLeavesNothingOpen)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString path = dir.filePath(QLatin1String(c.name));
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write("a picture");
-    }
+    const QString path = FileForTheWrongReader(dir, c.name);
     const int before = OpenDescriptors();
-    std::atomic<pid_t> reader{-1};
-    PictureFile read;
-    {
-      // A read that goes on has its reader killed.
-      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] {
-        if (reader.load() > 0) ::kill(reader.load(), SIGKILL);
-      });
-      read = ReadPictureFile(wrong, path, nullptr, [&](pid_t pid) { reader = pid; });
-      EXPECT_TRUE(deadline.Ended()) << "the read went on";
-    }
+    PictureFile read = ReadWithinTenSeconds(wrong, path);
     if (std::strcmp(c.name, "descriptors.png") == 0) {
       EXPECT_TRUE(read.image.isNull());
       EXPECT_EQ(read.error.toStdString(), "refused with descriptors");
@@ -1145,12 +1152,7 @@ std::string OutputOf(std::vector<std::string> args) {
 // which the wrong reader sends with a refusal whose message it never sends.
 TEST(PictureFile1, ADescriptorFromTheReaderIsNotLeftToAProgramStartedDuringTheRead) {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("held-memfd.png"));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("a picture");
-  }
+  const QString path = FileForTheWrongReader(dir, "held-memfd.png");
   const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER)};
   std::atomic<pid_t> reader{-1};
   PictureFile read;
@@ -1204,21 +1206,7 @@ TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefused) {
   ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
   for (const char* name : {"large.png", "large-streamed.png"}) {
     SCOPED_TRACE(name);
-    const QString path = dir.filePath(QLatin1String(name));
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write("a picture");
-    }
-    std::atomic<pid_t> reader{-1};
-    PictureFile read;
-    {
-      testing::ReadDeadline deadline(std::chrono::seconds(10), [&] {
-        if (reader.load() > 0) ::kill(reader.load(), SIGKILL);
-      });
-      read = ReadPictureFile(wrong, path, nullptr, [&](pid_t pid) { reader = pid; });
-      EXPECT_TRUE(deadline.Ended()) << "the read went on";
-    }
+    const PictureFile read = ReadWithinTenSeconds(wrong, FileForTheWrongReader(dir, name));
     EXPECT_TRUE(read.image.isNull());
     EXPECT_EQ(read.error.toStdString(), std::string("The file \"") + name +
                                             "\" could not be opened as a picture (the picture's reader stopped). "
@@ -1232,12 +1220,7 @@ TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefused) {
 // says so with another byte and then answers rightly).
 TEST(PictureFile1, AReaderThatSaysItIsReadyWithAnotherByteIsNotTakenAtItsWord) {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("right.png"));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("a picture");
-  }
+  const QString path = FileForTheWrongReader(dir, "right.png");
   const PictureReader wrong{QStringLiteral(BREVAN_WRONG_PICTURE_READER), 1};
   const std::string refused =
       "The file \"right.png\" could not be opened as a picture (the picture's reader stopped). Nothing was changed.";
