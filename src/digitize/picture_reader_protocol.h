@@ -27,6 +27,7 @@
 #include <sys/uio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,20 @@ inline std::size_t MemoryWithin(std::size_t wantedMB) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wantedMB;
   return std::min<std::size_t>(wantedMB, static_cast<std::size_t>(limit.rlim_cur / 1048576u));
+}
+
+// Sends all `size` bytes of `data` on `socket`, a signal's interruption
+// aside: false when the other end is gone.
+inline bool SendAll(int socket, const void* data, std::size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::send(socket, at, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 // Sends `size` bytes of `data` with the open descriptor `fd` (SCM_RIGHTS) on

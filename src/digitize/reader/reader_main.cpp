@@ -32,16 +32,7 @@ namespace {
 
 namespace proto = brevan::picture_reader;
 
-bool SendAll(const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::send(proto::kSocketFd, data, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+bool SendAll(const void* data, size_t size) { return proto::SendAll(proto::kSocketFd, data, size); }
 
 // Tells the application that memory ran out (see allocation_watch.cpp):
 // for the memory mapped here, which no allocation call gives.

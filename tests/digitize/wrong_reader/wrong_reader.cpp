@@ -46,17 +46,7 @@ namespace {
 
 namespace proto = brevan::picture_reader;
 
-bool SendAll(const void* data, size_t size) {
-  const char* at = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::send(proto::kSocketFd, at, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
+bool SendAll(const void* data, size_t size) { return proto::SendAll(proto::kSocketFd, data, size); }
 
 // The name asked for, up to its first dot.
 std::string TakeRequest() {
