@@ -225,15 +225,21 @@ bool CreateTemporaryBeside(int folder, const std::string& name, unsigned mode, N
 // that nothing uses (as the temporary file's), read and removed at once.
 // The umask is not asked for: umask() sets it for every thread while it is
 // read, and /proc, where it can be read, may not be there (a chroot). False,
-// with `problem` set, when no such file could be made.
+// with `problem` set, when no such file could be made or its permissions
+// could not be read: the file would otherwise be made with none.
 bool NewFileMode(int folder, const std::string& name, unsigned& mode, std::string* problem) {
   NewFile probe;
   std::string probeName;
   if (!CreateTemporaryBeside(folder, name, 0666, probe, probeName, problem)) return false;
   struct stat made{};
-  ::fstat(probe.descriptor(), &made);
+  const bool read = ::fstat(probe.descriptor(), &made) == 0;
+  const int error = errno;
   ::unlinkat(folder, probeName.c_str(), 0);
   probe.Discard();
+  if (!read) {
+    if (problem) *problem = "the file could not be created (" + ErrnoText(error, "unknown reason") + ")";
+    return false;
+  }
   mode = static_cast<unsigned>(made.st_mode & 0777);
   return true;
 }

@@ -87,7 +87,9 @@ class NewFile {
 // the group, when they belong to it), and a file made anew gets those any
 // new file gets (0666 less the umask, or what the folder's default ACL
 // gives, as the system applies it: read from an empty file made with 0666
-// beside the target and removed at once). A set-user-ID (set-group-ID)
+// beside the target and removed at once; when that file's permissions
+// cannot be read, nothing is written: "the file could not be created
+// (Input/output error)"). A set-user-ID (set-group-ID)
 // bit is kept only where the owner (group) was. A file that its user may not
 // write (read-only to them, or another's) is not replaced, though the folder
 // would allow the rename: "the file could not be replaced (Permission

@@ -35,6 +35,7 @@
 #include "../support/file_size_limit.h"
 #include "../support/file_text.h"
 #include "../support/mode_log.h"
+#include "../support/stat_failure.h"
 #include "../support/sync_log.h"
 
 namespace brevan {
@@ -679,6 +680,53 @@ TEST_F(Writer, ANewFileGetsTheUmasksPermissionsWithoutProc) {
     ASSERT_EQ(::stat((dir_ / "Column Stats.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
     EXPECT_EQ(Entries(), std::set<std::string>{"Column Stats.txt"});
+  }
+}
+
+// A file made anew whose permissions cannot be learnt (the fstat of the
+// empty file made beside it fails, as a disk or a file system may) is not
+// made at all: it would have none. The write is refused with the system's
+// reason, and the folder holds what it held, the probe's file and the
+// temporary file gone.
+TEST_F(Writer, ANewFileWhosePermissionsCannotBeLearntIsRefused) {
+  const std::string earlier = "earlier contents\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> make;
+    const char* target;
+    int error;
+    const char* problem;
+    std::set<std::string> entries;
+  };
+  const Case cases[] = {
+      {"a new file beside another", [](const fs::path&) {}, "model.txt", EIO,
+       "the file could not be created (Input/output error)", {"other.txt"}},
+      {"a link that leads nowhere",
+       [](const fs::path& d) { fs::create_symlink("made.txt", d / "dangling.txt"); }, "dangling.txt", EOVERFLOW,
+       "the file could not be created (Value too large for defined data type)", {"dangling.txt", "other.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    WriteFile(dir_ / "other.txt", earlier);
+    ASSERT_EQ(::chmod((dir_ / "other.txt").c_str(), 0640), 0);
+    c.make(dir_);
+    testing::FailStatsIn(fs::canonical(dir_).string(), c.error);
+    std::string problem;
+    const bool ok = WriteNewText(dir_ / c.target, &problem);
+    const int failed = testing::StopFailingStats();
+    ASSERT_GT(failed, 0) << "no fstat was asked in the folder";
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(Entries(), c.entries);
+    EXPECT_EQ(ReadFile(dir_ / "other.txt"), earlier);
+    struct stat st{};
+    ASSERT_EQ(::stat((dir_ / "other.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << std::oct << (st.st_mode & 07777);
+    if (fs::is_symlink(dir_ / "dangling.txt")) {
+      EXPECT_EQ(LinkTo(dir_ / "dangling.txt"), fs::path("made.txt"));
+    }
   }
 }
 
