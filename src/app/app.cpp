@@ -217,8 +217,12 @@ bool App::HelpBrevantorHelp_Action() {
     prompter_->Message(parent, kManualMissing);
     return true;
   }
-  // Where no viewer takes the request, the user still learns where the manual is.
-  if (!prompter_->OpenDocument(path)) prompter_->Message(parent, ManualNotOpened(path));
+  // Where no viewer takes the manual (none could be asked, or the system's
+  // opener failed, which it tells only once it has ended), the user still
+  // learns where it is.
+  prompter_->OpenDocument(path, this, [this, path](bool opened) {
+    if (!opened) prompter_->Message(window_.data(), ManualNotOpened(path));
+  });
   return true;
 }
 

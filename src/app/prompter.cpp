@@ -1,7 +1,6 @@
 #include "app/prompter.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -17,13 +16,13 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 
+#include "app/document_opener.h"
 #include "widgets/font_growth.h"
 
 namespace brevan {
@@ -322,8 +321,8 @@ QString Prompter::SaveFile(QWidget* parent, const QString& caption, const QStrin
   return RunFileDialog(parent, caption, proposedName, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
-bool Prompter::OpenDocument(const QString& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+void Prompter::OpenDocument(const QString& path, QObject* context, std::function<void(bool opened)> done) {
+  OpenDocumentWithSystemOpener(path, context, std::move(done));
 }
 
 }  // namespace brevan

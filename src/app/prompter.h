@@ -8,9 +8,11 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <utility>
 
+class QObject;
 class QWidget;
 
 namespace brevan {
@@ -55,8 +57,12 @@ class Prompter {
   // A file to save, proposing `proposedName`; empty when cancelled.
   virtual QString SaveFile(QWidget* parent, const QString& caption, const QString& proposedName,
                            const QString& filter);
-  // Opens a document in the system's default viewer; false when that failed.
-  virtual bool OpenDocument(const QString& path);
+  // Opens a document in the system's default viewer, then tells `done`
+  // whether it was opened (OpenDocumentWithSystemOpener): false when no
+  // viewer could be asked, or the system's opener failed (no program is set
+  // for that kind of file). The window is not held meanwhile; `done` is
+  // called on this thread, and not at all once `context` is gone.
+  virtual void OpenDocument(const QString& path, QObject* context, std::function<void(bool opened)> done);
 
  protected:
   // The button Return chooses in the question Ask is asked; NoButton (the

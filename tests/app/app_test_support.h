@@ -63,9 +63,9 @@ class ScriptedPrompter : public Prompter {
   }
   QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
   QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  bool OpenDocument(const QString& path) override {
+  void OpenDocument(const QString& path, QObject*, std::function<void(bool)> done) override {
     opened << path;
-    return openSucceeds;
+    done(openSucceeds);
   }
 
   QStringList messages;

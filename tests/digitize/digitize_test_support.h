@@ -45,9 +45,9 @@ class ScriptedPrompter : public Prompter {
     return openAnswer;
   }
   QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return saveAnswer; }
-  bool OpenDocument(const QString& path) override {
+  void OpenDocument(const QString& path, QObject*, std::function<void(bool)> done) override {
     documents << path;
-    return true;
+    done(true);
   }
 
   QStringList messages, questions, filters;

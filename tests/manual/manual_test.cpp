@@ -1039,9 +1039,9 @@ TEST_F(LaidOutText, KeepsAFormulaWhole) {
 class RecordingPrompter : public Prompter {
  public:
   void Message(QWidget*, const QString& text) override { messages << text; }
-  bool OpenDocument(const QString& path) override {
+  void OpenDocument(const QString& path, QObject*, std::function<void(bool)> done) override {
     opened << path;
-    return true;
+    done(true);
   }
   QStringList messages, opened;
 };

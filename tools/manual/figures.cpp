@@ -256,7 +256,7 @@ class SilentPrompter : public Prompter {
   QString ChooseFolder(QWidget*, const QString&) override { return {}; }
   QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
   QString SaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  bool OpenDocument(const QString&) override { return false; }
+  void OpenDocument(const QString&, QObject*, std::function<void(bool)> done) override { done(false); }
 };
 
 // The grid-search sheet filled in for the search at one tip of the worked
