@@ -237,6 +237,8 @@ class Window1 : public QMainWindow {
   void closed();
   void modelHeldChanged(bool held);
   void faultDrawingChanged(bool drawing);
+  // A new picture is shown over the cross-section (File > Open > Picture).
+  void pictureChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

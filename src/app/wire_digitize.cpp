@@ -40,6 +40,7 @@ Digitizer* InstallDigitize(Window1& w, PictureReadThreads& pictureReads) {
   c.setChecked = [win](const QString& item, bool on) { win->SetChecked(item, on); };
   c.checked = [win](const QString& item) { return win->Checked(item); };
   c.enableMenuItems = [win] { win->EnableMenuItems(); };
+  c.pictureChanged = [win] { emit win->pictureChanged(); };
   c.plotMenu = [win] { return win->Menu(QStringLiteral("PlotMenu")); };
   c.fillBedsListBox = [win] { win->FillBedsListBox(); };
   c.showStartNewFault = [win] { ShowStartNewFault(win, win->dialogContext(), false); };

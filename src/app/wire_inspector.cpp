@@ -27,6 +27,7 @@ void InstallInspector(App& app) {
       auto* inspector = new Inspector(std::move(hooks), &main);
       QObject::connect(&main, &Window1::modelHeldChanged, inspector, &Inspector::SetModelHeld);
       QObject::connect(&main, &Window1::faultDrawingChanged, inspector, &Inspector::SetFaultBeingDrawn);
+      QObject::connect(&main, &Window1::pictureChanged, inspector, &Inspector::RefillPicture);
       *window = inspector;
     }
     return window->data();

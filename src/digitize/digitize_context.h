@@ -59,6 +59,9 @@ struct DigitizeContext {
   std::function<void(const QString& item, bool checked)> setChecked;
   std::function<bool(const QString& item)> checked;
   std::function<void()> enableMenuItems;
+  // A new picture is shown (File > Open > Picture), at the opacity it is
+  // made with: the windows that show its settings show them afresh.
+  std::function<void()> pictureChanged;
   std::function<QMenu*()> plotMenu;
   std::function<void()> fillBedsListBox;
   // Start New Fault shown on its own (not attached to the window).

@@ -185,6 +185,7 @@ void Digitizer::PlacePicture(QImage image) {
   SetChecked(c_, "PlotPicture", true);
   Call(c_.invalidate);
   Call(c_.enableMenuItems);
+  Call(c_.pictureChanged);
 }
 
 bool Digitizer::DigitizePictureScalePosition_Action() {

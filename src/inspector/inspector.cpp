@@ -636,7 +636,10 @@ void Inspector::RefillStylePages() {
   TextField18->setText(NumText(g.strn.fifthWeight));
   TextField19->setText(NumText(g.strn.axesWeight));
   TextField20->setText(NumText(g.strn.lnfeWeight));
+  RefillPicture();
+}
 
+void Inspector::RefillPicture() {
   const ScannedPicture* pix = hooks_.view ? &hooks_.view().pix : nullptr;
   if (pix && pix->loaded()) {
     Slider1->setEnabled(true);

@@ -2,7 +2,8 @@
 // "Plot". It keeps no state of its own: every control writes its setting into
 // the model state (or the scanned picture's opacity) the moment it changes,
 // and every activation of the window refills the controls from the model
-// state, running their handlers as a user's edit would.
+// state, running their handlers as a user's edit would; a picture opened
+// refills the opacity slider at once.
 //
 //   InspectorHooks hooks;
 //   hooks.model = &model;
@@ -91,6 +92,11 @@ class Inspector : public QWidget {
   // So it is while a fault is being drawn: its slip, kinematics and trishear
   // options are those its vertices are computed with so far.
   void SetFaultBeingDrawn(bool drawing);
+  // The slider shows the scanned picture's opacity, and is enabled only
+  // while there is a picture: at each activation, and whenever a new
+  // picture is opened (at the opacity it is made with), so that the slider
+  // always shows what is drawn.
+  void RefillPicture();
 
   // ---- Controls ------------------------------------------------------
   QTabWidget* TabPanel1 = nullptr;

@@ -1,11 +1,13 @@
 // The Inspector's Strain and Plot pages: weights and colours reaching the
 // model's styles and records, the colour picker, the picture's opacity, and
 // what the canvas then shows.
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cfloat>
 
 #include "dialogs/add_beds.h"
+#include "digitize/digitizer.h"
 #include "inspector_fixture.h"
 #include "../support/saved_renders.h"
 
@@ -256,6 +258,51 @@ TEST_F(StyleTest, SliderSetsThePicturesOpacityInWholePercent) {
     EXPECT_GT(PaintsAfter([&] { slider->setValue(v); }), 0);
     EXPECT_EQ(pix.opacity, static_cast<double>(v));
   }
+}
+
+// Answers Open Picture with the file named.
+class PictureFilePrompter : public apptest::ScriptedPrompter {
+ public:
+  QString OpenFile(QWidget*, const QString&, const QString&) override { return picture; }
+  QString picture;
+};
+
+// A picture opened with the Inspector open and not active (File > Open >
+// Picture is chosen in the main window) is made at opacity 50, and the
+// slider follows it at once: it never shows another setting than the one
+// drawn, nor stays greyed over a picture.
+TEST_F(StyleTest, SliderFollowsEachPictureOpened) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  PictureFilePrompter files;
+  app->SetPrompter(&files);
+  auto* slider = C<QSlider>("Slider1");
+  const ScannedPicture& pix = w->view().pix;
+  struct Case {
+    const char* name;
+    QSize size;
+    int moved;  // where the user then puts the slider
+  };
+  const Case cases[] = {{"the first picture", {80, 60}, 80}, {"a second picture", {50, 90}, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image(c.size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    files.picture = dir.filePath(QStringLiteral("%1.png").arg(c.moved));
+    ASSERT_TRUE(image.save(files.picture, "PNG"));
+    w->activateWindow();
+    apptest::RunEventsUntil([&] { return w->isActiveWindow(); }, 2000);
+    ASSERT_TRUE(w->Dispatch(QStringLiteral("OpenPicture")));
+    ASSERT_TRUE(apptest::RunEventsUntil([&] { return !w->digitizer()->pictureLoader().busy(); }, 60000));
+    ASSERT_EQ(QSize(pix.image.size()), c.size) << "the picture was not opened";
+    EXPECT_FALSE(ins->isActiveWindow());
+    EXPECT_EQ(pix.opacity, 50.0);
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_EQ(slider->value(), 50);
+    slider->setValue(c.moved);
+    EXPECT_EQ(pix.opacity, static_cast<double>(c.moved));
+  }
+  app->SetPrompter(&prompter);
 }
 
 // What the canvas shows: a bed group in its new colour and weight, and the
