@@ -274,14 +274,18 @@ void CheckTiff(Bytes& b) {
 // GIF: the header and colour table, then extensions and pictures, each of
 // sub-blocks up to an empty one, to the closing trailer. LZW gives at most
 // 4096 pixels a 12-bit code. The screen may be far larger than its
-// pictures: the reader fills it with the background before it draws them,
-// but not when the first picture has colours of its own (its screen's other
-// pixels are left as the memory held them).
+// pictures: the reader fills it with the background before it draws them.
+// A file with colours for the whole names a background among them; when
+// its first picture has colours of its own, the reader takes that colour
+// from the picture's table before it has read it, and the rest of the
+// screen comes from memory no decoder wrote. A file without colours for
+// the whole names no background, and every pixel of its screen is written.
 void CheckGif(Bytes& b) {
   if (!b.Matches(0, "GIF87a") && !b.Matches(0, "GIF89a")) Incomplete();
   const std::uint32_t screenWidth = b.LE(6, 2), screenHeight = b.LE(8, 2);
   const int flags = b.U8(10);
-  std::int64_t at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
+  const bool fileColours = (flags & 0x80) != 0;
+  std::int64_t at = 13 + (fileColours ? 3 * (2 << (flags & 7)) : 0);
   bool picture = false;
   auto subBlocks = [&]() {
     std::int64_t total = 0;
@@ -301,7 +305,7 @@ void CheckGif(Bytes& b) {
                           height = b.LE(at + 7, 2);
       const double pixels = double(width) * double(height);
       const int local = b.U8(at + 9);
-      if (!picture && (local & 0x80) &&
+      if (!picture && fileColours && (local & 0x80) &&
           (left > 0 || top > 0 || width < screenWidth || height < screenHeight))
         Unreadable();
       at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0);

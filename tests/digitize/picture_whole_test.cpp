@@ -64,45 +64,6 @@ void Be(QByteArray& out, quint64 v, int n) {
   for (int i = n - 1; i >= 0; --i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-// A GIF of w x h pixels of 4 colours, its LZW codes kept at 3 bits by a
-// clear code before every pair of pixels; `screen` is the size it announces
-// for the whole (0: the picture's).
-QByteArray Gif(int w, int h, int screenW = 0, int screenH = 0, int pixels = -1) {
-  QByteArray out("GIF89a");
-  Le(out, screenW ? screenW : w, 2);
-  Le(out, screenH ? screenH : h, 2);
-  out.append("\x81\0\0", 3);  // a colour table of 4 entries
-  out.append(QByteArray::fromHex("000000ff0000005a00ffffff"));
-  out.append(',');
-  Le(out, 0, 4);
-  Le(out, w, 2);
-  Le(out, h, 2);
-  out.append('\0');
-  out.append('\x02');
-  QByteArray data;
-  quint32 bits = 0;
-  int count = 0;
-  auto code = [&](int c) {
-    bits |= static_cast<quint32>(c) << count;
-    for (count += 3; count >= 8; count -= 8, bits >>= 8) data.append(static_cast<char>(bits & 0xff));
-  };
-  const int n = pixels < 0 ? w * h : pixels;
-  for (int i = 0; i < n; ++i) {
-    if (i % 2 == 0) code(4);
-    code(((i % w) / 3 + i / w) % 4);
-  }
-  code(5);
-  if (count > 0) data.append(static_cast<char>(bits & 0xff));
-  for (qsizetype at = 0; at < data.size(); at += 255) {
-    const QByteArray block = data.mid(at, 255);
-    out.append(static_cast<char>(block.size()));
-    out.append(block);
-  }
-  out.append('\0');
-  out.append(';');
-  return out;
-}
-
 // A BMP header of 54 bytes for a w x h picture of `bits` a pixel.
 QByteArray BmpHeader(qint64 w, qint64 h, int bits, int compression, int colours, qint64 fileSize) {
   QByteArray out("BM");
@@ -430,7 +391,7 @@ TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsTh
   // 20 x 15 blocks of 2 x 2 pixels, each of four brightnesses and two
   // colour samples.
   files.push_back({"ycbcr.tiff", TiffOf(TiffTags(40, 30, 3, 1, 6), {Samples(20 * 15 * 6, 8)})});
-  files.push_back({"screen.gif", Gif(8, 8, 1600, 1200), true});
+  files.push_back({"screen.gif", Gif(8, 8, {.screenW = 1600, .screenH = 1200}), true});
   for (const char* format : {"PNG", "JPEG"}) {
     QImage image = Pattern(24, 16);
     // Short enough for Qt's PNG writer to keep it as it is.
@@ -513,7 +474,7 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   // 40 pixels of 9 million: its decoder, which fills its picture with the
   // background first, would open it whole (what it cannot make under the
   // limit it refuses as damaged).
-  cases.push_back({"wide.gif", Gif(3000, 3000, 0, 0, 40), DamagedReason("GIF")});
+  cases.push_back({"wide.gif", Gif(3000, 3000, {.pixels = 40}), DamagedReason("GIF")});
   {
     // 20000 x 20000 grey pixels, stored as they are in one strip of 100 bytes.
     QByteArray tiff = Tiff(10, 10, 1, 8, 1);
@@ -610,7 +571,8 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
 // with a dirty heap) is of a kind the program cannot read: a BMP coded in
 // runs whose codes pass over pixels (a skip, a row ended short, the picture
 // ended before its last row), a GIF whose first picture, of colours of its
-// own, does not cover its screen. Every pixel written, each opens.
+// own, does not cover its screen when the file has colours for the whole
+// too. Every pixel written, each opens, as Qt's reader alone reads it.
 TEST(PictureWhole, APictureWhoseDecoderWouldLeavePixelsUnwrittenIsOfAKindTheProgramCannotRead) {
   if (RanInAChildWithADirtyHeap()) return;
   QTemporaryDir dir;
@@ -629,15 +591,14 @@ TEST(PictureWhole, APictureWhoseDecoderWouldLeavePixelsUnwrittenIsOfAKindTheProg
       {"short row.bmp", bmp(row + rowEnd + QByteArray::fromHex("0420") + rowEnd + row + rowEnd + end), false},
       {"early end.bmp", bmp(row + rowEnd + row + rowEnd + end), false}};
   // A picture of 8 x 8 given colours of its own, on a screen of its size or
-  // of 16 x 12.
-  auto localColours = [](int screenW, int screenH) {
-    QByteArray gif = Gif(8, 8, screenW, screenH);
-    gif[34] = '\x81';
-    gif.insert(35, QByteArray::fromHex("ffffff204060a0c0e0000000"));
-    return gif;
+  // of 16 x 12, the file with colours of its own too or without.
+  auto ownColours = [](int screenW, int screenH, bool fileColours) {
+    return Gif(8, 8, {.screenW = screenW, .screenH = screenH, .fileColours = fileColours, .ownColours = true});
   };
-  files.emplace_back("own colours.gif", localColours(8, 8), true);
-  files.emplace_back("own colours on a larger screen.gif", localColours(16, 12), false);
+  files.emplace_back("own colours.gif", ownColours(8, 8, true), true);
+  files.emplace_back("own colours on a larger screen.gif", ownColours(16, 12, true), false);
+  files.emplace_back("own colours alone.gif", ownColours(8, 8, false), true);
+  files.emplace_back("own colours alone on a larger screen.gif", ownColours(16, 12, false), true);
   for (const auto& [name, bytes, opens] : files) {
     const QString file = QString::fromStdString(name), path = dir.filePath(file);
     WriteBytes(path, bytes);
@@ -645,6 +606,12 @@ TEST(PictureWhole, APictureWhoseDecoderWouldLeavePixelsUnwrittenIsOfAKindTheProg
     if (opens) {
       EXPECT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
       EXPECT_EQ(DirtyPixels(read.image), 0) << name;
+      QByteArray copy = bytes;
+      QBuffer buffer(&copy);
+      buffer.open(QIODevice::ReadOnly);
+      const QImage expected = QImageReader(&buffer).read();
+      EXPECT_TRUE(!expected.isNull() && read.image == expected.convertToFormat(read.image.format()))
+          << name << ": other pixels than Qt's reader alone gives";
       continue;
     }
     EXPECT_TRUE(read.image.isNull()) << name << " opened, with " << DirtyPixels(read.image) << " pixels 0x5A5A5A";
