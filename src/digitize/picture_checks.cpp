@@ -590,7 +590,21 @@ bool MayBeXbm(PictureBytes& file) {
       starts("BM") || starts("II*\0"sv) || starts("MM\0*"sv) || (starts("RIFF") && starts("WEBP", 8)))
     return false;
   const std::size_t define = text.find("#define");
-  return define != std::string_view::npos && text.find("_width", define) != std::string_view::npos;
+  const std::size_t width = define == std::string_view::npos ? define : text.find("_width", define);
+  if (width == std::string_view::npos) return false;
+  // Qt's reader asks its XBM reader before its XPM one, which knows an XPM by
+  // the "/* XPM" it starts with. The XBM reader gives up on a file whose
+  // first "0x" after its header is not followed by two hex digits, or that
+  // has none: such a file, marked as an XPM, is the XPM reader's.
+  if (!starts("/* XPM")) return true;
+  try {
+    Bytes b(file);
+    for (std::int64_t at = static_cast<std::int64_t>(width) + 6; at + 1 < b.size(); ++at)
+      if (b.U8(at) == '0' && b.U8(at + 1) == 'x') return std::isxdigit(b.Peek(at + 2)) && std::isxdigit(b.Peek(at + 3));
+    return false;
+  } catch (const Stop&) {
+    return true;  // the XBM check finds the read that failed
+  }
 }
 
 }  // namespace brevan

@@ -276,6 +276,11 @@ std::vector<Kind> EveryKind(int w, int h) {
   const QByteArray xbm = Saved(colour, "XBM"), xpm = Saved(indexed, "XPM");
   add("pattern.xbm", xbm, colour.size(), DamagedReason("XBM"), xbm.indexOf("0x") + 4, xbm.lastIndexOf("0x") + 3);
   add("pattern.xpm", xpm, colour.size(), DamagedReason("XPM"), xpm.indexOf("\",\n") + 3, xpm.lastIndexOf('"'));
+  // Qt's reader asks its XBM reader before its XPM one: an XBM marked as an
+  // XPM is read as an XBM.
+  const QByteArray marked = "/* XPM */\n" + xbm;
+  add("marked.xbm", marked, colour.size(), DamagedReason("XBM"), marked.indexOf("0x") + 4,
+      marked.lastIndexOf("0x") + 3);
   add("pattern.webp", Saved(colour, "WEBP"), colour.size(), DamagedReason("WEBP"), 30);
   // A WBMP has no mark at its start: the reader knows it by its size, and
   // cut, does not know it at all.
@@ -334,8 +339,8 @@ TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
 // scan's layers, an XMP packet), without the sizes of their strips (libtiff
 // reckons them), or of YCbCr colour taken once every 2 x 2 pixels; a GIF on
 // a screen much larger than its picture; a PNG or JPEG whose comment reads
-// like an XBM's header; plain PBM, PGM and PPM files whose last number ends
-// the file.
+// like an XBM's header, or an XPM whose start defines an XBM's size; plain
+// PBM, PGM and PPM files whose last number ends the file.
 TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsThem) {
   QTemporaryDir dir;
   struct File {
@@ -402,6 +407,18 @@ TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsTh
     QByteArray plain = PlainPnm(kind, 9, 5);
     plain.chop(2);  // the last row's space and line's end
     files.push_back({"ends in a number.p" + std::string(1, "bgp"[kind - 1]) + "m", plain});
+  }
+  {
+    // An XPM whose start defines an XBM's size, in a comment or on lines of
+    // their own: the XBM reader, which Qt's reader asks first, finds no
+    // bytes of an XBM after them and gives the file up.
+    QByteArray rows;
+    for (int y = 0; y < 16; ++y) rows += "\"" + QByteArray(24, "abc"[y % 3]) + (y < 15 ? "\",\n" : "\"\n");
+    const QByteArray colours = "\"24 16 3 1\",\n\"a c #102030\",\n\"b c #a0c0e0\",\n\"c c #ffffff\",\n";
+    const QByteArray defines = "#define section_width 24\n#define section_height 16\n";
+    for (const auto& [name, head] : std::vector<std::pair<std::string, QByteArray>>{
+             {"define in a comment.xpm", "/*\n" + defines + "*/\n"}, {"define lines.xpm", defines}})
+      files.push_back({name, "/* XPM */\n" + head + "static char *section[] = {\n" + colours + rows + "};\n"});
   }
 
   for (const File& f : files) {
@@ -496,10 +513,11 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   // The largest XBM Qt reads (a bit a pixel, 128 MB): Qt's reader makes its
   // pixels to know it for an XBM, before anything else is asked of it, and
   // not knowing it when it cannot make them, finds no format for it.
-  cases.push_back({"wide.xbm",
-                   QByteArray("#define wide_width 32767\n#define wide_height 32767\nstatic char wide_bits[] = {\n"
-                              "0x00, 0x01, 0x02 };\n"),
-                   DamagedReason("XBM")});
+  // The same marked as an XPM: Qt's reader asks its XBM reader first.
+  const QByteArray wideXbm = "#define wide_width 32767\n#define wide_height 32767\nstatic char wide_bits[] = {\n"
+                             "0x00, 0x01, 0x02 };\n";
+  cases.push_back({"wide.xbm", wideXbm, DamagedReason("XBM")});
+  cases.push_back({"marked wide.xbm", "/* XPM */\n" + wideXbm, DamagedReason("XBM")});
   cases.push_back({"wide.xpm",
                    QByteArray("/* XPM */\nstatic char *wide[] = {\n\"20000 20000 1 1\",\n\"a c #102030\",\n"
                               "\"aaaa\"\n};\n"),
