@@ -110,7 +110,7 @@ void CheckPng(Bytes& b) {
 // TIFF: the first directory (the picture the reader reads), every value it
 // keeps out of line (the colour map of a paletted picture comes after the
 // pixels in Qt's own files), and every strip or tile of the picture.
-void CheckTiff(Bytes& b) {
+PictureCheck CheckTiff(Bytes& b) {
   const bool little = b.Matches(0, "II");
   if (!little && !b.Matches(0, "MM")) Incomplete();
   auto u = [&](std::int64_t at, int n) -> std::uint64_t {
@@ -219,6 +219,7 @@ void CheckTiff(Bytes& b) {
     return h * std::ceil(w * double(separate ? 1 : samples) * double(bits) / 8.0);
   };
   const bool stored = compression == 1;
+  const bool toItsEnd = counts.empty() && !stored;
   if (counts.empty()) {
     // libtiff reckons the sizes of strips a file does not give when there
     // is one strip (or one a sample, when they are separate): of stored
@@ -269,6 +270,9 @@ void CheckTiff(Bytes& b) {
       break;
     default: break;
   }
+  // Where such a file was cut, nothing here can tell: only its decoder,
+  // which runs out of it.
+  return toItsEnd ? PictureCheck::kWholeToItsEnd : PictureCheck::kWhole;
 }
 
 // GIF: the header and colour table, then extensions and pictures, each of
@@ -552,7 +556,7 @@ PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& file) {
   try {
     Bytes b(file);
     if (format == "png") CheckPng(b);
-    else if (format == "tif" || format == "tiff") CheckTiff(b);
+    else if (format == "tif" || format == "tiff") return CheckTiff(b);
     else if (format == "gif") CheckGif(b);
     else if (format == "bmp") CheckBmp(b);
     else if (format == "pbm" || format == "pgm" || format == "ppm") CheckPnm(b);

@@ -24,6 +24,9 @@ class PictureBytes {
 
 enum class PictureCheck {
   kWhole,        // every byte the picture needs is there
+  // Whole as far as the bytes tell: a coded strip of it, whose size the file
+  // does not give, runs to the end of the file.
+  kWholeToItsEnd,
   kIncomplete,   // cut short, damaged, or announcing more than it holds
   kReadFailed,   // a read of the file failed
   kUnreadable,   // whole, but of a variety the program does not decode

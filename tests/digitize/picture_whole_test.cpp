@@ -240,6 +240,15 @@ std::vector<Kind> EveryKind(int w, int h) {
   add("stored.tiff", Tiff(w, h, 3, 8, 2), QSize(w, h), DamagedReason("TIFF"), 8 + 2 + 9 * 12 + 4 + 6);
   // Qt writes the colour map after the pixels.
   add("indexed.tiff", Saved(indexed, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
+  // Codings that bound nothing, and a strip whose size is not given, which
+  // runs to the end of the file.
+  for (const auto& [name, strip, compression, counts] : std::vector<std::tuple<std::string, QByteArray, int, bool>>{
+           {"zstd.tiff", ZstdRun(w * h, '\x7f'), 50000, true},
+           {"lzma.tiff", Xz(Samples(w * h, 9)), 34925, true},
+           {"zstd no sizes.tiff", ZstdRun(w * h, '\x7f'), 50000, false}}) {
+    const QByteArray tiff = TiffOf(TiffTags(w, h, 1, compression, 1), {strip}, false, counts);
+    add(name, tiff, QSize(w, h), DamagedReason("TIFF"), tiff.size() - strip.size());
+  }
   add("pattern.gif", Gif(w, h), QSize(w, h), DamagedReason("GIF"), 25);
   add("colour.bmp", Saved(colour, "BMP"), colour.size(), DamagedReason("BMP"), 54);
   add("indexed.bmp", Saved(indexed, "BMP"), colour.size(), DamagedReason("BMP"), 54 + 1024);
@@ -276,11 +285,6 @@ std::vector<Kind> EveryKind(int w, int h) {
   const QByteArray xbm = Saved(colour, "XBM"), xpm = Saved(indexed, "XPM");
   add("pattern.xbm", xbm, colour.size(), DamagedReason("XBM"), xbm.indexOf("0x") + 4, xbm.lastIndexOf("0x") + 3);
   add("pattern.xpm", xpm, colour.size(), DamagedReason("XPM"), xpm.indexOf("\",\n") + 3, xpm.lastIndexOf('"'));
-  // Qt's reader asks its XBM reader before its XPM one: an XBM marked as an
-  // XPM is read as an XBM.
-  const QByteArray marked = "/* XPM */\n" + xbm;
-  add("marked.xbm", marked, colour.size(), DamagedReason("XBM"), marked.indexOf("0x") + 4,
-      marked.lastIndexOf("0x") + 3);
   add("pattern.webp", Saved(colour, "WEBP"), colour.size(), DamagedReason("WEBP"), 30);
   // A WBMP has no mark at its start: the reader knows it by its size, and
   // cut, does not know it at all.
@@ -513,7 +517,8 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   // The largest XBM Qt reads (a bit a pixel, 128 MB): Qt's reader makes its
   // pixels to know it for an XBM, before anything else is asked of it, and
   // not knowing it when it cannot make them, finds no format for it.
-  // The same marked as an XPM: Qt's reader asks its XBM reader first.
+  // The same marked as an XPM: Qt's reader asks its XBM reader first, and
+  // an XBM so marked, cut short, is an XBM cut short.
   const QByteArray wideXbm = "#define wide_width 32767\n#define wide_height 32767\nstatic char wide_bits[] = {\n"
                              "0x00, 0x01, 0x02 };\n";
   cases.push_back({"wide.xbm", wideXbm, DamagedReason("XBM")});
@@ -559,8 +564,9 @@ TEST(PictureWhole, IconsAndDrawingsAreNotOpened) {
 }
 
 // A whole TIFF of a variety the decoder refuses, four channels of ink
-// (CMYK) of 16 bits each or inks other than CMYK, is of a kind the program
-// cannot read, not damaged; the same files of 8-bit CMYK or RGB open.
+// (CMYK) of 16 bits each (stored, or coded without its strip's size) or
+// inks other than CMYK, is of a kind the program cannot read, not damaged;
+// the same files of 8-bit CMYK or RGB open.
 TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCannotRead) {
   QTemporaryDir dir;
   const std::vector<std::pair<std::string, QByteArray>> opened = {{"rgb.tiff", Tiff(6, 4, 3, 8, 2)},
@@ -572,8 +578,14 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
     EXPECT_TRUE(file.error.isEmpty()) << name << ": " << file.error.toStdString();
     EXPECT_EQ(file.image.size(), QSize(6, 4)) << name;
   }
-  const std::vector<std::pair<std::string, QByteArray>> refused = {{"deep cmyk.tiff", Tiff(6, 4, 4, 16, 5)},
-                                                                    {"other inks.tiff", Tiff(6, 4, 4, 8, 5, 2)}};
+  // Coded, its strip's size not given: the strip runs to the end of the
+  // file, which the decoder refuses before it reads it.
+  std::vector<TiffTag> deepCoded = TiffTags(6, 4, 4, 50000, 5);
+  deepCoded.back() = {258, 3, Shorts({16, 16, 16, 16})};
+  const std::vector<std::pair<std::string, QByteArray>> refused = {
+      {"deep cmyk.tiff", Tiff(6, 4, 4, 16, 5)},
+      {"other inks.tiff", Tiff(6, 4, 4, 8, 5, 2)},
+      {"deep cmyk without its strip's size.tiff", TiffOf(deepCoded, {ZstdRun(6 * 4 * 8, '\x40')}, false, false)}};
   for (const auto& [name, bytes] : refused) {
     const QString file = QString::fromStdString(name), path = dir.filePath(file);
     WriteBytes(path, bytes);
