@@ -401,16 +401,16 @@ bool Space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c 
 // The PBM, PGM and PPM family. Binary rows must all be there; the numbers of
 // an ASCII picture are counted, the last of them ended by a space, a comment
 // or the end of the file (a file cut inside its last number cannot be told
-// from a whole one). A plain PBM's bits may be written without spaces
-// between them ("0101"): each digit is counted.
+// from a whole one). Qt's reader takes the numbers as they are written: a
+// plain PBM's bits written without spaces ("0101") are one number, which it
+// refuses.
 void CheckPnm(Bytes& b) {
   if (b.Peek(0) != 'P') Incomplete();
   const int kind = b.Peek(1) - '0';
   if (kind < 1 || kind > 6) Incomplete();
   std::int64_t at = 2;
-  // The next number (of one digit at most when `digit`), past spaces and
-  // comments; `at` is left just after it.
-  auto number = [&](bool digit = false) -> double {
+  // The next number, past spaces and comments; `at` is left just after it.
+  auto number = [&]() -> double {
     for (;;) {
       const int c = b.Peek(at);
       if (c < 0) Incomplete();
@@ -424,7 +424,7 @@ void CheckPnm(Bytes& b) {
     }
     double v = 0.0;
     const std::int64_t from = at;
-    for (int c; (c = b.Peek(at)) >= '0' && c <= '9' && !(digit && at > from); ++at) v = v * 10.0 + (c - '0');
+    for (int c; (c = b.Peek(at)) >= '0' && c <= '9'; ++at) v = v * 10.0 + (c - '0');
     if (at == from) Incomplete();
     return v;
   };
@@ -441,7 +441,7 @@ void CheckPnm(Bytes& b) {
     if (double(at) + rows > double(b.size())) Incomplete();
     return;
   }
-  for (double n = 0; n < samples; ++n) number(kind == 1);
+  for (double n = 0; n < samples; ++n) number();
 }
 
 // XBM: its width and height, then the bytes of its rows written as numbers
