@@ -75,7 +75,9 @@ class CancellableFile : public QIODevice {
       got += n;
     }
     if (got > 0) gaveSome_ = true;
-    if (got < maxSize || file_.pos() >= file_.size()) readToTheEnd_ = true;
+    // The file's size asked once: a decoder may read a byte at a time.
+    if (end_ < 0) end_ = file_.size();
+    if (got < maxSize || file_.pos() >= end_) readToTheEnd_ = true;
     return got;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
@@ -88,6 +90,7 @@ class CancellableFile : public QIODevice {
   bool readFailed_ = false;
   bool gaveSome_ = false;
   bool readToTheEnd_ = false;
+  qint64 end_ = -1;
 };
 
 // What the reader finds in a file before decoding it: its format's name, and
