@@ -110,7 +110,7 @@ void CheckPng(Bytes& b) {
 // TIFF: the first directory (the picture the reader reads), every value it
 // keeps out of line (the colour map of a paletted picture comes after the
 // pixels in Qt's own files), and every strip or tile of the picture.
-void CheckTiff(Bytes& b) {
+PictureCheck CheckTiff(Bytes& b) {
   const bool little = b.Matches(0, "II");
   if (!little && !b.Matches(0, "MM")) Incomplete();
   auto u = [&](std::int64_t at, int n) -> std::uint64_t {
@@ -219,6 +219,7 @@ void CheckTiff(Bytes& b) {
     return h * std::ceil(w * double(separate ? 1 : samples) * double(bits) / 8.0);
   };
   const bool stored = compression == 1;
+  const bool toItsEnd = counts.empty() && !stored;
   if (counts.empty()) {
     // libtiff reckons the sizes of strips a file does not give when there
     // is one strip (or one a sample, when they are separate): of stored
@@ -269,19 +270,26 @@ void CheckTiff(Bytes& b) {
       break;
     default: break;
   }
+  // Where such a file was cut, nothing here can tell: only its decoder,
+  // which runs out of it.
+  return toItsEnd ? PictureCheck::kWholeToItsEnd : PictureCheck::kWhole;
 }
 
 // GIF: the header and colour table, then extensions and pictures, each of
 // sub-blocks up to an empty one, to the closing trailer. LZW gives at most
 // 4096 pixels a 12-bit code. The screen may be far larger than its
-// pictures: the reader fills it with the background before it draws them,
-// but not when the first picture has colours of its own (its screen's other
-// pixels are left as the memory held them).
+// pictures: the reader fills it with the background before it draws them.
+// A file with colours for the whole names a background among them; when
+// its first picture has colours of its own, the reader takes that colour
+// from the picture's table before it has read it, and the rest of the
+// screen comes from memory no decoder wrote. A file without colours for
+// the whole names no background, and every pixel of its screen is written.
 void CheckGif(Bytes& b) {
   if (!b.Matches(0, "GIF87a") && !b.Matches(0, "GIF89a")) Incomplete();
   const std::uint32_t screenWidth = b.LE(6, 2), screenHeight = b.LE(8, 2);
   const int flags = b.U8(10);
-  std::int64_t at = 13 + ((flags & 0x80) ? 3 * (2 << (flags & 7)) : 0);
+  const bool fileColours = (flags & 0x80) != 0;
+  std::int64_t at = 13 + (fileColours ? 3 * (2 << (flags & 7)) : 0);
   bool picture = false;
   auto subBlocks = [&]() {
     std::int64_t total = 0;
@@ -301,7 +309,7 @@ void CheckGif(Bytes& b) {
                           height = b.LE(at + 7, 2);
       const double pixels = double(width) * double(height);
       const int local = b.U8(at + 9);
-      if (!picture && (local & 0x80) &&
+      if (!picture && fileColours && (local & 0x80) &&
           (left > 0 || top > 0 || width < screenWidth || height < screenHeight))
         Unreadable();
       at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0);
@@ -393,16 +401,16 @@ bool Space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c 
 // The PBM, PGM and PPM family. Binary rows must all be there; the numbers of
 // an ASCII picture are counted, the last of them ended by a space, a comment
 // or the end of the file (a file cut inside its last number cannot be told
-// from a whole one). A plain PBM's bits may be written without spaces
-// between them ("0101"): each digit is counted.
+// from a whole one). Qt's reader takes the numbers as they are written: a
+// plain PBM's bits written without spaces ("0101") are one number, which it
+// refuses.
 void CheckPnm(Bytes& b) {
   if (b.Peek(0) != 'P') Incomplete();
   const int kind = b.Peek(1) - '0';
   if (kind < 1 || kind > 6) Incomplete();
   std::int64_t at = 2;
-  // The next number (of one digit at most when `digit`), past spaces and
-  // comments; `at` is left just after it.
-  auto number = [&](bool digit = false) -> double {
+  // The next number, past spaces and comments; `at` is left just after it.
+  auto number = [&]() -> double {
     for (;;) {
       const int c = b.Peek(at);
       if (c < 0) Incomplete();
@@ -416,7 +424,7 @@ void CheckPnm(Bytes& b) {
     }
     double v = 0.0;
     const std::int64_t from = at;
-    for (int c; (c = b.Peek(at)) >= '0' && c <= '9' && !(digit && at > from); ++at) v = v * 10.0 + (c - '0');
+    for (int c; (c = b.Peek(at)) >= '0' && c <= '9'; ++at) v = v * 10.0 + (c - '0');
     if (at == from) Incomplete();
     return v;
   };
@@ -433,7 +441,7 @@ void CheckPnm(Bytes& b) {
     if (double(at) + rows > double(b.size())) Incomplete();
     return;
   }
-  for (double n = 0; n < samples; ++n) number(kind == 1);
+  for (double n = 0; n < samples; ++n) number();
 }
 
 // XBM: its width and height, then the bytes of its rows written as numbers
@@ -548,7 +556,7 @@ PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& file) {
   try {
     Bytes b(file);
     if (format == "png") CheckPng(b);
-    else if (format == "tif" || format == "tiff") CheckTiff(b);
+    else if (format == "tif" || format == "tiff") return CheckTiff(b);
     else if (format == "gif") CheckGif(b);
     else if (format == "bmp") CheckBmp(b);
     else if (format == "pbm" || format == "pgm" || format == "ppm") CheckPnm(b);
@@ -586,7 +594,21 @@ bool MayBeXbm(PictureBytes& file) {
       starts("BM") || starts("II*\0"sv) || starts("MM\0*"sv) || (starts("RIFF") && starts("WEBP", 8)))
     return false;
   const std::size_t define = text.find("#define");
-  return define != std::string_view::npos && text.find("_width", define) != std::string_view::npos;
+  const std::size_t width = define == std::string_view::npos ? define : text.find("_width", define);
+  if (width == std::string_view::npos) return false;
+  // Qt's reader asks its XBM reader before its XPM one, which knows an XPM by
+  // the "/* XPM" it starts with. The XBM reader gives up on a file whose
+  // first "0x" after its header is not followed by two hex digits, or that
+  // has none: such a file, marked as an XPM, is the XPM reader's.
+  if (!starts("/* XPM")) return true;
+  try {
+    Bytes b(file);
+    for (std::int64_t at = static_cast<std::int64_t>(width) + 6; at + 1 < b.size(); ++at)
+      if (b.U8(at) == '0' && b.U8(at + 1) == 'x') return std::isxdigit(b.Peek(at + 2)) && std::isxdigit(b.Peek(at + 3));
+    return false;
+  } catch (const Stop&) {
+    return true;  // the XBM check finds the read that failed
+  }
 }
 
 }  // namespace brevan

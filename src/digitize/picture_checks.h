@@ -24,6 +24,9 @@ class PictureBytes {
 
 enum class PictureCheck {
   kWhole,        // every byte the picture needs is there
+  // Whole as far as the bytes tell: a coded strip of it, whose size the file
+  // does not give, runs to the end of the file.
+  kWholeToItsEnd,
   kIncomplete,   // cut short, damaged, or announcing more than it holds
   kReadFailed,   // a read of the file failed
   kUnreadable,   // whole, but of a variety the program does not decode
@@ -42,10 +45,11 @@ PictureCheck CheckPictureBytes(std::string_view format, PictureBytes& bytes);
 // True for a file that Qt's reader may take for an XBM: one whose first
 // kilobyte defines a width ("#define <name>_width"), unless it starts with
 // the mark of a kind Qt's reader asks about first (JPEG, PNG, GIF, TIFF,
-// WebP, BMP, PBM/PGM/PPM). Qt tells an XBM from other files only by decoding
-// it whole, into a picture of the size its header announces, before
-// anything else is asked of it: such a file is checked before the reader
-// sees it.
+// WebP, BMP, PBM/PGM/PPM), or it starts with an XPM's mark and the XBM
+// reader would give up on it (no "0x" and two hex digits where its bytes
+// would start). Qt tells an XBM from other files only by decoding it whole,
+// into a picture of the size its header announces, before anything else is
+// asked of it: such a file is checked before the reader sees it.
 bool MayBeXbm(PictureBytes& bytes);
 
 }  // namespace brevan

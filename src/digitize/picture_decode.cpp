@@ -49,6 +49,9 @@ class CancellableFile : public QIODevice {
   // have waited for more.
   bool readFailed() const { return readFailed_; }
   bool gaveNothing() const { return !gaveSome_; }
+  // Whether a read since the last forgetTheEnd() came to the end of the file.
+  bool readToTheEnd() const { return readToTheEnd_; }
+  void forgetTheEnd() { readToTheEnd_ = false; }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
@@ -72,6 +75,9 @@ class CancellableFile : public QIODevice {
       got += n;
     }
     if (got > 0) gaveSome_ = true;
+    // The file's size asked once: a decoder may read a byte at a time.
+    if (end_ < 0) end_ = file_.size();
+    if (got < maxSize || file_.pos() >= end_) readToTheEnd_ = true;
     return got;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
@@ -83,6 +89,8 @@ class CancellableFile : public QIODevice {
   bool decodingCalled_ = false;
   bool readFailed_ = false;
   bool gaveSome_ = false;
+  bool readToTheEnd_ = false;
+  qint64 end_ = -1;
 };
 
 // What the reader finds in a file before decoding it: its format's name, and
@@ -139,17 +147,20 @@ bool TooLarge(const Announced& announced) {
 }
 
 // Why the bytes of a file of `format` will not make a whole picture, or
-// nothing.
-QString WhyNotWhole(CancellableFile& device, const QByteArray& format) {
+// nothing; `toItsEnd`, when given, tells whether the picture's data runs to
+// the end of the file, of a size the file does not give.
+QString WhyNotWhole(CancellableFile& device, const QByteArray& format, bool* toItsEnd = nullptr) {
   PictureCheck check;
   {
     DeviceBytes bytes(device);
     check = CheckPictureBytes(format.toLower().toStdString(), bytes);
   }
+  if (toItsEnd) *toItsEnd = check == PictureCheck::kWholeToItsEnd;
   const QString name = QString::fromLatin1(format).toUpper();
   if (device.readFailed()) return QString::fromLatin1(kCouldNotBeRead);
   switch (check) {
-    case PictureCheck::kWhole: return {};
+    case PictureCheck::kWhole:
+    case PictureCheck::kWholeToItsEnd: return {};
     case PictureCheck::kReadFailed: return QString::fromLatin1(kCouldNotBeRead);
     case PictureCheck::kUnsupported: return QStringLiteral("Unsupported image format");
     case PictureCheck::kUnreadable:
@@ -162,15 +173,15 @@ QString WhyNotWhole(CancellableFile& device, const QByteArray& format) {
 // Why the file's bytes will not make a whole picture, or nothing: checked
 // before the decoder allocates the picture, for a file of a format the
 // reader knows. A picture too large for the decoder is left to it.
-QString WhyNotWhole(CancellableFile& device, const Announced& announced) {
+QString WhyNotWhole(CancellableFile& device, const Announced& announced, bool* toItsEnd) {
   if (announced.format.isEmpty() || TooLarge(announced)) return {};
-  return WhyNotWhole(device, announced.format);
+  return WhyNotWhole(device, announced.format, toItsEnd);
 }
 
 // Why a picture was not read, as near as the file and the decoder tell:
 // Qt's own reason only where it knows no format for the file.
 QString WhyNotRead(const CancellableFile& device, const QImageReader& reader, const Announced& announced,
-                   bool checkedWhole) {
+                   bool checkedWhole, bool toItsEnd) {
   if (device.readFailed()) return QString::fromLatin1(kCouldNotBeRead);
   if (device.gaveNothing()) return QStringLiteral("the file is empty");
   if (reader.error() != QImageReader::InvalidDataError) return reader.errorString();
@@ -178,8 +189,11 @@ QString WhyNotRead(const CancellableFile& device, const QImageReader& reader, co
   const QString name = FormatName(announced);
   // libtiff refuses a whole file of a variety it does not decode (a CMYK
   // picture, a compression it was built without); the checks before
-  // decoding have found every strip of it in the file.
-  if (checkedWhole && (name == QLatin1String("TIFF") || name == QLatin1String("TIF")))
+  // decoding have found every strip of it in the file. But a coded strip
+  // whose size the file does not give runs to its end, wherever it was cut:
+  // a decoder that read it to there and failed ran out of it.
+  if (checkedWhole && (name == QLatin1String("TIFF") || name == QLatin1String("TIF")) &&
+      !(toItsEnd && device.readToTheEnd()))
     return QStringLiteral("the TIFF picture is of a kind the program cannot read");
   return QStringLiteral("the ") + (name.isEmpty() ? QString() : name + QLatin1Char(' ')) +
          QStringLiteral("picture is damaged or incomplete");
@@ -292,16 +306,18 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     const Announced announced(reader);
-    const QString notWhole = WhyNotWhole(device, announced);
+    bool toItsEnd = false;
+    const QString notWhole = WhyNotWhole(device, announced, &toItsEnd);
     if (Cancelled(cancel)) return {};
     if (!notWhole.isEmpty()) return {QImage(), CannotOpen(path, notWhole)};
+    device.forgetTheEnd();  // the checks' reads
     out.image = reader.read();
     if (Cancelled(cancel)) return {};
     // A read that failed part way leaves the rest of the picture to the
     // decoder's guess (a JPEG's lower part grey): the picture is refused.
     if (device.readFailed()) out.image = QImage();
     if (out.image.isNull())
-      out.error = CannotOpen(path, WhyNotRead(device, reader, announced, !announced.format.isEmpty()));
+      out.error = CannotOpen(path, WhyNotRead(device, reader, announced, !announced.format.isEmpty(), toItsEnd));
   }
   if (!out.image.isNull() && toPainter) {
     // The format the painter draws fastest; a failed conversion (no memory)

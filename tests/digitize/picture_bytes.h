@@ -1,7 +1,7 @@
 // Picture files written byte by byte, of kinds and codings that Qt's
 // writers do not make: TIFFs of any tags, strips and codings, zstd frames of
-// plain runs, plain lossless WebPs. Shared by the picture tests and the
-// fuzz driver's seeds.
+// plain runs, plain lossless WebPs, GIFs of any screen and colour tables.
+// Shared by the picture tests and the fuzz driver's seeds.
 #pragma once
 
 #include <QByteArray>
@@ -155,6 +155,57 @@ inline QByteArray PlainWebp(int w, int h, QRgb colour) {
   Le(out, data.size(), 4);
   out += data;
   if (data.size() & 1) out.append('\0');
+  return out;
+}
+
+// How a GIF of Gif() is laid out.
+struct GifLayout {
+  int screenW = 0, screenH = 0;  // the size it announces for the whole (0: the picture's)
+  int pixels = -1;               // the pixels coded (-1: all of them)
+  bool interlaced = false;
+  bool transparent = false;      // colour 2 transparent, named before the picture
+  bool fileColours = true;       // a colour table for the whole file
+  bool ownColours = false;       // a colour table of the picture's own
+};
+
+// A GIF of one picture of w x h pixels of 4 colours, its LZW codes kept at
+// 3 bits by a clear code before every pair of pixels.
+inline QByteArray Gif(int w, int h, const GifLayout& layout = {}) {
+  QByteArray out("GIF89a");
+  Le(out, layout.screenW ? layout.screenW : w, 2);
+  Le(out, layout.screenH ? layout.screenH : h, 2);
+  out.append(layout.fileColours ? '\x81' : '\0');  // a table of 4 colours, or none
+  out.append("\0\0", 2);
+  if (layout.fileColours) out.append(QByteArray::fromHex("000000ff000000a000ffffff"));
+  if (layout.transparent) out.append(QByteArray::fromHex("21f9040100000200"));
+  out.append(',');
+  Le(out, 0, 4);
+  Le(out, w, 2);
+  Le(out, h, 2);
+  out.append(static_cast<char>((layout.interlaced ? 0x40 : 0x00) | (layout.ownColours ? 0x81 : 0x00)));
+  if (layout.ownColours) out.append(QByteArray::fromHex("ffffff204060a0c0e0000000"));
+  out.append('\x02');  // the LZW codes' least size
+  QByteArray data;
+  quint32 bits = 0;
+  int count = 0;
+  auto code = [&](int c) {
+    bits |= static_cast<quint32>(c) << count;
+    for (count += 3; count >= 8; count -= 8, bits >>= 8) data.append(static_cast<char>(bits & 0xff));
+  };
+  const int n = layout.pixels < 0 ? w * h : layout.pixels;
+  for (int i = 0; i < n; ++i) {
+    if (i % 2 == 0) code(4);
+    code(((i % w) / 2 + i / w) % 4);
+  }
+  code(5);
+  if (count > 0) data.append(static_cast<char>(bits & 0xff));
+  for (qsizetype at = 0; at < data.size(); at += 255) {
+    const QByteArray block = data.mid(at, 255);
+    out.append(static_cast<char>(block.size()));
+    out.append(block);
+  }
+  out.append('\0');
+  out.append(';');
   return out;
 }
 

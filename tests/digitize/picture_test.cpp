@@ -1357,8 +1357,13 @@ TEST(PictureFile1, TheReaderEndsWithoutAnAnswerOnWrongArgumentsOrAWrongRequest) 
       const char* bytes = reinterpret_cast<const char*>(&header);
       if (c.request == kHalfHeaderWithTheFile) {
         EXPECT_EQ(SendWith(reader.socket, bytes, sizeof header / 2, sent), static_cast<ssize_t>(sizeof header / 2));
-        EXPECT_EQ(SendWith(reader.socket, bytes + sizeof header / 2, sizeof header / 2, {}),
-                  static_cast<ssize_t>(sizeof header / 2));
+        // The reader may have ended on the first half already, closing its
+        // end: the second half then finds no one to take it.
+        const ssize_t second = SendWith(reader.socket, bytes + sizeof header / 2, sizeof header / 2, {});
+        const int sendError = errno;
+        EXPECT_TRUE(second == static_cast<ssize_t>(sizeof header / 2) ||
+                    (second < 0 && (sendError == EPIPE || sendError == ECONNRESET)))
+            << "sent " << second << ": " << std::strerror(sendError);
       } else {
         EXPECT_EQ(SendWith(reader.socket, bytes, sizeof header, sent), static_cast<ssize_t>(sizeof header));
       }

@@ -64,45 +64,6 @@ void Be(QByteArray& out, quint64 v, int n) {
   for (int i = n - 1; i >= 0; --i) out.append(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-// A GIF of w x h pixels of 4 colours, its LZW codes kept at 3 bits by a
-// clear code before every pair of pixels; `screen` is the size it announces
-// for the whole (0: the picture's).
-QByteArray Gif(int w, int h, int screenW = 0, int screenH = 0, int pixels = -1) {
-  QByteArray out("GIF89a");
-  Le(out, screenW ? screenW : w, 2);
-  Le(out, screenH ? screenH : h, 2);
-  out.append("\x81\0\0", 3);  // a colour table of 4 entries
-  out.append(QByteArray::fromHex("000000ff0000005a00ffffff"));
-  out.append(',');
-  Le(out, 0, 4);
-  Le(out, w, 2);
-  Le(out, h, 2);
-  out.append('\0');
-  out.append('\x02');
-  QByteArray data;
-  quint32 bits = 0;
-  int count = 0;
-  auto code = [&](int c) {
-    bits |= static_cast<quint32>(c) << count;
-    for (count += 3; count >= 8; count -= 8, bits >>= 8) data.append(static_cast<char>(bits & 0xff));
-  };
-  const int n = pixels < 0 ? w * h : pixels;
-  for (int i = 0; i < n; ++i) {
-    if (i % 2 == 0) code(4);
-    code(((i % w) / 3 + i / w) % 4);
-  }
-  code(5);
-  if (count > 0) data.append(static_cast<char>(bits & 0xff));
-  for (qsizetype at = 0; at < data.size(); at += 255) {
-    const QByteArray block = data.mid(at, 255);
-    out.append(static_cast<char>(block.size()));
-    out.append(block);
-  }
-  out.append('\0');
-  out.append(';');
-  return out;
-}
-
 // A BMP header of 54 bytes for a w x h picture of `bits` a pixel.
 QByteArray BmpHeader(qint64 w, qint64 h, int bits, int compression, int colours, qint64 fileSize) {
   QByteArray out("BM");
@@ -279,6 +240,15 @@ std::vector<Kind> EveryKind(int w, int h) {
   add("stored.tiff", Tiff(w, h, 3, 8, 2), QSize(w, h), DamagedReason("TIFF"), 8 + 2 + 9 * 12 + 4 + 6);
   // Qt writes the colour map after the pixels.
   add("indexed.tiff", Saved(indexed, "TIFF"), colour.size(), DamagedReason("TIFF"), 8);
+  // Codings that bound nothing, and a strip whose size is not given, which
+  // runs to the end of the file.
+  for (const auto& [name, strip, compression, counts] : std::vector<std::tuple<std::string, QByteArray, int, bool>>{
+           {"zstd.tiff", ZstdRun(w * h, '\x7f'), 50000, true},
+           {"lzma.tiff", Xz(Samples(w * h, 9)), 34925, true},
+           {"zstd no sizes.tiff", ZstdRun(w * h, '\x7f'), 50000, false}}) {
+    const QByteArray tiff = TiffOf(TiffTags(w, h, 1, compression, 1), {strip}, false, counts);
+    add(name, tiff, QSize(w, h), DamagedReason("TIFF"), tiff.size() - strip.size());
+  }
   add("pattern.gif", Gif(w, h), QSize(w, h), DamagedReason("GIF"), 25);
   add("colour.bmp", Saved(colour, "BMP"), colour.size(), DamagedReason("BMP"), 54);
   add("indexed.bmp", Saved(indexed, "BMP"), colour.size(), DamagedReason("BMP"), 54 + 1024);
@@ -373,8 +343,8 @@ TEST(PictureWhole, AFileCutShortIsRefusedInEveryKindTheReaderOpens) {
 // scan's layers, an XMP packet), without the sizes of their strips (libtiff
 // reckons them), or of YCbCr colour taken once every 2 x 2 pixels; a GIF on
 // a screen much larger than its picture; a PNG or JPEG whose comment reads
-// like an XBM's header; plain PBM, PGM and PPM files whose last number ends
-// the file.
+// like an XBM's header, or an XPM whose start defines an XBM's size; plain
+// PBM, PGM and PPM files whose last number ends the file.
 TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsThem) {
   QTemporaryDir dir;
   struct File {
@@ -430,7 +400,7 @@ TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsTh
   // 20 x 15 blocks of 2 x 2 pixels, each of four brightnesses and two
   // colour samples.
   files.push_back({"ycbcr.tiff", TiffOf(TiffTags(40, 30, 3, 1, 6), {Samples(20 * 15 * 6, 8)})});
-  files.push_back({"screen.gif", Gif(8, 8, 1600, 1200), true});
+  files.push_back({"screen.gif", Gif(8, 8, {.screenW = 1600, .screenH = 1200}), true});
   for (const char* format : {"PNG", "JPEG"}) {
     QImage image = Pattern(24, 16);
     // Short enough for Qt's PNG writer to keep it as it is.
@@ -441,6 +411,18 @@ TEST(PictureWhole, WholePicturesOfLittleDataOrLargeTagsOpenAsTheirDecoderReadsTh
     QByteArray plain = PlainPnm(kind, 9, 5);
     plain.chop(2);  // the last row's space and line's end
     files.push_back({"ends in a number.p" + std::string(1, "bgp"[kind - 1]) + "m", plain});
+  }
+  {
+    // An XPM whose start defines an XBM's size, in a comment or on lines of
+    // their own: the XBM reader, which Qt's reader asks first, finds no
+    // bytes of an XBM after them and gives the file up.
+    QByteArray rows;
+    for (int y = 0; y < 16; ++y) rows += "\"" + QByteArray(24, "abc"[y % 3]) + (y < 15 ? "\",\n" : "\"\n");
+    const QByteArray colours = "\"24 16 3 1\",\n\"a c #102030\",\n\"b c #a0c0e0\",\n\"c c #ffffff\",\n";
+    const QByteArray defines = "#define section_width 24\n#define section_height 16\n";
+    for (const auto& [name, head] : std::vector<std::pair<std::string, QByteArray>>{
+             {"define in a comment.xpm", "/*\n" + defines + "*/\n"}, {"define lines.xpm", defines}})
+      files.push_back({name, "/* XPM */\n" + head + "static char *section[] = {\n" + colours + rows + "};\n"});
   }
 
   for (const File& f : files) {
@@ -513,7 +495,7 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   // 40 pixels of 9 million: its decoder, which fills its picture with the
   // background first, would open it whole (what it cannot make under the
   // limit it refuses as damaged).
-  cases.push_back({"wide.gif", Gif(3000, 3000, 0, 0, 40), DamagedReason("GIF")});
+  cases.push_back({"wide.gif", Gif(3000, 3000, {.pixels = 40}), DamagedReason("GIF")});
   {
     // 20000 x 20000 grey pixels, stored as they are in one strip of 100 bytes.
     QByteArray tiff = Tiff(10, 10, 1, 8, 1);
@@ -535,10 +517,12 @@ TEST(PictureWhole, AHeaderAnnouncingMorePixelsThanTheFileHoldsIsRefusedBeforeThe
   // The largest XBM Qt reads (a bit a pixel, 128 MB): Qt's reader makes its
   // pixels to know it for an XBM, before anything else is asked of it, and
   // not knowing it when it cannot make them, finds no format for it.
-  cases.push_back({"wide.xbm",
-                   QByteArray("#define wide_width 32767\n#define wide_height 32767\nstatic char wide_bits[] = {\n"
-                              "0x00, 0x01, 0x02 };\n"),
-                   DamagedReason("XBM")});
+  // The same marked as an XPM: Qt's reader asks its XBM reader first, and
+  // an XBM so marked, cut short, is an XBM cut short.
+  const QByteArray wideXbm = "#define wide_width 32767\n#define wide_height 32767\nstatic char wide_bits[] = {\n"
+                             "0x00, 0x01, 0x02 };\n";
+  cases.push_back({"wide.xbm", wideXbm, DamagedReason("XBM")});
+  cases.push_back({"marked wide.xbm", "/* XPM */\n" + wideXbm, DamagedReason("XBM")});
   cases.push_back({"wide.xpm",
                    QByteArray("/* XPM */\nstatic char *wide[] = {\n\"20000 20000 1 1\",\n\"a c #102030\",\n"
                               "\"aaaa\"\n};\n"),
@@ -580,8 +564,9 @@ TEST(PictureWhole, IconsAndDrawingsAreNotOpened) {
 }
 
 // A whole TIFF of a variety the decoder refuses, four channels of ink
-// (CMYK) of 16 bits each or inks other than CMYK, is of a kind the program
-// cannot read, not damaged; the same files of 8-bit CMYK or RGB open.
+// (CMYK) of 16 bits each (stored, or coded without its strip's size) or
+// inks other than CMYK, is of a kind the program cannot read, not damaged;
+// the same files of 8-bit CMYK or RGB open.
 TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCannotRead) {
   QTemporaryDir dir;
   const std::vector<std::pair<std::string, QByteArray>> opened = {{"rgb.tiff", Tiff(6, 4, 3, 8, 2)},
@@ -593,8 +578,14 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
     EXPECT_TRUE(file.error.isEmpty()) << name << ": " << file.error.toStdString();
     EXPECT_EQ(file.image.size(), QSize(6, 4)) << name;
   }
-  const std::vector<std::pair<std::string, QByteArray>> refused = {{"deep cmyk.tiff", Tiff(6, 4, 4, 16, 5)},
-                                                                    {"other inks.tiff", Tiff(6, 4, 4, 8, 5, 2)}};
+  // Coded, its strip's size not given: the strip runs to the end of the
+  // file, which the decoder refuses before it reads it.
+  std::vector<TiffTag> deepCoded = TiffTags(6, 4, 4, 50000, 5);
+  deepCoded.back() = {258, 3, Shorts({16, 16, 16, 16})};
+  const std::vector<std::pair<std::string, QByteArray>> refused = {
+      {"deep cmyk.tiff", Tiff(6, 4, 4, 16, 5)},
+      {"other inks.tiff", Tiff(6, 4, 4, 8, 5, 2)},
+      {"deep cmyk without its strip's size.tiff", TiffOf(deepCoded, {ZstdRun(6 * 4 * 8, '\x40')}, false, false)}};
   for (const auto& [name, bytes] : refused) {
     const QString file = QString::fromStdString(name), path = dir.filePath(file);
     WriteBytes(path, bytes);
@@ -610,7 +601,8 @@ TEST(PictureWhole, AWholeTiffOfAVarietyTheDecoderRefusesIsOfAKindTheProgramCanno
 // with a dirty heap) is of a kind the program cannot read: a BMP coded in
 // runs whose codes pass over pixels (a skip, a row ended short, the picture
 // ended before its last row), a GIF whose first picture, of colours of its
-// own, does not cover its screen. Every pixel written, each opens.
+// own, does not cover its screen when the file has colours for the whole
+// too. Every pixel written, each opens, as Qt's reader alone reads it.
 TEST(PictureWhole, APictureWhoseDecoderWouldLeavePixelsUnwrittenIsOfAKindTheProgramCannotRead) {
   if (RanInAChildWithADirtyHeap()) return;
   QTemporaryDir dir;
@@ -629,15 +621,14 @@ TEST(PictureWhole, APictureWhoseDecoderWouldLeavePixelsUnwrittenIsOfAKindTheProg
       {"short row.bmp", bmp(row + rowEnd + QByteArray::fromHex("0420") + rowEnd + row + rowEnd + end), false},
       {"early end.bmp", bmp(row + rowEnd + row + rowEnd + end), false}};
   // A picture of 8 x 8 given colours of its own, on a screen of its size or
-  // of 16 x 12.
-  auto localColours = [](int screenW, int screenH) {
-    QByteArray gif = Gif(8, 8, screenW, screenH);
-    gif[34] = '\x81';
-    gif.insert(35, QByteArray::fromHex("ffffff204060a0c0e0000000"));
-    return gif;
+  // of 16 x 12, the file with colours of its own too or without.
+  auto ownColours = [](int screenW, int screenH, bool fileColours) {
+    return Gif(8, 8, {.screenW = screenW, .screenH = screenH, .fileColours = fileColours, .ownColours = true});
   };
-  files.emplace_back("own colours.gif", localColours(8, 8), true);
-  files.emplace_back("own colours on a larger screen.gif", localColours(16, 12), false);
+  files.emplace_back("own colours.gif", ownColours(8, 8, true), true);
+  files.emplace_back("own colours on a larger screen.gif", ownColours(16, 12, true), false);
+  files.emplace_back("own colours alone.gif", ownColours(8, 8, false), true);
+  files.emplace_back("own colours alone on a larger screen.gif", ownColours(16, 12, false), true);
   for (const auto& [name, bytes, opens] : files) {
     const QString file = QString::fromStdString(name), path = dir.filePath(file);
     WriteBytes(path, bytes);
@@ -645,6 +636,12 @@ TEST(PictureWhole, APictureWhoseDecoderWouldLeavePixelsUnwrittenIsOfAKindTheProg
     if (opens) {
       EXPECT_TRUE(read.error.isEmpty()) << name << ": " << read.error.toStdString();
       EXPECT_EQ(DirtyPixels(read.image), 0) << name;
+      QByteArray copy = bytes;
+      QBuffer buffer(&copy);
+      buffer.open(QIODevice::ReadOnly);
+      const QImage expected = QImageReader(&buffer).read();
+      EXPECT_TRUE(!expected.isNull() && read.image == expected.convertToFormat(read.image.format()))
+          << name << ": other pixels than Qt's reader alone gives";
       continue;
     }
     EXPECT_TRUE(read.image.isNull()) << name << " opened, with " << DirtyPixels(read.image) << " pixels 0x5A5A5A";

@@ -85,57 +85,6 @@ bool Write(const QString& path, const QImage& image, const char* format, int qua
   return true;
 }
 
-// A GIF of `w` x `h` pixels of a 4-colour palette, its LZW codes kept at 3
-// bits by a clear code before every pair of pixels.
-QByteArray Gif(int w, int h, bool interlaced, bool transparent) {
-  QByteArray out("GIF89a");
-  auto le16 = [&](int v) {
-    out.append(static_cast<char>(v & 0xff));
-    out.append(static_cast<char>(v >> 8));
-  };
-  le16(w);
-  le16(h);
-  out.append(static_cast<char>(0x81));  // global colour table of 4 entries
-  out.append('\0');
-  out.append('\0');
-  const unsigned char palette[12] = {0, 0, 0, 255, 0, 0, 0, 160, 0, 255, 255, 255};
-  out.append(reinterpret_cast<const char*>(palette), 12);
-  if (transparent) out.append(QByteArray::fromHex("21f9040100000200"));
-  out.append(',');
-  le16(0);
-  le16(0);
-  le16(w);
-  le16(h);
-  out.append(static_cast<char>(interlaced ? 0x40 : 0x00));
-  out.append('\x02');  // LZW minimum code size
-  QByteArray data;
-  quint32 bits = 0;
-  int count = 0;
-  auto code = [&](int c) {
-    bits |= static_cast<quint32>(c) << count;
-    count += 3;
-    while (count >= 8) {
-      data.append(static_cast<char>(bits & 0xff));
-      bits >>= 8;
-      count -= 8;
-    }
-  };
-  for (int i = 0; i < w * h; ++i) {
-    if (i % 2 == 0) code(4);
-    code(((i % w) / 2 + i / w) % 4);
-  }
-  code(5);
-  if (count > 0) data.append(static_cast<char>(bits & 0xff));
-  for (qsizetype at = 0; at < data.size(); at += 255) {
-    const QByteArray block = data.mid(at, 255);
-    out.append(static_cast<char>(block.size()));
-    out.append(block);
-  }
-  out.append('\0');
-  out.append(';');
-  return out;
-}
-
 int WriteSeeds(const QString& dir) {
   QDir().mkpath(dir);
   auto at = [&](const char* name) { return QDir(dir).filePath(QLatin1String(name)); };
@@ -172,8 +121,9 @@ int WriteSeeds(const QString& dir) {
     ok &= Write(at("comment.jpg"), comment, "JPEG", 60);
   }
   namespace bytes = brevan::digitizetest;
-  QByteArray screen = Gif(8, 8, false, false);
-  screen[6] = static_cast<char>(160), screen[8] = static_cast<char>(120);  // a screen of 160 x 120
+  bytes::GifLayout screen, interlaced;
+  screen.screenW = 160, screen.screenH = 120;
+  interlaced.interlaced = interlaced.transparent = true;
   std::vector<bytes::TiffTag> layers = bytes::TiffTags(10, 8, 1, 1, 1), tiles = bytes::TiffTags(32, 32, 1, 50000, 1),
                               planar = bytes::TiffTags(6, 5, 3, 1, 2);
   layers.push_back({37724, 7, bytes::Samples(300, 1)});
@@ -181,9 +131,9 @@ int WriteSeeds(const QString& dir) {
   tiles.push_back({323, 3, bytes::Shorts({16})});
   planar.push_back({284, 3, bytes::Shorts({2})});
   const std::vector<std::pair<const char*, QByteArray>> written = {
-      {"plain.gif", Gif(10, 6, false, false)},
-      {"interlaced.gif", Gif(7, 11, true, true)},
-      {"screen.gif", screen},
+      {"plain.gif", bytes::Gif(10, 6)},
+      {"interlaced.gif", bytes::Gif(7, 11, interlaced)},
+      {"screen.gif", bytes::Gif(8, 8, screen)},
       {"plain.webp", bytes::PlainWebp(300, 200, qRgb(250, 236, 212))},
       {"layers.tiff", bytes::TiffOf(layers, {bytes::Samples(10 * 8, 2)})},
       {"zstd.tiff", bytes::TiffOf(bytes::TiffTags(40, 30, 1, 50000, 1), {bytes::ZstdRun(40 * 30, '\x7f')})},
