@@ -1184,9 +1184,10 @@ TEST(PictureFile1, ADescriptorFromTheReaderIsNotLeftToAProgramStartedDuringTheRe
 
 // A picture within the decoder's bound (16384 x 16384, 1 GB) that this
 // program has no room for, its address space limited to 512 MB more than it
-// takes, is refused as stopped, whether its pixels come in a memfd (which
-// cannot be mapped) or over the socket (no image can be made for them).
-TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefused) {
+// takes, is refused as having needed more than that limit, whether its
+// pixels come in a memfd (which cannot be mapped) or over the socket (no
+// image can be made for them).
+TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefusedAsNeedingMoreThanItsLimit) {
   if (!picture_reader::kMemoryLimited)
     GTEST_SKIP() << "a sanitizer build's allocator ends the program when it finds no memory";
   if (RanInAChild("BREVAN_NO_ROOM_CHILD", {})) return;
@@ -1209,8 +1210,9 @@ TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefused) {
     const PictureFile read = ReadWithinTenSeconds(wrong, FileForTheWrongReader(dir, name));
     EXPECT_TRUE(read.image.isNull());
     EXPECT_EQ(read.error.toStdString(), std::string("The file \"") + name +
-                                            "\" could not be opened as a picture (the picture's reader stopped). "
-                                            "Nothing was changed.");
+                                            "\" could not be opened as a picture (needed more than " +
+                                            std::to_string(limit.rlim_cur / 1048576u) +
+                                            " MB of memory). Nothing was changed.");
   }
 }
 
