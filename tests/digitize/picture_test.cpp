@@ -1424,15 +1424,48 @@ TEST(PictureFile1, AReaderWithoutADescriptorForThePixelsRefusesThePicture) {
             "The file \"section.png\" could not be opened as a picture (not enough memory). Nothing was changed.");
 }
 
-// The environment of a rerun of the test going on in which the picture
-// reader's calls fail as `variable` tells them to (the library
-// tests/digitize/shim/failing_reader_calls.cpp, preloaded): "VARIABLE" for
-// the reader's program alone, "VARIABLE:VALUE" with a value.
-std::vector<std::pair<QString, QString>> FailingInTheReader(const char* variable, const QString& value = {}) {
-  const QString program = QFileInfo(Reader().program).fileName();
+// The environment of a rerun of the test going on in which the calls of the
+// program `program` (its file name) fail as `variable` tells them to (the
+// library tests/digitize/shim/failing_reader_calls.cpp, preloaded):
+// "VARIABLE" for the program alone, "VARIABLE:VALUE" with a value.
+std::vector<std::pair<QString, QString>> FailingIn(const QString& program, const char* variable,
+                                                   const QString& value = {}) {
   return {{QStringLiteral("LD_PRELOAD"), QStringLiteral(BREVAN_FAILING_READER_CALLS_SHIM)},
           {QString::fromLatin1(variable), value.isEmpty() ? program : program + QLatin1Char(':') + value},
           {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0")}};
+}
+
+std::vector<std::pair<QString, QString>> FailingInTheReader(const char* variable, const QString& value = {}) {
+  return FailingIn(QFileInfo(Reader().program).fileName(), variable, value);
+}
+
+// A read whose thread cannot be started (a memory limit that leaves no room
+// for its stack, a limit on the user's processes) is refused as one whose
+// reader could not be started, handed back as a read is; the program goes
+// on. Here no thread can be created in this program.
+TEST(PictureLoader1, AReadWhoseThreadCannotStartIsRefusedAndTheProgramGoesOn) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "the sanitizers start their threads through interceptors of their own";
+  if (RanInAChild("BREVAN_NO_THREADS_CHILD",
+                  FailingIn(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), "BREVAN_FAILING_THREADS")))
+    return;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("small.png"));
+  ASSERT_TRUE(Noise(30, 20).save(path, "PNG"));
+  PictureReadThreads reads(Reader());
+  PictureLoader loader(reads);
+  std::vector<PictureFile> got;
+  loader.Start(path, [&](PictureFile file) { got.push_back(std::move(file)); });
+  EXPECT_TRUE(got.empty()) << "handed back inside Start";
+  QDeadlineTimer deadline(10000);
+  while (loader.busy() && !deadline.hasExpired()) QTest::qWait(5);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].image.isNull());
+  EXPECT_EQ(got[0].error.toStdString(),
+            "The file \"small.png\" could not be opened as a picture (the picture's reader could not be started). "
+            "Nothing was changed.");
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(reads.running(), 0);
 }
 
 // A reader that can start no thread (as under a limit on the user's
