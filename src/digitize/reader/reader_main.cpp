@@ -54,11 +54,12 @@ void NoteMemoryRanOut() {
 
 // Hands `take` the rows of `image` in `format`, `count` rows of width * 4
 // bytes from row `y`, in bands: no second picture-sized copy. A band holds
-// fewer than 2 x 65536 pixels (one row at least), which Qt converts in this
-// thread: a larger one it shares out to its thread pool and waits for,
-// and the pool's threads may never start (a memory limit that leaves no
-// room for a thread's stack, a limit on the user's processes). False when
-// a band could not be converted (no memory).
+// fewer than 2 x 65536 pixels, or is a single row, which Qt converts in this
+// thread. A larger one it shares out to the threads of its pool, a part for
+// each 65536 pixels and no more parts than rows, and waits for them; and
+// they may never start (a memory limit that leaves no room for a thread's
+// stack, a limit on the user's processes). False when a band could not be
+// converted (no memory).
 template <typename Take>
 bool InBands(const QImage& image, QImage::Format format, Take take) {
   const int w = image.width(), h = image.height();
