@@ -1470,8 +1470,8 @@ TEST(PictureLoader1, AReadWhoseThreadCannotStartIsRefusedAndTheProgramGoesOn) {
 
 // A reader that can start no thread (as under a limit on the user's
 // processes, or a memory limit that leaves no room for a thread's stack)
-// still answers, with the picture: Qt shares the conversion of more than
-// 2 x 65536 pixels at once out to threads, and waits for them for ever when
+// still answers, with the picture: Qt shares the conversion of 2 x 65536
+// pixels or more at once out to threads, and waits for them for ever when
 // they do not start. Pictures of 2100 x 70 pixels of the kinds the reader
 // converts open whole: grey, with alpha (here 0 or 255), and 16 bits a
 // channel.
