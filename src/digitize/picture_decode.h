@@ -17,15 +17,20 @@ namespace brevan {
 // A picture's bytes are checked whole before it is decoded (see
 // picture_checks.h): a file cut short, or whose header announces more pixels
 // than it holds, is refused before its pixels are allocated; a JPEG cut short
-// past its header is decoded as far as its data goes. Reading a large scan takes seconds: it runs on a
-// worker thread (PictureLoader), and `cancel`, when given and set from
-// another thread, makes it give up with an empty image and no message: a PNG
-// or TIFF read at its next read of the file, a PDF at the renderer's next
-// check; Qt's JPEG decoder decodes the rest of the picture first.
-// `decoding`, when given, is called once from inside the decoder: when it has
-// read half the file (JPEG, PNG, TIFF) or at the first check while a PDF page
-// is drawn (for tests, which hold a read there).
-// `outOfMemory` is set when the picture was refused because memory ran out.
+// past its header is decoded as far as its data goes. The application never
+// decodes in its own process: its picture reader (brevan-picture-reader,
+// picture_reader.h) calls DecodePicture, and a read given up ends that
+// process; the fuzz driver and the benchmarks decode in theirs.
+// `cancel`, when given and set from another thread, makes a read give up
+// with an empty image and no message: a PNG or TIFF read at its next read of
+// the file, a PDF at the renderer's next check; Qt's JPEG decoder decodes
+// the rest of the picture first. `decoding`, when given, is called once from
+// inside the decoder: when it has read half the file (JPEG, PNG, TIFF) or at
+// the first check while a PDF page is drawn. No caller gives either now.
+// `outOfMemory` is set when the picture was refused because memory ran out:
+// a PDF page whose bitmap could not be allocated (the reader then names its
+// memory limit), or a picture that could not be converted to the painter's
+// format.
 struct PictureFile {
   QImage image;
   QString error;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 
 namespace brevan {
 
@@ -35,16 +36,23 @@ std::unique_ptr<PictureReaderProcess> PictureReadThreads::TakeSpare() {
   return taken;
 }
 
-void PictureReadThreads::Run(std::function<void()> read) {
+bool PictureReadThreads::Run(std::function<void()> read) {
   // The threads of earlier reads are not left unjoined for the program's life.
   JoinEnded();
-  threads_.emplace_back([ends = ends_, read = std::move(read)]() mutable {
-    read();
-    read = nullptr;
-    std::lock_guard<std::mutex> lock(ends->mutex);
-    ends->ended.push_back(std::this_thread::get_id());
-    ends->changed.notify_all();
-  });
+  try {
+    threads_.emplace_back([ends = ends_, read = std::move(read)]() mutable {
+      read();
+      read = nullptr;
+      std::lock_guard<std::mutex> lock(ends->mutex);
+      ends->ended.push_back(std::this_thread::get_id());
+      ends->changed.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread could be started: a memory limit left no room for its stack,
+    // or the user may start no more processes. `read` went unrun.
+    return false;
+  }
+  return true;
 }
 
 void PictureReadThreads::JoinEnded() {
@@ -123,15 +131,25 @@ void PictureLoader::Start(const QString& path, std::function<void(PictureFile)> 
   // The reader process started ahead goes with the read (held through a
   // shared pointer: the thread's function is copied).
   auto spare = std::make_shared<std::unique_ptr<PictureReaderProcess>>(threads_.TakeSpare());
-  threads_.Run([read = current_, link = link_, path, reader = threads_.reader(), hook = startedHook_, spare] {
-    PictureFile result = ReadPictureFile(reader, path, &read->cancel, hook, std::move(*spare));
-    std::lock_guard<std::mutex> lock(link->mutex);
-    if (!read->cancel.cancelled() && link->loader) {
-      read->result = std::move(result);
-      read->finished = true;
-      QMetaObject::invokeMethod(link->loader, "HandBack", Qt::QueuedConnection);
-    }
-  });  // a dropped read's picture goes with the call
+  const bool running =
+      threads_.Run([read = current_, link = link_, path, reader = threads_.reader(), hook = startedHook_, spare] {
+        PictureFile result = ReadPictureFile(reader, path, &read->cancel, hook, std::move(*spare));
+        std::lock_guard<std::mutex> lock(link->mutex);
+        if (!read->cancel.cancelled() && link->loader) {
+          read->result = std::move(result);
+          read->finished = true;
+          QMetaObject::invokeMethod(link->loader, "HandBack", Qt::QueuedConnection);
+        }
+      });  // a dropped read's picture goes with the call
+  if (!running) {
+    // A read without its thread has no reader either: it is refused as one
+    // whose reader could not be started, handed back as a read is.
+    std::lock_guard<std::mutex> lock(link_->mutex);
+    current_->result = {QImage(),
+                        CannotOpenAsPicture(path, QStringLiteral("the picture's reader could not be started"))};
+    current_->finished = true;
+    QMetaObject::invokeMethod(this, "HandBack", Qt::QueuedConnection);
+  }
 }
 
 void PictureLoader::HandBack() {

@@ -69,8 +69,8 @@ class PictureReadThreads {
   friend class PictureLoader;
   struct Ends;
   // Runs `read` on a thread of its own; what it holds goes before the end is
-  // signalled.
-  void Run(std::function<void()> read);
+  // signalled. False when no thread could be started (`read` is not run).
+  bool Run(std::function<void()> read);
   void JoinEnded();
   PictureReader reader_;
   std::unique_ptr<PictureReaderProcess> spare_;

@@ -9,14 +9,15 @@
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <limits>
+#include <cinttypes>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct Answer {
   QByteArray message;
   QImage streamed;
   std::vector<int> fds;  // received descriptors, closed with the answer
+  // This process found no memory for the picture the reader handed back.
+  bool noRoom = false;
   ~Answer() {
     for (int fd : fds) ::close(fd);
   }
@@ -141,7 +144,10 @@ Wait Collect(int socket, bool readySeen, const ReadCancel* cancel, Answer& answe
       return Wait::Failed;
     if (h.format != QImage::Format_RGB32 && h.format != QImage::Format_ARGB32_Premultiplied) return Wait::Failed;
     answer.streamed = QImage(h.width, h.height, static_cast<QImage::Format>(h.format));
-    if (answer.streamed.isNull()) return Wait::Failed;
+    if (answer.streamed.isNull()) {
+      answer.noRoom = true;
+      return Wait::Failed;
+    }
     // Rows of width * 4 bytes, as QImage lays out these formats.
     wait = Fill(socket, cancel, answer.streamed.bits(), static_cast<std::size_t>(answer.streamed.sizeInBytes()),
                 answer);
@@ -157,8 +163,8 @@ Wait Collect(int socket, bool readySeen, const ReadCancel* cancel, Answer& answe
 
 // The picture the reader handed back in the memfd `fd`, mapped into this
 // process and wrapped without a copy; a null image when the answer does not
-// hold together.
-QImage MapPicture(const proto::AnswerHeader& h, int fd) {
+// hold together, or when this process has no room for it (`noRoom` set).
+QImage MapPicture(const proto::AnswerHeader& h, int fd, bool& noRoom) {
   if (h.width <= 0 || h.height <= 0) return {};
   if (h.format != QImage::Format_RGB32 && h.format != QImage::Format_ARGB32_Premultiplied) return {};
   const std::uint64_t bytesPerLine = static_cast<std::uint64_t>(h.width) * 4u;
@@ -171,7 +177,10 @@ QImage MapPicture(const proto::AnswerHeader& h, int fd) {
       static_cast<std::uint64_t>(st.st_size) < bytes)
     return {};
   void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) return {};
+  if (data == MAP_FAILED) {
+    noRoom = errno == ENOMEM;
+    return {};
+  }
   struct Mapping {
     void* data;
     size_t bytes;
@@ -205,10 +214,30 @@ bool Interpret(Answer& answer, PictureFile& out) {
     return true;
   }
   if (answer.fds.size() != 1) return false;
-  QImage image = MapPicture(h, answer.fds.front());
+  QImage image = MapPicture(h, answer.fds.front(), answer.noRoom);
   if (image.isNull()) return false;
   out = {std::move(image), QString()};
   return true;
+}
+
+// Why this process could not take a picture of `bytes` from its reader: its
+// own address-space limit (ulimit -v), named as the reader's is, when the
+// picture would have taken it past that limit; else the memory itself.
+QString NoRoomHere(std::uint64_t bytes) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    // The address space taken now, in pages: the first figure of statm.
+    std::uint64_t pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%" SCNu64, &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const std::uint64_t taken = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    if (taken + bytes > limit.rlim_cur)
+      return QStringLiteral("needed more than %1 MB of memory")
+          .arg(static_cast<qulonglong>(limit.rlim_cur / 1048576u));
+  }
+  return QStringLiteral("not enough memory");
 }
 
 }  // namespace
@@ -355,6 +384,11 @@ PictureFile ReadPictureFile(const PictureReader& reader, const QString& path, co
     // A refusal made once an allocation had failed is the limit's doing.
     if (out.image.isNull() && outOfMemory) out.error = needed;
     return out;
+  }
+  if (got.noRoom) {
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(got.header.width) * 4u * static_cast<std::uint64_t>(got.header.height);
+    return {QImage(), CannotOpenAsPicture(path, NoRoomHere(bytes))};
   }
   return {QImage(), outOfMemory ? needed : CannotOpenAsPicture(path, QStringLiteral("the picture's reader stopped"))};
 }

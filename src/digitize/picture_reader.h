@@ -67,9 +67,6 @@ class PictureReaderProcess {
 
   pid_t pid() const { return pid_; }
   const PictureReader& reader() const { return reader_; }
-  // The address space the reader takes, in MB: the reader's memoryMB, or the
-  // lower limit this program was given.
-  std::size_t memoryMB() const { return memoryMB_; }
   // Waits, at most `ms` milliseconds, until the reader is ready for its read
   // (for benchmarks, which time the read alone). False if it is not.
   bool WaitReady(int ms);
@@ -98,7 +95,9 @@ class PictureReaderProcess {
 // the reader open; a `process` that has ended meanwhile is replaced by a new
 // one. A reader that runs out of its memory is refused as having needed more
 // than its limit; one that crashes or is killed, or whose answer passes the
-// protocol's bounds, as stopped. A
+// protocol's bounds, as stopped. A picture this program has no room for is
+// refused as having needed more than this program's own limit (ulimit -v),
+// or, when that limit is not what stopped it, as wanting memory. A
 // cancel ends the reader at once and gives an empty image and no message.
 // `started`, when given, gets the reader's process id as soon as the read
 // has it (for tests, which stop or kill it there).

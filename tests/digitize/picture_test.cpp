@@ -1184,9 +1184,10 @@ TEST(PictureFile1, ADescriptorFromTheReaderIsNotLeftToAProgramStartedDuringTheRe
 
 // A picture within the decoder's bound (16384 x 16384, 1 GB) that this
 // program has no room for, its address space limited to 512 MB more than it
-// takes, is refused as stopped, whether its pixels come in a memfd (which
-// cannot be mapped) or over the socket (no image can be made for them).
-TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefused) {
+// takes, is refused as having needed more than that limit, whether its
+// pixels come in a memfd (which cannot be mapped) or over the socket (no
+// image can be made for them).
+TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefusedAsNeedingMoreThanItsLimit) {
   if (!picture_reader::kMemoryLimited)
     GTEST_SKIP() << "a sanitizer build's allocator ends the program when it finds no memory";
   if (RanInAChild("BREVAN_NO_ROOM_CHILD", {})) return;
@@ -1209,8 +1210,9 @@ TEST(PictureFile1, APictureThisProgramHasNoRoomForIsRefused) {
     const PictureFile read = ReadWithinTenSeconds(wrong, FileForTheWrongReader(dir, name));
     EXPECT_TRUE(read.image.isNull());
     EXPECT_EQ(read.error.toStdString(), std::string("The file \"") + name +
-                                            "\" could not be opened as a picture (the picture's reader stopped). "
-                                            "Nothing was changed.");
+                                            "\" could not be opened as a picture (needed more than " +
+                                            std::to_string(limit.rlim_cur / 1048576u) +
+                                            " MB of memory). Nothing was changed.");
   }
 }
 
@@ -1425,6 +1427,150 @@ TEST(PictureFile1, AReaderWithoutADescriptorForThePixelsRefusesThePicture) {
   EXPECT_TRUE(read.image.isNull());
   EXPECT_EQ(read.error.toStdString(),
             "The file \"section.png\" could not be opened as a picture (not enough memory). Nothing was changed.");
+}
+
+// The environment of a rerun of the test going on in which the calls of the
+// program `program` (its file name) fail as `variable` tells them to (the
+// library tests/digitize/shim/failing_reader_calls.cpp, preloaded):
+// "VARIABLE" for the program alone, "VARIABLE:VALUE" with a value.
+std::vector<std::pair<QString, QString>> FailingIn(const QString& program, const char* variable,
+                                                   const QString& value = {}) {
+  return {{QStringLiteral("LD_PRELOAD"), QStringLiteral(BREVAN_FAILING_READER_CALLS_SHIM)},
+          {QString::fromLatin1(variable), value.isEmpty() ? program : program + QLatin1Char(':') + value},
+          {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0")}};
+}
+
+std::vector<std::pair<QString, QString>> FailingInTheReader(const char* variable, const QString& value = {}) {
+  return FailingIn(QFileInfo(Reader().program).fileName(), variable, value);
+}
+
+// A read whose thread cannot be started (a memory limit that leaves no room
+// for its stack, a limit on the user's processes) is refused as one whose
+// reader could not be started, handed back as a read is; the program goes
+// on. Here no thread can be created in this program.
+TEST(PictureLoader1, AReadWhoseThreadCannotStartIsRefusedAndTheProgramGoesOn) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "the sanitizers start their threads through interceptors of their own";
+  if (RanInAChild("BREVAN_NO_THREADS_CHILD",
+                  FailingIn(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), "BREVAN_FAILING_THREADS")))
+    return;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("small.png"));
+  ASSERT_TRUE(Noise(30, 20).save(path, "PNG"));
+  PictureReadThreads reads(Reader());
+  PictureLoader loader(reads);
+  std::vector<PictureFile> got;
+  loader.Start(path, [&](PictureFile file) { got.push_back(std::move(file)); });
+  EXPECT_TRUE(got.empty()) << "handed back inside Start";
+  QDeadlineTimer deadline(10000);
+  while (loader.busy() && !deadline.hasExpired()) QTest::qWait(5);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].image.isNull());
+  EXPECT_EQ(got[0].error.toStdString(),
+            "The file \"small.png\" could not be opened as a picture (the picture's reader could not be started). "
+            "Nothing was changed.");
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(reads.running(), 0);
+}
+
+// A reader that can start no thread (as under a limit on the user's
+// processes, or a memory limit that leaves no room for a thread's stack)
+// still answers, with the picture: Qt shares the conversion of 2 x 65536
+// pixels or more at once out to threads, and waits for them for ever when
+// they do not start. Pictures of 2100 x 70 pixels of the kinds the reader
+// converts open whole: grey, with alpha (here 0 or 255), and 16 bits a
+// channel.
+TEST(PictureFile1, APictureOpensWhenItsReaderCanStartNoThread) {
+  if (RanInAChild("BREVAN_FAILING_THREADS_CHILD", FailingInTheReader("BREVAN_FAILING_THREADS"))) return;
+  constexpr int kW = 2100, kH = 70;
+  QImage grey(kW, kH, QImage::Format_Grayscale8), alpha(kW, kH, QImage::Format_ARGB32),
+      deep(kW, kH, QImage::Format_RGBX64);
+  // What the application should get: opaque grey, the alpha's pixels
+  // premultiplied (a clear one is 0), and the deep picture's 8 high bits.
+  QImage greyRead(kW, kH, QImage::Format_RGB32), alphaRead(kW, kH, QImage::Format_ARGB32_Premultiplied),
+      deepRead(kW, kH, QImage::Format_RGB32);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const int g = (x + 3 * y) & 255, r = x & 255, b = (x * y) & 255;
+      grey.scanLine(y)[x] = static_cast<uchar>(g);
+      greyRead.setPixel(x, y, qRgb(g, g, g));
+      const bool clear = (x + y) % 3 == 0;
+      alpha.setPixel(x, y, clear ? qRgba(r, g, b, 0) : qRgb(r, g, b));
+      alphaRead.setPixel(x, y, clear ? 0u : qRgb(r, g, b));
+      deep.setPixelColor(x, y, QColor::fromRgba64(QRgba64::fromRgba64(r * 257, g * 257, b * 257, 65535)));
+      deepRead.setPixel(x, y, qRgb(r, g, b));
+    }
+  }
+  QTemporaryDir dir;
+  const struct {
+    const char* name;
+    const QImage& saved;
+    const QImage& read;
+  } cases[] = {{"grey.png", grey, greyRead}, {"alpha.png", alpha, alphaRead}, {"deep.png", deep, deepRead}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QLatin1String(c.name));
+    ASSERT_TRUE(c.saved.save(path, "PNG"));
+    const PictureFile read = ReadWithinTenSeconds(Reader(), path);
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(read.image.size(), QSize(kW, kH));
+    EXPECT_EQ(read.image.format(), c.read.format());
+    if (read.image.size() != QSize(kW, kH) || read.image.format() != c.read.format()) continue;
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) wrong += read.image.pixel(x, y) != c.read.pixel(x, y);
+    EXPECT_EQ(wrong, 0) << "pixels differ";
+  }
+}
+
+// A part of the picture that could not be converted for the application
+// (no memory) refuses the picture, as wanting memory: never an answer with
+// the part unwritten, nor a crash. Here the one row of a grey picture 4999
+// pixels wide finds no memory for its 19996 bytes converted.
+TEST(PictureFile1, APartThatCannotBeConvertedRefusesThePicture) {
+  if (!picture_reader::kMemoryLimited)
+    GTEST_SKIP() << "a sanitizer build's reader allocates through the sanitizer, not through glibc's own calls";
+  if (RanInAChild("BREVAN_FAILING_ALLOCATION_CHILD", FailingInTheReader("BREVAN_FAILING_ALLOCATION", "19996")))
+    return;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("row.png"));
+  QImage row(4999, 1, QImage::Format_Grayscale8);
+  row.fill(90);
+  ASSERT_TRUE(row.save(path, "PNG"));
+  const StartedReader reader = StartReader({"8192"});
+  ASSERT_GT(reader.pid, 0);
+  char ready = 0;
+  pollfd readable{reader.socket, POLLIN, 0};
+  EXPECT_EQ(::poll(&readable, 1, 60000), 1);
+  EXPECT_EQ(::recv(reader.socket, &ready, 1, 0), 1);
+  const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  const std::string name = "row.png";
+  picture_reader::RequestHeader header;
+  header.pathBytes = static_cast<std::int64_t>(name.size());
+  EXPECT_EQ(SendWith(reader.socket, &header, sizeof header, {file}), static_cast<ssize_t>(sizeof header));
+  EXPECT_EQ(::send(reader.socket, name.data(), name.size(), MSG_NOSIGNAL), static_cast<ssize_t>(name.size()));
+  ::close(file);
+  const std::string answer = AllSentBy(reader.socket);
+  if (answer.find("<no end>") != std::string::npos) ::kill(reader.pid, SIGKILL);
+  int status = 0;
+  EXPECT_EQ(::waitpid(reader.pid, &status, 0), reader.pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFEXITED(status) ? "ended with " + std::to_string(WEXITSTATUS(status))
+                            : "killed by signal " + std::to_string(WTERMSIG(status)));
+  const std::string message =
+      "The file \"row.png\" could not be opened as a picture (not enough memory). Nothing was changed.";
+  picture_reader::AnswerHeader got;
+  ASSERT_EQ(answer.size(), sizeof got + message.size()) << answer.substr(0, 200);
+  std::memcpy(&got, answer.data(), sizeof got);
+  EXPECT_EQ(got.kind, picture_reader::kRefusal);
+  EXPECT_EQ(got.messageBytes, static_cast<std::int64_t>(message.size()));
+  EXPECT_EQ(answer.substr(sizeof got), message);
+  // The failed allocation is told to the application, which names the limit.
+  char note = 0;
+  EXPECT_EQ(::read(reader.note, &note, 1), 1);
+  ::close(reader.socket);
+  ::close(reader.note);
 }
 
 // A reader started ahead that has died while it waited (killed, or taken by

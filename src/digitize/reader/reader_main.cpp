@@ -53,8 +53,13 @@ void NoteMemoryRanOut() {
 }
 
 // Hands `take` the rows of `image` in `format`, `count` rows of width * 4
-// bytes from row `y`, in bands of 64 rows: no second picture-sized copy.
-// False when a band could not be converted (no memory).
+// bytes from row `y`, in bands: no second picture-sized copy. A band holds
+// fewer than 2 x 65536 pixels, or is a single row, which Qt converts in this
+// thread. A larger one it shares out to the threads of its pool, a part for
+// each 65536 pixels and no more parts than rows, and waits for them; and
+// they may never start (a memory limit that leaves no room for a thread's
+// stack, a limit on the user's processes). False when a band could not be
+// converted (no memory).
 template <typename Take>
 bool InBands(const QImage& image, QImage::Format format, Take take) {
   const int w = image.width(), h = image.height();
@@ -62,12 +67,12 @@ bool InBands(const QImage& image, QImage::Format format, Take take) {
     take(0, image.constBits(), h);
     return true;
   }
-  constexpr int kBand = 64;
-  for (int y = 0; y < h; y += kBand) {
-    const int rows = std::min(kBand, h - y);
-    QImage band(image.constScanLine(y), w, rows, image.bytesPerLine(), image.format());
-    if (image.colorCount() > 0) band.setColorTable(image.colorTable());
-    const QImage converted = band.convertToFormat(format);
+  const int band = std::max(1, (2 * 65536 - 1) / w);
+  for (int y = 0; y < h; y += band) {
+    const int rows = std::min(band, h - y);
+    QImage part(image.constScanLine(y), w, rows, image.bytesPerLine(), image.format());
+    if (image.colorCount() > 0) part.setColorTable(image.colorTable());
+    const QImage converted = part.convertToFormat(format);
     if (converted.isNull()) return false;
     take(y, converted.constBits(), rows);
   }
@@ -133,6 +138,23 @@ bool InBands(const QImage& image, QImage::Format format, Take take) {
   while (proto::SendWithDescriptor(proto::kSocketFd, &header, sizeof header, fd, MSG_NOSIGNAL) < 0 && errno == EINTR) {
   }
   std::_Exit(0);
+}
+
+// The refusal of the picture being read for want of memory, once its path is
+// known, and the message handler Qt had before WatchForThreadsNotStarted.
+QString noMemoryRefusal;
+QtMessageHandler previousHandler = nullptr;
+
+// Qt tells a thread it could not start only in a message, and whoever waits
+// for that thread's work waits for ever. The reader starts none itself (see
+// InBands); should a decoder ask for one that cannot start, the read ends
+// there as one that ran out of memory, which a thread's stack is.
+void WatchForThreadsNotStarted(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (!noMemoryRefusal.isEmpty() && message.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+    NoteMemoryRanOut();
+    Refuse(noMemoryRefusal);
+  }
+  if (previousHandler) previousHandler(type, context, message);
 }
 
 // Loads what a read will need, before the request comes: the image format
@@ -212,6 +234,8 @@ int main(int argc, char** argv) {
   // Opening a descriptor for reading only takes it; nothing is checked.
   QFile file;
   file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  noMemoryRefusal = brevan::CannotOpenAsPicture(path, QStringLiteral("not enough memory"));
+  previousHandler = qInstallMessageHandler(WatchForThreadsNotStarted);
   const brevan::PictureFile read = brevan::DecodePicture(path, file, nullptr, {}, false);
   // A page the renderer found no memory for, where the memory ran out at
   // the reader's limit.
