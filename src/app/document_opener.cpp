@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -15,6 +14,8 @@
 
 #include <cerrno>
 #include <utility>
+
+#include "files/spawn_signals.h"
 
 extern char** environ;
 
@@ -86,14 +87,7 @@ pid_t StartOpener(const QString& program, const QString& path) {
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  SpawnWithDefaultSignals(attr, POSIX_SPAWN_SETSID);
   const QByteArray executable = QFile::encodeName(program);
   const QByteArray file = QFile::encodeName(path);
   char name[] = "xdg-open";

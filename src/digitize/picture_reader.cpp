@@ -23,6 +23,7 @@
 
 #include "digitize/picture_reader_protocol.h"
 #include "files/input_file.h"
+#include "files/spawn_signals.h"
 
 extern char** environ;
 
@@ -292,14 +293,7 @@ std::unique_ptr<PictureReaderProcess> PictureReaderProcess::Start(const PictureR
   posix_spawn_file_actions_addclosefrom_np(&actions, proto::kMemoryNoteFd + 1);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  SpawnWithDefaultSignals(attr);
   const QByteArray program = QFile::encodeName(reader.program);
   const std::size_t memoryMB = proto::MemoryWithin(reader.memoryMB);
   const std::string memory = std::to_string(memoryMB);
