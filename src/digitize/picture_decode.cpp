@@ -325,10 +325,7 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
     const QImage::Format f = out.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (out.image.format() != f) out.image = std::move(out.image).convertToFormat(f);
     if (Cancelled(cancel)) return {};
-    if (out.image.isNull()) {
-      out.error = CannotOpen(path, QStringLiteral("not enough memory"));
-      out.outOfMemory = true;
-    }
+    if (out.image.isNull()) out.error = CannotOpen(path, QStringLiteral("not enough memory"));
   }
   return out;
 }

@@ -27,10 +27,8 @@ namespace brevan {
 // the rest of the picture first. `decoding`, when given, is called once from
 // inside the decoder: when it has read half the file (JPEG, PNG, TIFF) or at
 // the first check while a PDF page is drawn. No caller gives either now.
-// `outOfMemory` is set when the picture was refused because memory ran out:
-// a PDF page whose bitmap could not be allocated (the reader then names its
-// memory limit), or a picture that could not be converted to the painter's
-// format.
+// `outOfMemory` is set when a PDF page was refused because its bitmap could
+// not be allocated (the reader then names its memory limit).
 struct PictureFile {
   QImage image;
   QString error;
