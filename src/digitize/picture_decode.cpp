@@ -28,19 +28,15 @@ QString CannotOpen(const QString& path, const QString& why) {
          QStringLiteral(". Nothing was changed.");
 }
 
-bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
-
-// A file read through plain reads that find the end of the data once the
-// read is cancelled, so that a decoder gives up at its next read. (Qt's TIFF
-// reader maps a plain file into memory, which no flag could stop.) A read of
-// the file that fails ends the data too: a decoder is never handed -1, which
+// A file read through plain reads (Qt's TIFF reader would map a plain file
+// into memory, where a failing read could not be seen). A read of the file
+// that fails ends the data: a decoder is never handed -1, which
 // libtiff adds to its count of bytes read and then writes from one byte
 // before its buffer. The failure is kept, and so is whether the file gave
 // anything at all, for the message of a picture that was not read.
-class CancellableFile : public QIODevice {
+class WatchedFile : public QIODevice {
  public:
-  CancellableFile(QIODevice& file, const std::atomic<bool>* cancel, const std::function<void()>& decoding)
-      : file_(file), cancel_(cancel), decoding_(decoding) {}
+  explicit WatchedFile(QIODevice& file) : file_(file) {}
   bool open(OpenMode mode) override { return QIODevice::open(mode | QIODevice::Unbuffered); }
   bool isSequential() const override { return false; }
   qint64 size() const override { return file_.size(); }
@@ -55,11 +51,7 @@ class CancellableFile : public QIODevice {
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    if (decoding_ && !decodingCalled_ && pos() >= file_.size() / 2) {
-      decodingCalled_ = true;
-      decoding_();
-    }
-    if (Cancelled(cancel_) || readFailed_) return 0;
+    if (readFailed_) return 0;
     // A read that fails part way gives the bytes before the fault first and
     // fails only when asked again; Qt's BMP reader and libtiff never ask
     // again. A short count is followed up until the request is filled, the
@@ -84,9 +76,6 @@ class CancellableFile : public QIODevice {
 
  private:
   QIODevice& file_;
-  const std::atomic<bool>* cancel_;
-  const std::function<void()>& decoding_;
-  bool decodingCalled_ = false;
   bool readFailed_ = false;
   bool gaveSome_ = false;
   bool readToTheEnd_ = false;
@@ -119,7 +108,7 @@ const char* const kCouldNotBeRead = "the file could not be read";
 // before decoding; the decoder's place in the file is kept.
 class DeviceBytes : public PictureBytes {
  public:
-  explicit DeviceBytes(CancellableFile& device) : device_(device), start_(device.pos()) {}
+  explicit DeviceBytes(WatchedFile& device) : device_(device), start_(device.pos()) {}
   ~DeviceBytes() override { device_.seek(start_); }
   std::int64_t Size() const override { return device_.size(); }
   std::int64_t ReadAt(std::int64_t at, void* out, std::int64_t n) override {
@@ -129,7 +118,7 @@ class DeviceBytes : public PictureBytes {
   }
 
  private:
-  CancellableFile& device_;
+  WatchedFile& device_;
   qint64 start_;
 };
 
@@ -149,7 +138,7 @@ bool TooLarge(const Announced& announced) {
 // Why the bytes of a file of `format` will not make a whole picture, or
 // nothing; `toItsEnd`, when given, tells whether the picture's data runs to
 // the end of the file, of a size the file does not give.
-QString WhyNotWhole(CancellableFile& device, const QByteArray& format, bool* toItsEnd = nullptr) {
+QString WhyNotWhole(WatchedFile& device, const QByteArray& format, bool* toItsEnd = nullptr) {
   PictureCheck check;
   {
     DeviceBytes bytes(device);
@@ -173,14 +162,14 @@ QString WhyNotWhole(CancellableFile& device, const QByteArray& format, bool* toI
 // Why the file's bytes will not make a whole picture, or nothing: checked
 // before the decoder allocates the picture, for a file of a format the
 // reader knows. A picture too large for the decoder is left to it.
-QString WhyNotWhole(CancellableFile& device, const Announced& announced, bool* toItsEnd) {
+QString WhyNotWhole(WatchedFile& device, const Announced& announced, bool* toItsEnd) {
   if (announced.format.isEmpty() || TooLarge(announced)) return {};
   return WhyNotWhole(device, announced.format, toItsEnd);
 }
 
 // Why a picture was not read, as near as the file and the decoder tell:
 // Qt's own reason only where it knows no format for the file.
-QString WhyNotRead(const CancellableFile& device, const QImageReader& reader, const Announced& announced,
+QString WhyNotRead(const WatchedFile& device, const QImageReader& reader, const Announced& announced,
                    bool checkedWhole, bool toItsEnd) {
   if (device.readFailed()) return QString::fromLatin1(kCouldNotBeRead);
   if (device.gaveNothing()) return QStringLiteral("the file is empty");
@@ -206,31 +195,11 @@ bool IsPdf(QIODevice& file) {
   return file.seek(0) && pdf;
 }
 
-// What the renderer's check for a cancel looks at.
-struct RenderWatch {
-  const std::atomic<bool>* cancel;
-  const std::function<void()>& decoding;
-  bool decodingCalled = false;
-};
-
-bool AbortRender(const QVariant& watchAddress) {
-  auto* watch = reinterpret_cast<RenderWatch*>(watchAddress.value<quintptr>());
-  if (watch->decoding && !watch->decodingCalled) {
-    watch->decodingCalled = true;
-    watch->decoding();
-  }
-  return Cancelled(watch->cancel);
-}
-
 // Reads the PDF from `file`, which stays open as long as the document. A
 // page drawn from a file whose read failed is refused, whatever the renderer
 // made of what it got.
-PictureFile ReadPdf(const QString& path, QIODevice& file, const std::atomic<bool>* cancel,
-                    const std::function<void()>& decoding) {
-  // The renderer's check alone stops it: a cancel here would end the data
-  // and make the document look damaged.
-  const std::function<void()> none;
-  CancellableFile device(file, nullptr, none);
+PictureFile ReadPdf(const QString& path, QIODevice& file) {
+  WatchedFile device(file);
   device.open(QIODevice::ReadOnly);
   auto failed = [&](const char* why) {
     return PictureFile{QImage(), CannotOpen(path, QString::fromLatin1(device.readFailed() ? kCouldNotBeRead : why))};
@@ -245,12 +214,7 @@ PictureFile ReadPdf(const QString& path, QIODevice& file, const std::atomic<bool
   const double w = points.width() / 72.0 * kPdfDpi, h = points.height() / 72.0 * kPdfDpi;
   if (!(w >= 1.0 && h >= 1.0) || w * h * 4.0 > kPictureAllocationLimitMB * 1048576.0)
     return failed("the page is too large");
-  if (Cancelled(cancel)) return {};
-  RenderWatch watch{cancel, decoding};
-  QImage image = page->renderToImage(kPdfDpi, kPdfDpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
-                                     cancel || decoding ? AbortRender : nullptr,
-                                     QVariant::fromValue(reinterpret_cast<quintptr>(&watch)));
-  if (Cancelled(cancel)) return {};
+  QImage image = page->renderToImage(kPdfDpi, kPdfDpi);
   if (image.isNull() || device.readFailed()) return failed("the page could not be drawn");
   // A page whose bitmap could not be allocated comes back as a picture of
   // one pixel, not as a failure. A page drawn whole measures its size at
@@ -264,10 +228,8 @@ PictureFile ReadPdf(const QString& path, QIODevice& file, const std::atomic<bool
 
 }  // namespace
 
-PictureFile DecodePictureFile(const QString& path, const std::atomic<bool>* cancel,
-                              const std::function<void()>& decoding) {
-  // Nothing is waited for, pipes included: the read's thread could not be
-  // stopped inside a read.
+PictureFile DecodePictureFile(const QString& path) {
+  // Nothing is waited for, pipes included.
   std::string problem;
   const int fd = OpenForReading(QFile::encodeName(path).toStdString(), problem, PipeReads::WithoutWaiting);
   if (fd < 0) return {QImage(), CannotOpen(path, QString::fromLocal8Bit(problem))};
@@ -276,11 +238,10 @@ PictureFile DecodePictureFile(const QString& path, const std::atomic<bool>* canc
     ::close(fd);
     return {QImage(), CannotOpen(path, file.errorString())};
   }
-  return DecodePicture(path, file, cancel, decoding);
+  return DecodePicture(path, file);
 }
 
-PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomic<bool>* cancel,
-                          const std::function<void()>& decoding, bool toPainter) {
+PictureFile DecodePicture(const QString& path, QIODevice& file, bool toPainter) {
   static std::once_flag limit;
   std::call_once(limit, [] {
     if (QImageReader::allocationLimit() < kPictureAllocationLimitMB)
@@ -288,9 +249,9 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
   });
   PictureFile out;
   if (IsPdf(file)) {
-    out = ReadPdf(path, file, cancel, decoding);
+    out = ReadPdf(path, file);
   } else {
-    CancellableFile device(file, cancel, decoding);
+    WatchedFile device(file);
     device.open(QIODevice::ReadOnly);
     // The reader recognises an XBM by decoding it whole.
     bool xbm;
@@ -300,7 +261,6 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
     }
     if (xbm) {
       const QString why = WhyNotWhole(device, QByteArrayLiteral("xbm"));
-      if (Cancelled(cancel)) return {};
       if (!why.isEmpty()) return {QImage(), CannotOpen(path, why)};
     }
     QImageReader reader(&device);
@@ -308,11 +268,9 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
     const Announced announced(reader);
     bool toItsEnd = false;
     const QString notWhole = WhyNotWhole(device, announced, &toItsEnd);
-    if (Cancelled(cancel)) return {};
     if (!notWhole.isEmpty()) return {QImage(), CannotOpen(path, notWhole)};
     device.forgetTheEnd();  // the checks' reads
     out.image = reader.read();
-    if (Cancelled(cancel)) return {};
     // A read that failed part way leaves the rest of the picture to the
     // decoder's guess (a JPEG's lower part grey): the picture is refused.
     if (device.readFailed()) out.image = QImage();
@@ -324,7 +282,6 @@ PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomi
     // leaves an empty image.
     const QImage::Format f = out.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (out.image.format() != f) out.image = std::move(out.image).convertToFormat(f);
-    if (Cancelled(cancel)) return {};
     if (out.image.isNull()) out.error = CannotOpen(path, QStringLiteral("not enough memory"));
   }
   return out;

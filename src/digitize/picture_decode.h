@@ -4,8 +4,6 @@
 #include <QImage>
 #include <QString>
 
-#include <atomic>
-#include <functional>
 
 class QIODevice;
 
@@ -21,12 +19,6 @@ namespace brevan {
 // decodes in its own process: its picture reader (brevan-picture-reader,
 // picture_reader.h) calls DecodePicture, and a read given up ends that
 // process; the fuzz driver and the benchmarks decode in theirs.
-// `cancel`, when given and set from another thread, makes a read give up
-// with an empty image and no message: a PNG or TIFF read at its next read of
-// the file, a PDF at the renderer's next check; Qt's JPEG decoder decodes
-// the rest of the picture first. `decoding`, when given, is called once from
-// inside the decoder: when it has read half the file (JPEG, PNG, TIFF) or at
-// the first check while a PDF page is drawn. No caller gives either now.
 // `outOfMemory` is set when a PDF page was refused because its bitmap could
 // not be allocated (the reader then names its memory limit).
 struct PictureFile {
@@ -34,16 +26,14 @@ struct PictureFile {
   QString error;
   bool outOfMemory = false;
 };
-PictureFile DecodePictureFile(const QString& path, const std::atomic<bool>* cancel = nullptr,
-                              const std::function<void()>& decoding = {});
+PictureFile DecodePictureFile(const QString& path);
 // The same read from `file`, open for reading and able to seek, named `path`
 // in the messages (DecodePictureFile opens the file and reads it through this).
 // A read of `file` that fails anywhere refuses the picture ("the file could
 // not be read"), whatever its decoder made of the rest.
 // `toPainter` false leaves the picture in the format it was decoded to (the
 // picture's reader converts it itself, straight into the memory it hands back).
-PictureFile DecodePicture(const QString& path, QIODevice& file, const std::atomic<bool>* cancel = nullptr,
-                          const std::function<void()>& decoding = {}, bool toPainter = true);
+PictureFile DecodePicture(const QString& path, QIODevice& file, bool toPainter = true);
 
 // "The file "NAME" could not be opened as a picture (WHY). Nothing was
 // changed." (no brackets when `why` is empty).

@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
   file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   noMemoryRefusal = brevan::CannotOpenAsPicture(path, QStringLiteral("not enough memory"));
   previousHandler = qInstallMessageHandler(WatchForThreadsNotStarted);
-  const brevan::PictureFile read = brevan::DecodePicture(path, file, nullptr, {}, false);
+  const brevan::PictureFile read = brevan::DecodePicture(path, file, false);
   // A page the renderer found no memory for, where the memory ran out at
   // the reader's limit.
   if (read.outOfMemory && limitMB > 0)
